@@ -1,0 +1,21 @@
+#include "engine/gui/GuiDraw.h"
+
+#include <nlohmann/json.hpp>
+
+void to_json(nlohmann::json& j, const GuiDraw& draw) {
+    const Rect& r = draw.rect;
+    const Color& c = draw.textColor;
+    j = nlohmann::json{{"kind", guiDrawKindName(draw.kind)},
+                       {"rect", {r.x, r.y, r.width, r.height}},
+                       {"text", draw.text},
+                       {"style", draw.style},
+                       {"font", draw.font},
+                       {"fontSize", draw.fontSize},
+                       {"alignment", textAnchorName(draw.alignment)},
+                       {"textColor", {c.r, c.g, c.b, c.a}},
+                       {"padding", draw.padding},
+                       {"wordWrap", draw.wordWrap},
+                       {"texture", draw.texture},
+                       {"depth", draw.depth},
+                       {"pass", draw.pass}};
+}
