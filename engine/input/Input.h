@@ -1,0 +1,66 @@
+#pragma once
+// The input state of the current frame, as game scripts read it: keys held and pressed,
+// touches with phases, the accelerometer and GUI clicks. A backend (SDL events or an input
+// script) feeds it after each beginFrame(). Nothing allocates per frame once the key, touch
+// and click lists have grown to their working size.
+#include "engine/core/Math.h"
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+// Pixels, origin bottom left; deltaPosition is the movement since the previous frame.
+struct Touch {
+    int fingerId;
+    TouchPhase phase;
+    Vec2 position;
+    Vec2 deltaPosition;
+};
+
+class Input {
+public:
+    Input();
+
+    // Key names as SDL spells them ("Left", "Space", "A", "Escape"), matched exactly.
+    bool getKey(std::string_view name) const;
+    bool getKeyDown(std::string_view name) const;
+    int touchCount() const { return static_cast<int>(touches_.size()); }
+    // Throws std::out_of_range for an index outside [0, touchCount()).
+    const Touch& getTouch(int index) const;
+    // Units of gravity; (0, 0, -1) for a device lying flat, screen up.
+    Vec3 acceleration() const { return acceleration_; }
+    // GUI clicks of this frame in screen pixels, origin top left.
+    std::span<const Vec2> clicks() const { return clicks_; }
+
+    // Starts a frame: forgets presses and clicks, drops touches that ended or were canceled in
+    // the previous frame and marks the others Stationary with no movement.
+    void beginFrame();
+    void setKey(std::string_view name, bool down);
+    // Began appends a touch, or restarts the one with that finger id. Other phases update the
+    // touch with that finger id, adding to its movement this frame; they are ignored when there
+    // is no such touch or it has already ended. A touch that began this frame stays Began, with
+    // no movement, until it ends or the next frame starts.
+    void setTouch(int fingerId, TouchPhase phase, Vec2 position);
+    void setAcceleration(const Vec3& a) { acceleration_ = a; }
+    void addClick(const Vec2& screenPointTopLeft) { clicks_.push_back(screenPointTopLeft); }
+
+private:
+    // Keys stay in the list once seen, so pressing a known key again does not allocate.
+    struct KeyState {
+        std::string name;
+        bool held;
+        bool wentDown;
+    };
+
+    const KeyState* findKey(std::string_view name) const;
+    KeyState& keyNamed(std::string_view name);
+    Touch* findTouch(int fingerId);
+
+    std::vector<KeyState> keys_;
+    std::vector<Touch> touches_;
+    std::vector<Vec2> clicks_;
+    Vec3 acceleration_;
+};

@@ -1,0 +1,221 @@
+#include "engine/input/InputScript.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string_view>
+#include <system_error>
+
+namespace {
+
+using Json = nlohmann::json;
+
+// Fields each event kind takes besides "frame", in EventKind order; the first one names the kind.
+constexpr std::array<std::array<std::string_view, 4>, 4> kKindFields{{
+    {"key", "down"},
+    {"touch", "phase", "x", "y"},
+    {"accel"},
+    {"click"},
+}};
+
+struct PhaseName {
+    std::string_view name;
+    TouchPhase phase;
+};
+constexpr std::array<PhaseName, 5> kPhaseNames{{
+    {"began", TouchPhase::Began},
+    {"moved", TouchPhase::Moved},
+    {"stationary", TouchPhase::Stationary},
+    {"ended", TouchPhase::Ended},
+    {"canceled", TouchPhase::Canceled},
+}};
+
+[[noreturn]] void fail(const std::string& problem) {
+    throw InputScriptError(problem);
+}
+
+std::string inQuotes(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
+
+bool kindTakes(size_t kind, std::string_view field) {
+    const auto& fields = kKindFields[kind];
+    return !field.empty() && std::find(fields.begin(), fields.end(), field) != fields.end();
+}
+
+bool isKnownField(std::string_view field) {
+    if (field == "frame") return true;
+    for (size_t kind = 0; kind < kKindFields.size(); ++kind) {
+        if (kindTakes(kind, field)) return true;
+    }
+    return false;
+}
+
+// Index into kKindFields of the one kind field present.
+size_t eventKind(const Json& line) {
+    const auto present = [&line](const auto& fields) { return line.contains(fields[0]); };
+    if (std::count_if(kKindFields.begin(), kKindFields.end(), present) != 1) {
+        fail(R"(expected exactly one of "key", "touch", "accel", "click")");
+    }
+    return static_cast<size_t>(std::find_if(kKindFields.begin(), kKindFields.end(), present) -
+                               kKindFields.begin());
+}
+
+void checkFields(const Json& line) {
+    for (const auto& item : line.items()) {
+        if (!isKnownField(item.key())) fail("unknown field " + inQuotes(item.key()));
+    }
+}
+
+void checkFieldsOfKind(const Json& line, size_t kind) {
+    for (const auto& item : line.items()) {
+        if (item.key() != "frame" && !kindTakes(kind, item.key())) {
+            fail(inQuotes(item.key()) + " does not belong to a " + std::string(kKindFields[kind][0]) +
+                 " event");
+        }
+    }
+}
+
+int nonNegativeInt(const Json& line, std::string_view field) {
+    const auto it = line.find(field);
+    if (it == line.end() || !it->is_number_unsigned() || it->get<std::uint64_t>() > INT_MAX) {
+        fail("expected " + inQuotes(field) + " to be a non-negative integer");
+    }
+    return it->get<int>();
+}
+
+bool boolean(const Json& line, std::string_view field) {
+    const auto it = line.find(field);
+    if (it == line.end() || !it->is_boolean()) fail("expected " + inQuotes(field) + " to be true or false");
+    return it->get<bool>();
+}
+
+float number(const Json& line, std::string_view field) {
+    const auto it = line.find(field);
+    if (it == line.end() || !it->is_number()) fail("expected " + inQuotes(field) + " to be a number");
+    return it->get<float>();
+}
+
+std::string nonEmptyString(const Json& line, std::string_view field) {
+    const auto it = line.find(field);
+    if (it == line.end() || !it->is_string() || it->get_ref<const std::string&>().empty()) {
+        fail("expected " + inQuotes(field) + " to be a non-empty string");
+    }
+    return it->get<std::string>();
+}
+
+// An array of `count` numbers (at most 3), as the leading components of a Vec3.
+Vec3 numbers(const Json& line, std::string_view field, size_t count) {
+    const Json& array = line.at(field);
+    const bool valid = array.is_array() && array.size() == count &&
+                       std::all_of(array.begin(), array.end(), [](const Json& v) { return v.is_number(); });
+    if (!valid)
+        fail("expected " + inQuotes(field) + " to be an array of " + std::to_string(count) + " numbers");
+    Vec3 value(0.0f);
+    for (size_t i = 0; i < count; ++i)
+        value[static_cast<int>(i)] = array[i].get<float>();
+    return value;
+}
+
+TouchPhase phase(const Json& line) {
+    const auto it = line.find("phase");
+    if (it != line.end() && it->is_string()) {
+        const std::string& name = it->get_ref<const std::string&>();
+        for (const PhaseName& entry : kPhaseNames) {
+            if (entry.name == name) return entry.phase;
+        }
+    }
+    fail(R"(expected "phase" to be one of began, moved, stationary, ended, canceled)");
+}
+
+Json parseJsonObject(const std::string& text) {
+    Json line;
+    try {
+        line = Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        fail("invalid JSON near column " + std::to_string(e.byte));
+    }
+    if (!line.is_object()) fail("expected a JSON object");
+    return line;
+}
+
+} // namespace
+
+InputScript InputScript::parse(std::istream& in, const std::string& sourceName) {
+    InputScript script;
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        try {
+            script.events_.push_back(parseLine(line));
+        } catch (const InputScriptError& e) {
+            throw InputScriptError(sourceName + ":" + std::to_string(number) + ": " + e.what());
+        }
+    }
+    if (in.bad()) throw InputScriptError(sourceName + ": read error");
+    std::stable_sort(script.events_.begin(), script.events_.end(),
+                     [](const Event& a, const Event& b) { return a.frame < b.frame; });
+    return script;
+}
+
+InputScript InputScript::load(const std::string& path) {
+    std::ifstream in(path);
+    if (!in)
+        throw InputScriptError(path +
+                               ": cannot open input script: " + std::generic_category().message(errno));
+    return parse(in, path);
+}
+
+void InputScript::apply(int frame, Input& input) const {
+    const auto [first, last] = std::ranges::equal_range(events_, frame, {}, &Event::frame);
+    for (auto it = first; it != last; ++it)
+        apply(*it, input);
+}
+
+InputScript::Event InputScript::parseLine(const std::string& text) {
+    const Json line = parseJsonObject(text);
+    checkFields(line);
+    Event event{nonNegativeInt(line, "frame"), EventKind::Key, {}, false, 0, TouchPhase::Began, Vec3(0.0f)};
+    const size_t kind = eventKind(line);
+    checkFieldsOfKind(line, kind);
+    event.kind = static_cast<EventKind>(kind);
+    switch (event.kind) {
+    case EventKind::Key:
+        event.key = nonEmptyString(line, "key");
+        event.down = boolean(line, "down");
+        break;
+    case EventKind::Touch:
+        event.fingerId = nonNegativeInt(line, "touch");
+        event.phase = phase(line);
+        event.value = Vec3(number(line, "x"), number(line, "y"), 0.0f);
+        break;
+    case EventKind::Accel:
+        event.value = numbers(line, "accel", 3);
+        break;
+    case EventKind::Click:
+        event.value = numbers(line, "click", 2);
+        break;
+    }
+    return event;
+}
+
+void InputScript::apply(const Event& event, Input& input) {
+    switch (event.kind) {
+    case EventKind::Key:
+        input.setKey(event.key, event.down);
+        break;
+    case EventKind::Touch:
+        input.setTouch(event.fingerId, event.phase, Vec2(event.value));
+        break;
+    case EventKind::Accel:
+        input.setAcceleration(event.value);
+        break;
+    case EventKind::Click:
+        input.addClick(Vec2(event.value));
+        break;
+    }
+}

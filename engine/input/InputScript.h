@@ -1,0 +1,49 @@
+#pragma once
+// Scripted input for headless runs: one JSON object a line, each an event on a frame
+// (frames count from 0, the first frame of the run). Blank lines are ignored.
+//   {"frame": 10, "key": "Space", "down": true}                  key held until "down": false
+//   {"frame": 12, "touch": 0, "phase": "began", "x": 200, "y": 100}  finger id; pixels, origin bottom left
+//   {"frame": 20, "accel": [0.3, 0, -0.9]}                       units of gravity
+//   {"frame": 30, "click": [640, 360]}                           GUI click, pixels, origin top left
+// Phases are began, moved, stationary, ended and canceled. Lines may come in any frame order;
+// events of one frame apply in file order.
+#include "engine/input/Input.h"
+
+#include <istream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// what() reads "<source>:<line>: <problem>", or "<path>: <problem>" when the file cannot be read.
+class InputScriptError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class InputScript {
+public:
+    static InputScript parse(std::istream& in, const std::string& sourceName);
+    static InputScript load(const std::string& path);
+
+    // Feeds every event of `frame` to `input`, after the frame's Input::beginFrame().
+    void apply(int frame, Input& input) const;
+
+private:
+    enum class EventKind { Key, Touch, Accel, Click };
+
+    // Plain event record; only the fields of its kind are meaningful.
+    struct Event {
+        int frame;
+        EventKind kind;
+        std::string key;
+        bool down;
+        int fingerId;
+        TouchPhase phase;
+        Vec3 value; // touch position (x, y), acceleration, or click point (x, y)
+    };
+
+    static Event parseLine(const std::string& line);
+    static void apply(const Event& event, Input& input);
+
+    std::vector<Event> events_; // sorted by frame, file order kept within a frame
+};
