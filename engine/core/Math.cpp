@@ -14,7 +14,7 @@ float normalizeDegrees(float degrees) {
     float d = std::fmod(degrees, 360.0f);
     if (d < 0.0f) d += 360.0f;
     if (d >= 360.0f) d -= 360.0f;
-    return d;
+    return d == 0.0f ? 0.0f : d; // no negative zero
 }
 
 Vec3 quatToEuler(const Quat& qIn) {
@@ -41,10 +41,13 @@ Vec3 quatToEuler(const Quat& qIn) {
     } else {
         y = std::atan2(-m20, m00);
     }
-    return Vec3(normalizeDegrees(x * kRadToDeg), normalizeDegrees(y * kRadToDeg), normalizeDegrees(z * kRadToDeg));
+    return Vec3(normalizeDegrees(x * kRadToDeg), normalizeDegrees(y * kRadToDeg),
+                normalizeDegrees(z * kRadToDeg));
 }
 
-Quat angleAxis(float degrees, const Vec3& axis) { return glm::angleAxis(degrees * kDegToRad, glm::normalize(axis)); }
+Quat angleAxis(float degrees, const Vec3& axis) {
+    return glm::angleAxis(degrees * kDegToRad, glm::normalize(axis));
+}
 
 Quat lookRotation(const Vec3& forward, const Vec3& up) {
     const float len = glm::length(forward);

@@ -26,6 +26,12 @@ Quat lookRotation(const Vec3& forward, const Vec3& up = Vec3(0, 1, 0));
 // Normalise an angle in degrees to [0, 360).
 float normalizeDegrees(float degrees);
 
-inline Vec3 forwardOf(const Quat& q) { return q * Vec3(0, 0, 1); }
-inline Vec3 rightOf(const Quat& q) { return q * Vec3(1, 0, 0); }
-inline Vec3 upOf(const Quat& q) { return q * Vec3(0, 1, 0); }
+inline Vec3 forwardOf(const Quat& q) {
+    return q * Vec3(0, 0, 1);
+}
+inline Vec3 rightOf(const Quat& q) {
+    return q * Vec3(1, 0, 0);
+}
+inline Vec3 upOf(const Quat& q) {
+    return q * Vec3(0, 1, 0);
+}

@@ -1,0 +1,18 @@
+#include "entranceFirstUseControl.h"
+
+#include "engine/prefs/PrefStore.h"
+#include "engine/scene/Scene.h"
+
+REGISTER_SCRIPT(entranceFirstUseControl);
+
+void entranceFirstUseControl::sceneStart() {
+    PrefStore& store = prefs();
+    if (store.getInt("selectedShip") <= 0) {
+        store.setInt("selectedShip", 1);
+        store.setInt("totalGolds", 1000);
+        store.setInt("shipNumber", 1);
+        store.setInt("levelNumber", 1);
+    }
+    const int axis = store.getInt("XorY");
+    if (axis != 1 && axis != 2) scene().loadScene("calibration");
+}

@@ -1,0 +1,9 @@
+#include <string>
+#include <vector>
+
+#include "engine/app/App.h"
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    return App::run(args);
+}

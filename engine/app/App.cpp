@@ -1,0 +1,108 @@
+#include "engine/app/App.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "engine/app/CommandLine.h"
+#include "engine/app/StateDump.h"
+#include "engine/core/Log.h"
+#include "engine/input/InputScript.h"
+#include "engine/scene/Scene.h"
+
+namespace {
+
+bool writeDump(Scene& scene, const std::string& target) {
+    const std::string text = StateDump::make(scene).dump(1) + "\n";
+    if (target == "-") {
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        std::fflush(stdout);
+        return true;
+    }
+    std::ofstream out(target, std::ios::binary | std::ios::trunc);
+    out << text;
+    if (!out) {
+        std::fprintf(stderr, "prospector: cannot write the dump to %s\n", target.c_str());
+        return false;
+    }
+    return true;
+}
+
+PrefStore openPrefs(const CommandLine& cl) {
+    if (!cl.prefsFile.empty()) return PrefStore::open(cl.prefsFile);
+    if (cl.headless) return PrefStore::inMemory();
+    char* dir = SDL_GetPrefPath("StarProspector", "prospector");
+    if (dir == nullptr) {
+        Log::warning(std::string("no per-user data folder (") + SDL_GetError() +
+                     "); progress is kept in memory only");
+        return PrefStore::inMemory();
+    }
+    const std::string path = std::string(dir) + "prefs.json";
+    SDL_free(dir);
+    return PrefStore::open(path);
+}
+
+int runHeadless(const CommandLine& cl, Scene& scene) {
+    InputScript script;
+    if (!cl.inputFile.empty()) {
+        try {
+            script = InputScript::load(cl.inputFile);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "prospector: %s\n", e.what());
+            return 2;
+        }
+    }
+    for (int frame = 0; frame < cl.frames && !scene.quitRequested(); ++frame) {
+        scene.input().beginFrame();
+        script.apply(frame, scene.input());
+        scene.runFrame(cl.dt);
+    }
+    if (!cl.dumpFile.empty() && !writeDump(scene, cl.dumpFile)) return 1;
+    return 0;
+}
+
+} // namespace
+
+std::string App::findDataDir(const std::string& requested) {
+    if (!requested.empty()) return requested;
+    if (std::filesystem::is_directory(std::string(PROSPECTOR_INSTALL_DATA) + "/Assets/Scenes"))
+        return PROSPECTOR_INSTALL_DATA;
+    return PROSPECTOR_SOURCE_DATA;
+}
+
+int App::run(const std::vector<std::string>& args) {
+    CommandLine cl;
+    try {
+        cl = CommandLine::parse(args);
+    } catch (const UsageError& e) {
+        std::fprintf(stderr, "prospector: %s\n%s", e.what(), CommandLine::usage());
+        return 2;
+    }
+    if (cl.help) {
+        std::fputs(CommandLine::usage(), stdout);
+        return 0;
+    }
+    const std::string dataDir = findDataDir(cl.dataDir);
+    if (!std::filesystem::is_directory(dataDir + "/Assets/Scenes")) {
+        std::fprintf(stderr, "prospector: no Assets/Scenes in the data folder %s\n", dataDir.c_str());
+        return 1;
+    }
+    if (!cl.headless) {
+        std::fprintf(stderr, "prospector: the window is not available in this build; use --headless\n");
+        return 1;
+    }
+    Scene scene(dataDir, openPrefs(cl));
+    scene.random().setSeed(cl.seed);
+    scene.setScreenSize(Vec2(float(cl.screenWidth), float(cl.screenHeight)));
+    scene.guiPassesPerFrame = cl.guiPasses;
+    const std::string first = cl.scene.empty() ? "entrance" : cl.scene;
+    std::string error;
+    if (!scene.loadSceneNow(first, &error)) {
+        std::fprintf(stderr, "prospector: %s\n", error.c_str());
+        return 1;
+    }
+    return runHeadless(cl, scene);
+}

@@ -1,0 +1,11 @@
+#pragma once
+// The whole state of a scene as one JSON object, for black-box tests and debugging.
+// Keys are part of the test contract: extend, never rename.
+#include <nlohmann/json.hpp>
+
+class Scene;
+
+class StateDump {
+public:
+    static nlohmann::json make(Scene& scene);
+};

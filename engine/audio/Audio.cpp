@@ -1,0 +1,33 @@
+#include "engine/audio/Audio.h"
+
+#include "engine/core/MissingReference.h"
+
+void Audio::record(const AudioClip& clip, const Vec3& position) {
+    records_.push_back(SoundRecord{clip.name, frame_, position});
+}
+
+void Audio::play(AudioSource& source, const Vec3& position) {
+    if (source.clip == nullptr) throw MissingReference("audio source has no clip");
+    if (source.channel_ >= 0) stopOutput(source.channel_);
+    record(*source.clip, position);
+    source.playing_ = true;
+    source.audio_ = this;
+    source.endsAt_ = now_ + source.clip->length;
+    source.channel_ = output(*source.clip, source.loop, source.volume);
+}
+
+void Audio::pause(AudioSource& source) {
+    if (source.channel_ >= 0) stopOutput(source.channel_);
+    source.channel_ = -1;
+    source.playing_ = false;
+}
+
+void Audio::playOneShot(const AudioClip* clip, const Vec3& position) {
+    if (clip == nullptr) throw MissingReference("sound clip is not set");
+    record(*clip, position);
+    output(*clip, false, 1.0f);
+}
+
+bool AudioSource::isPlaying() const {
+    return playing_ && (loop || audio_->now() < endsAt_);
+}

@@ -1,0 +1,44 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Math.h"
+
+// One play, as recorded for tests and dumps.
+struct SoundRecord {
+    std::string clip;
+    int frame = 0;
+    Vec3 position{0.0f};
+};
+
+// Plays sources and one-shots. Every play is recorded; without an output device (headless runs,
+// tests, no sound card) that record is all that happens.
+class Audio {
+public:
+    virtual ~Audio() = default;
+
+    // Play from the start of the clip; a source that is playing restarts.
+    void play(AudioSource& source, const Vec3& position);
+    void pause(AudioSource& source);
+    void playOneShot(const AudioClip* clip, const Vec3& position);
+    double now() const { return now_; }
+
+    void beginFrame(int frame, double now) {
+        frame_ = frame;
+        now_ = now;
+    }
+    const std::vector<SoundRecord>& records() const { return records_; }
+    void clearRecords() { records_.clear(); }
+
+protected:
+    virtual int output(const AudioClip&, bool /*loop*/, float /*volume*/) { return -1; }
+    virtual void stopOutput(int /*channel*/) {}
+
+private:
+    void record(const AudioClip& clip, const Vec3& position);
+    std::vector<SoundRecord> records_;
+    int frame_ = 0;
+    double now_ = 0.0;
+};

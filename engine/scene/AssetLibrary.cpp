@@ -1,0 +1,140 @@
+#include "engine/scene/AssetLibrary.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <stdexcept>
+
+#include "engine/scene/SceneReader.h"
+
+namespace {
+uint32_t readBigEndian32(const unsigned char* p) {
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+uint32_t readLittleEndian32(const unsigned char* p) {
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+
+// Seconds of audio in a PCM WAV file; 1 when the header cannot be read.
+float wavLength(const std::string& bytes) {
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    if (bytes.size() < 44 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
+        return 1.0f;
+    uint32_t byteRate = 0;
+    for (size_t pos = 12; pos + 8 <= bytes.size();) {
+        const uint32_t size = readLittleEndian32(b + pos + 4);
+        if (bytes.compare(pos, 4, "fmt ") == 0 && pos + 20 <= bytes.size())
+            byteRate = readLittleEndian32(b + pos + 16);
+        if (bytes.compare(pos, 4, "data") == 0 && byteRate > 0) return float(size) / float(byteRate);
+        pos += 8 + size + (size & 1u);
+    }
+    return 1.0f;
+}
+} // namespace
+
+AssetLibrary::AssetLibrary(std::string dataDir)
+    : dataDir_(std::move(dataDir)), current_(std::make_unique<Generation>()) {}
+
+void AssetLibrary::beginSceneLoad() {
+    retired_.push_back(std::move(current_));
+    current_ = std::make_unique<Generation>();
+}
+
+bool AssetLibrary::isValidName(std::string_view name) {
+    if (name.empty() || name.size() > 64) return false;
+    for (const char c : name) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                        c == '_' || c == '-';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+std::string AssetLibrary::checkedPath(std::string_view folder, std::string_view name,
+                                      std::string_view ext) const {
+    if (!isValidName(name)) throw std::runtime_error("invalid asset name \"" + std::string(name) + "\"");
+    return "Assets/" + std::string(folder) + "/" + std::string(name) + std::string(ext);
+}
+
+bool AssetLibrary::sceneExists(std::string_view name) const {
+    return isValidName(name) && std::filesystem::is_regular_file(dataDir_ + "/" + scenePath(name));
+}
+
+std::string AssetLibrary::scenePath(std::string_view name) const {
+    return checkedPath("Scenes", name, ".json");
+}
+
+std::string AssetLibrary::readFile(const std::string& relativePath) const {
+    std::ifstream in(dataDir_ + "/" + relativePath, std::ios::binary);
+    if (!in) throw std::runtime_error(relativePath + ": cannot be read");
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+const FileDesc& AssetLibrary::objectTemplate(std::string_view name) {
+    const auto it = current_->templates.find(name);
+    if (it != current_->templates.end()) return *it->second;
+    // Entered before reading, so a template that refers to itself finds itself.
+    auto& slot = current_->templates[std::string(name)];
+    slot = std::make_unique<FileDesc>();
+    try {
+        *slot = SceneReader::readTemplate(*this, name);
+    } catch (...) {
+        current_->templates.erase(std::string(name));
+        throw;
+    }
+    return *current_->templates.find(name)->second;
+}
+
+GuiStyle& AssetLibrary::style(std::string_view name) {
+    const auto it = current_->styles.find(name);
+    if (it != current_->styles.end()) return *it->second;
+    const std::string path = checkedPath("Styles", name, ".json");
+    nlohmann::json j;
+    try {
+        j = nlohmann::json::parse(readFile(path));
+    } catch (const nlohmann::json::exception& e) {
+        throw std::runtime_error(path + ": " + e.what());
+    }
+    auto style = std::make_unique<GuiStyle>();
+    try {
+        *style = GuiStyle::fromJson(std::string(name), j, [this](std::string_view t) { return &texture(t); });
+    } catch (const std::exception& e) {
+        throw std::runtime_error(path + ": " + e.what());
+    }
+    GuiStyle& ref = *style;
+    current_->styles.emplace(std::string(name), std::move(style));
+    return ref;
+}
+
+const Texture& AssetLibrary::texture(std::string_view name) {
+    const auto it = textures_.find(name);
+    if (it != textures_.end()) return *it->second;
+    const std::string path = checkedPath("Textures", name, ".png");
+    const std::string bytes = readFile(path);
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0 || bytes.compare(12, 4, "IHDR") != 0)
+        throw std::runtime_error(path + ": not a PNG file");
+    auto tex = std::make_unique<Texture>();
+    tex->name = std::string(name);
+    tex->width = static_cast<int>(readBigEndian32(b + 16));
+    tex->height = static_cast<int>(readBigEndian32(b + 20));
+    const Texture& ref = *tex;
+    textures_.emplace(std::string(name), std::move(tex));
+    return ref;
+}
+
+const AudioClip& AssetLibrary::sound(std::string_view name) {
+    const auto it = sounds_.find(name);
+    if (it != sounds_.end()) return *it->second;
+    const std::string path = checkedPath("Sounds", name, ".wav");
+    auto clip = std::make_unique<AudioClip>();
+    clip->name = std::string(name);
+    clip->length = wavLength(readFile(path));
+    const AudioClip& ref = *clip;
+    sounds_.emplace(std::string(name), std::move(clip));
+    return ref;
+}

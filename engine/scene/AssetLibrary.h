@@ -1,0 +1,48 @@
+#pragma once
+// Assets by name from the data folder: templates, styles, textures, sounds, scene files.
+// Names are plain words ([A-Za-z0-9_-]); a name can never become a path elsewhere.
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/gui/GuiStyle.h"
+#include "engine/gui/Texture.h"
+#include "engine/scene/ObjectDesc.h"
+
+class AssetLibrary {
+public:
+    explicit AssetLibrary(std::string dataDir);
+
+    // Every scene load gets fresh templates and styles; what the previous scene holds stays valid.
+    void beginSceneLoad();
+
+    static bool isValidName(std::string_view name);
+    bool sceneExists(std::string_view name) const;
+    std::string scenePath(std::string_view name) const;
+    const std::string& dataDir() const { return dataDir_; }
+
+    // Each throws std::runtime_error naming the asset and its file when it cannot be had.
+    const FileDesc& objectTemplate(std::string_view name);
+    GuiStyle& style(std::string_view name);
+    const Texture& texture(std::string_view name);
+    const AudioClip& sound(std::string_view name);
+
+    // The whole file at a path relative to the data folder; throws naming the path.
+    std::string readFile(const std::string& relativePath) const;
+
+private:
+    struct Generation {
+        std::map<std::string, std::unique_ptr<FileDesc>, std::less<>> templates;
+        std::map<std::string, std::unique_ptr<GuiStyle>, std::less<>> styles;
+    };
+    std::string checkedPath(std::string_view folder, std::string_view name, std::string_view ext) const;
+
+    std::string dataDir_;
+    std::unique_ptr<Generation> current_;
+    std::vector<std::unique_ptr<Generation>> retired_;
+    std::map<std::string, std::unique_ptr<Texture>, std::less<>> textures_;
+    std::map<std::string, std::unique_ptr<AudioClip>, std::less<>> sounds_;
+};

@@ -1,0 +1,58 @@
+#pragma once
+// Plain, checked description of an object as scene data gives it; scenes are built and templates
+// spawned from it.
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/scene/Components.h"
+
+struct ScriptClass;
+struct FieldInfo;
+
+struct ColliderDesc {
+    ColliderShape shape;
+    bool trigger = false;
+};
+
+struct AudioSourceDesc {
+    std::string clip; // sound name, "" for none
+    bool loop = false;
+    bool playOnStart = false;
+    float volume = 1.0f;
+};
+
+struct ScriptDesc {
+    const ScriptClass* cls = nullptr;
+    std::vector<std::pair<const FieldInfo*, nlohmann::json>> values;
+};
+
+struct ObjectDesc {
+    std::string name;
+    std::string tag;
+    Vec3 position{0.0f};
+    Vec3 rotation{0.0f}; // Euler degrees
+    Vec3 scale{1.0f};
+    bool surviveLoads = false;
+    std::optional<BodySettings> body;
+    std::vector<ColliderDesc> colliders;
+    std::optional<Camera> camera;
+    std::optional<MeshRenderer> mesh;
+    std::optional<TextLabel> text3d;
+    std::optional<TextLabel> uiText;
+    std::vector<AudioSourceDesc> audio;
+    std::vector<ScriptDesc> scripts;
+    std::vector<ObjectDesc> children;
+};
+
+// The objects of one file: a scene's top-level objects, or a template's single root.
+struct FileDesc {
+    std::string file; // path relative to the data folder, for messages
+    std::string name; // scene or template name
+    bool isTemplate = false;
+    std::vector<ObjectDesc> objects;
+};

@@ -1,0 +1,398 @@
+#include "engine/scene/Scene.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/core/Log.h"
+#include "engine/scene/SceneBuilder.h"
+#include "engine/scene/SceneReader.h"
+
+namespace {
+ObjectId unpackId(uint64_t v) {
+    return ObjectId{uint32_t(v >> 32), uint32_t(v & 0xFFFFFFFFu)};
+}
+const std::vector<SceneObject*> kNoObjects;
+} // namespace
+
+bool isObjectLive(const Scene* scene, ObjectId id) {
+    return scene != nullptr && scene->resolve(id) != nullptr;
+}
+
+Scene::Scene(std::string dataDir, PrefStore prefs, std::unique_ptr<Audio> audio)
+    : dataDir_(dataDir), assets_(std::move(dataDir)), prefs_(std::move(prefs)),
+      audio_(audio ? std::move(audio) : std::make_unique<Audio>()) {}
+
+Scene::~Scene() {
+    // Routines refer to their scripts; end them first, then the objects without callbacks.
+    routines_.clear();
+    for (Slot& s : slots_)
+        s.object.reset();
+}
+
+// --- objects ---------------------------------------------------------------------------------------
+
+SceneObject& Scene::createObject(std::string_view name) {
+    uint32_t index;
+    if (!freeSlots_.empty()) {
+        index = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        index = static_cast<uint32_t>(slots_.size());
+        slots_.emplace_back();
+    }
+    Slot& slot = slots_[index];
+    slot.object = std::make_unique<SceneObject>(*this, ObjectId{index, slot.generation});
+    SceneObject& o = *slot.object;
+    o.name_ = name;
+    o.creationIndex_ = nextCreationIndex_++;
+    ordered_.push_back(&o);
+    indexTag(o, "");
+    return o;
+}
+
+SceneObject* Scene::resolve(ObjectId id) const {
+    if (id.index >= slots_.size()) return nullptr;
+    const Slot& s = slots_[id.index];
+    return s.generation == id.generation ? s.object.get() : nullptr;
+}
+
+Script& Scene::attachScript(SceneObject& object, const ScriptClass& cls) {
+    std::unique_ptr<Script> script = cls.create();
+    script->object_ = &object;
+    script->class_ = &cls;
+    Script& ref = *script;
+    object.scripts_.push_back(std::move(script));
+    scripts_.push_back(&ref);
+    return ref;
+}
+
+void Scene::callCreated(Script& script) {
+    guard(script, "created", [&] { script.created(); });
+}
+
+Script& Scene::addScript(SceneObject& object, const ScriptClass& cls) {
+    Script& s = attachScript(object, cls);
+    callCreated(s);
+    return s;
+}
+
+Ref<SceneObject> Scene::spawn(const TemplateRef& objectTemplate, const Vec3& position, const Quat& rotation) {
+    if (objectTemplate.desc == nullptr) throw MissingReference("template is not set");
+    SceneBuilder builder(*this);
+    return builder.buildTemplate(*objectTemplate.desc, position, rotation).ref();
+}
+
+void Scene::setParent(SceneObject& child, SceneObject* parent) {
+    if (child.parent_ != nullptr) {
+        auto& siblings = child.parent_->children_;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), &child), siblings.end());
+    }
+    child.parent_ = parent;
+    if (parent != nullptr) parent->children_.push_back(&child);
+}
+
+SceneObject* Scene::find(std::string_view name) const {
+    for (SceneObject* o : ordered_)
+        if (o->name_ == name) return o;
+    return nullptr;
+}
+
+SceneObject* Scene::findWithTag(std::string_view tag) const {
+    const auto list = findAllWithTag(tag);
+    return list.empty() ? nullptr : list.front();
+}
+
+std::span<SceneObject* const> Scene::findAllWithTag(std::string_view tag) const {
+    const auto it = tags_.find(tag);
+    return it == tags_.end() ? std::span<SceneObject* const>(kNoObjects)
+                             : std::span<SceneObject* const>(it->second);
+}
+
+void Scene::indexTag(SceneObject& object, std::string_view oldTag) {
+    if (const auto it = tags_.find(oldTag); it != tags_.end() && !(oldTag.empty() && object.tag_.empty())) {
+        auto& list = it->second;
+        list.erase(std::remove(list.begin(), list.end(), &object), list.end());
+    }
+    if (object.tag_.empty()) return;
+    auto it = tags_.find(object.tag_);
+    if (it == tags_.end()) it = tags_.emplace(object.tag_, std::vector<SceneObject*>()).first;
+    // Kept in creation order, so "the first object with a tag" is well defined.
+    auto& list = it->second;
+    const auto pos =
+        std::upper_bound(list.begin(), list.end(), &object, [](const SceneObject* a, const SceneObject* b) {
+            return a->creationIndex_ < b->creationIndex_;
+        });
+    list.insert(pos, &object);
+}
+
+SceneObject* Scene::mainCamera() const {
+    for (SceneObject* o : ordered_)
+        if (o->camera && o->camera->main) return o;
+    return nullptr;
+}
+
+void Scene::sendMessage(SceneObject& target, std::string_view message) {
+    for (const auto& script : target.scripts_) {
+        const MessageHandler* handler = script->class_->findMessage(message);
+        if (handler != nullptr) handler->call(*script);
+    }
+}
+
+void Scene::startRoutine(Script& owner, Routine routine) {
+    routines_.push_back(RoutineSlot{&owner, owner.object().id(), std::move(routine)});
+    RoutineSlot& slot = routines_.back();
+    // Runs at once up to its first wait.
+    Routine& r = slot.routine;
+    guard(owner, "routine", [&] { r.resume(clock_.time()); });
+}
+
+// --- callback guard --------------------------------------------------------------------------------
+
+template <class F> void Scene::guard(Script& script, const char* callback, F&& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        reportError(script, callback, e.what());
+    } catch (...) {
+        reportError(script, callback, "unknown error");
+    }
+}
+
+void Scene::reportError(const Script& script, const char* callback, const char* what) {
+    std::string text =
+        std::string(script.typeName()) + "." + callback + " on \"" + script.object().name() + "\": " + what;
+    if (reportedErrors_.insert(text).second) Log::error(text);
+}
+
+// --- the frame -------------------------------------------------------------------------------------
+
+void Scene::runFrame(float dt) {
+    clock_.beginFrame(dt);
+    audio_->beginFrame(clock_.frameCount(), clock_.time());
+    startStep();
+    physicsSteps();
+    frameSteps();
+    resumeRoutines();
+    guiPasses();
+    endOfFrame();
+}
+
+void Scene::startStep() {
+    // Indexing, not iterators: scripts created here are appended and start in this same step.
+    for (size_t i = 0; i < scripts_.size(); ++i) {
+        Script* s = scripts_[i];
+        if (s->started_) continue;
+        s->started_ = true;
+        for (size_t a = 0; a < s->object_->audioSources_.size(); ++a) {
+            AudioSource& src = *s->object_->audioSources_[a];
+            if (src.playOnStart && !src.isPlaying() && src.clip != nullptr)
+                audio_->play(src, s->object_->position());
+            src.playOnStart = false;
+        }
+        guard(*s, "sceneStart", [s] { s->sceneStart(); });
+    }
+}
+
+void Scene::physicsSteps() {
+    while (clock_.takePhysicsStep()) {
+        for (size_t i = 0; i < scripts_.size(); ++i) {
+            Script* s = scripts_[i];
+            if (s->started_) guard(*s, "physicsStep", [s] { s->physicsStep(); });
+        }
+        syncColliders();
+        entries_.clear();
+        physics_.step(clock_.fixedDeltaTime(), entries_);
+        writeBackBodies();
+        deliverEntries();
+    }
+}
+
+void Scene::deliverEntries() {
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        const TriggerEntry e = entries_[i];
+        if (!physics_.isValid(e.a) || !physics_.isValid(e.b)) continue;
+        SceneObject* a = resolve(unpackId(physics_.userData(e.a)));
+        SceneObject* b = resolve(unpackId(physics_.userData(e.b)));
+        if (a == nullptr || b == nullptr) continue;
+        SceneObject* bodyA = bodyOwner(*a);
+        SceneObject* bodyB = bodyOwner(*b);
+        deliverTriggerEntry(*a, *b);
+        if (bodyA != nullptr && bodyA != a) deliverTriggerEntry(*bodyA, *b);
+        deliverTriggerEntry(*b, *a);
+        if (bodyB != nullptr && bodyB != b) deliverTriggerEntry(*bodyB, *a);
+    }
+}
+
+void Scene::deliverTriggerEntry(SceneObject& object, SceneObject& other) {
+    // A handler may add scripts to this object; index so none is skipped or invalidated.
+    for (size_t i = 0; i < object.scripts_.size(); ++i) {
+        Script* s = object.scripts_[i].get();
+        guard(*s, "triggerEntered", [s, &other] { s->triggerEntered(other); });
+    }
+}
+
+void Scene::frameSteps() {
+    for (size_t i = 0; i < scripts_.size(); ++i) {
+        Script* s = scripts_[i];
+        if (s->started_) guard(*s, "frameStep", [s] { s->frameStep(); });
+    }
+}
+
+void Scene::resumeRoutines() {
+    const double now = clock_.time();
+    for (size_t i = 0; i < routines_.size(); ++i) {
+        RoutineSlot& slot = routines_[i];
+        if (resolve(slot.ownerId) == nullptr || !slot.routine.due(now)) continue;
+        Routine& r = slot.routine;
+        guard(*slot.owner, "routine", [&r, now] { r.resume(now); });
+    }
+    std::erase_if(routines_,
+                  [this](const RoutineSlot& s) { return s.routine.done() || resolve(s.ownerId) == nullptr; });
+}
+
+void Scene::guiPasses() {
+    gui_.beginFrame(screenSize_, input_.clicks());
+    for (int pass = 0; pass < guiPassesPerFrame; ++pass) {
+        gui_.beginPass(pass);
+        for (size_t i = 0; i < scripts_.size(); ++i) {
+            Script* s = scripts_[i];
+            if (!s->started_) continue;
+            gui_.setDepth(s->guiDepth);
+            guard(*s, "guiPass", [s] { s->guiPass(); });
+        }
+    }
+    gui_.endFrame();
+}
+
+void Scene::endOfFrame() {
+    // Destroyed callbacks may destroy more objects; the list grows while it is walked.
+    for (size_t i = 0; i < pendingDestroy_.size(); ++i) {
+        SceneObject* o = pendingDestroy_[i];
+        for (const auto& s : o->scripts_) {
+            Script* script = s.get();
+            guard(*script, "destroyed", [script] { script->destroyed(); });
+        }
+    }
+    for (SceneObject* o : pendingDestroy_)
+        destroyNow(*o);
+    pendingDestroy_.clear();
+    std::erase_if(ordered_, [](const SceneObject* o) { return o == nullptr; });
+    std::erase_if(scripts_, [](const Script* s) { return s == nullptr; });
+    std::erase_if(bodies_, [](const SceneObject* o) { return o == nullptr; });
+    std::erase_if(dirtyColliders_, [](const SceneObject* o) { return o == nullptr; });
+
+    if (!pendingLoad_.empty()) {
+        const std::string name = std::exchange(pendingLoad_, std::string());
+        if (!loadSceneNow(name, &lastLoadError_)) Log::error(lastLoadError_);
+    }
+}
+
+// Frees the object now: its slot, physics, tag entry and the list entries (nulled, compacted later).
+void Scene::destroyNow(SceneObject& o) {
+    const ObjectId id = o.id_;
+    if (resolve(id) != &o) return;
+    for (const ColliderHandle c : o.colliders_)
+        physics_.destroyCollider(c);
+    if (o.body_.valid()) physics_.destroyBody(o.body_);
+    if (!o.tag_.empty()) {
+        auto& list = tags_[o.tag_];
+        list.erase(std::remove(list.begin(), list.end(), &o), list.end());
+    }
+    if (o.parent_ != nullptr) setParent(o, nullptr);
+    for (SceneObject* c : o.children_)
+        c->parent_ = nullptr;
+    std::replace(ordered_.begin(), ordered_.end(), &o, static_cast<SceneObject*>(nullptr));
+    std::replace(bodies_.begin(), bodies_.end(), &o, static_cast<SceneObject*>(nullptr));
+    std::replace(dirtyColliders_.begin(), dirtyColliders_.end(), &o, static_cast<SceneObject*>(nullptr));
+    for (const auto& s : o.scripts_)
+        std::replace(scripts_.begin(), scripts_.end(), s.get(), static_cast<Script*>(nullptr));
+    Slot& slot = slots_[id.index];
+    ++slot.generation;
+    slot.object.reset();
+    freeSlots_.push_back(id.index);
+}
+
+// --- physics glue ----------------------------------------------------------------------------------
+
+SceneObject* Scene::bodyOwner(const SceneObject& object) const {
+    for (const SceneObject* o = &object; o != nullptr; o = o->parent_)
+        if (o->body_.valid()) return const_cast<SceneObject*>(o);
+    return nullptr;
+}
+
+void Scene::placeCollider(const SceneObject& o, size_t index) {
+    const SceneObject* owner = bodyOwner(o);
+    Pose pose{o.position(), o.rotation()};
+    if (owner != nullptr) {
+        const Quat inv = glm::inverse(owner->rotation());
+        pose = Pose{inv * (pose.position - owner->position()), inv * pose.rotation};
+    }
+    physics_.setColliderPose(o.colliders_[index], pose, o.lossyScale());
+}
+
+void Scene::markCollidersDirty(SceneObject& object) {
+    if (!object.collidersDirty_ && (!object.colliders_.empty() || !object.children_.empty())) {
+        object.collidersDirty_ = true;
+        dirtyColliders_.push_back(&object);
+    }
+}
+
+void Scene::syncColliders() {
+    for (size_t i = 0; i < dirtyColliders_.size(); ++i) {
+        SceneObject* o = dirtyColliders_[i];
+        if (o == nullptr) continue;
+        o->collidersDirty_ = false;
+        for (size_t c = 0; c < o->colliders_.size(); ++c)
+            placeCollider(*o, c);
+        for (SceneObject* child : o->children_)
+            markCollidersDirty(*child);
+    }
+    dirtyColliders_.clear();
+}
+
+void Scene::writeBackBodies() {
+    for (SceneObject* o : bodies_) {
+        if (o == nullptr) continue;
+        const Pose p = physics_.bodyPose(o->body_);
+        if (o->parent_ == nullptr) {
+            o->localPosition_ = p.position;
+            o->localRotation_ = p.rotation;
+        } else {
+            o->localPosition_ = o->parent_->inverseTransformPoint(p.position);
+            o->localRotation_ = glm::inverse(o->parent_->rotation()) * p.rotation;
+        }
+    }
+}
+
+// --- loading ---------------------------------------------------------------------------------------
+
+void Scene::loadScene(std::string_view name) {
+    if (!assets_.sceneExists(name)) {
+        Log::error("no scene named \"" + std::string(name) + "\" in Assets/Scenes; the load is ignored");
+        return;
+    }
+    pendingLoad_ = name;
+}
+
+void Scene::clearScene() {
+    for (SceneObject* o : ordered_)
+        if (o != nullptr && !o->surviveLoads_ && o->parent_ == nullptr) o->destroy();
+    endOfFrame();
+}
+
+bool Scene::loadSceneNow(std::string_view name, std::string* error) {
+    assets_.beginSceneLoad();
+    FileDesc file;
+    try {
+        file = SceneReader::readScene(assets_, name);
+    } catch (const std::exception& e) {
+        if (error != nullptr) *error = e.what();
+        return false;
+    }
+    clearScene();
+    sceneName_ = name;
+    sceneLoads_.push_back(SceneLoadRecord{clock_.frameCount(), sceneName_});
+    SceneBuilder builder(*this);
+    builder.buildScene(file);
+    return true;
+}

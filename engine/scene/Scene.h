@@ -1,0 +1,162 @@
+#pragma once
+// The loaded scene: its objects, the frame loop, and the services scripts use.
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/audio/Audio.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Random.h"
+#include "engine/core/Routine.h"
+#include "engine/gui/Gui.h"
+#include "engine/input/Input.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/prefs/PrefStore.h"
+#include "engine/scene/AssetLibrary.h"
+#include "engine/scene/ObjectDesc.h"
+#include "engine/scene/Ref.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Script.h"
+
+struct SceneLoadRecord {
+    int frame = 0;
+    std::string scene;
+};
+
+class Scene {
+public:
+    Scene(std::string dataDir, PrefStore prefs, std::unique_ptr<Audio> audio = nullptr);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    // --- loading -------------------------------------------------------------------------------
+    // Loads a scene at once (start-up and tests); returns false with the reader's message on error,
+    // and the current scene stays.
+    bool loadSceneNow(std::string_view name, std::string* error);
+    // Loads a scene at the end of the frame. Only names of Assets/Scenes/*.json are accepted.
+    void loadScene(std::string_view name);
+    const std::string& sceneName() const { return sceneName_; }
+    const std::vector<SceneLoadRecord>& sceneLoads() const { return sceneLoads_; }
+    // The message of the last scene load that failed at the end of a frame ("" when none).
+    const std::string& lastLoadError() const { return lastLoadError_; }
+    void requestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
+    // --- the frame -----------------------------------------------------------------------------
+    void runFrame(float dt);
+    int guiPassesPerFrame = 1;
+    Vec2 screenSize() const { return screenSize_; }
+    void setScreenSize(Vec2 size) { screenSize_ = size; }
+
+    // --- objects -------------------------------------------------------------------------------
+    SceneObject& createObject(std::string_view name);
+    Ref<SceneObject> spawn(const TemplateRef& objectTemplate, const Vec3& position, const Quat& rotation);
+    Script& addScript(SceneObject& object, const ScriptClass& cls);
+    template <class T> T& addScript(SceneObject& object) {
+        return static_cast<T&>(addScript(object, *ScriptRegistry::find(T::kTypeName)));
+    }
+    void setParent(SceneObject& child, SceneObject* parent);
+
+    SceneObject* resolve(ObjectId id) const;
+    SceneObject* find(std::string_view name) const;
+    SceneObject* findWithTag(std::string_view tag) const;
+    std::span<SceneObject* const> findAllWithTag(std::string_view tag) const;
+    // Every live object, in creation order.
+    const std::vector<SceneObject*>& objects() const { return ordered_; }
+    template <class T> T* findScript() const {
+        for (SceneObject* o : ordered_)
+            if (T* t = o->getScript<T>()) return t;
+        return nullptr;
+    }
+    SceneObject* mainCamera() const;
+    void sendMessage(SceneObject& target, std::string_view message);
+    // Delivers a trigger entry to `object`'s scripts (the physics step does this for every entry).
+    void deliverTriggerEntry(SceneObject& object, SceneObject& other);
+
+    // --- services ------------------------------------------------------------------------------
+    Input& input() { return input_; }
+    Audio& audio() { return *audio_; }
+    Gui& gui() { return gui_; }
+    PrefStore& prefs() { return prefs_; }
+    Random& random() { return random_; }
+    Clock& clock() { return clock_; }
+    const Clock& clock() const { return clock_; }
+    PhysicsWorld& physics() { return physics_; }
+    AssetLibrary& assets() { return assets_; }
+    void startRoutine(Script& owner, Routine routine);
+
+private:
+    friend class SceneObject;
+    friend class SceneBuilder;
+    friend bool isObjectLive(const Scene*, ObjectId);
+
+    struct Slot {
+        std::unique_ptr<SceneObject> object;
+        uint32_t generation = 0;
+    };
+    struct RoutineSlot {
+        Script* owner;
+        ObjectId ownerId;
+        Routine routine;
+    };
+    struct StringHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    using TagIndex = std::unordered_map<std::string, std::vector<SceneObject*>, StringHash, std::equal_to<>>;
+
+    Script& attachScript(SceneObject& object, const ScriptClass& cls);
+    void callCreated(Script& script);
+    void startStep();
+    void physicsSteps();
+    void deliverEntries();
+    void frameSteps();
+    void resumeRoutines();
+    void guiPasses();
+    void endOfFrame();
+    void destroyNow(SceneObject& object);
+    void clearScene();
+    void indexTag(SceneObject& object, std::string_view oldTag);
+    void markCollidersDirty(SceneObject& object);
+    void syncColliders();
+    void writeBackBodies();
+    SceneObject* bodyOwner(const SceneObject& object) const;
+    void placeCollider(const SceneObject& object, size_t index);
+    // Calls fn inside the callback guard: an error ends that callback only and is logged once.
+    template <class F> void guard(Script& script, const char* callback, F&& fn);
+    void reportError(const Script& script, const char* callback, const char* what);
+
+    std::string dataDir_;
+    AssetLibrary assets_;
+    PrefStore prefs_;
+    std::unique_ptr<Audio> audio_;
+    Input input_;
+    Gui gui_;
+    Random random_;
+    Clock clock_;
+    PhysicsWorld physics_;
+
+    std::vector<Slot> slots_;
+    std::vector<uint32_t> freeSlots_;
+    std::vector<SceneObject*> ordered_;
+    std::vector<Script*> scripts_;
+    std::vector<SceneObject*> pendingDestroy_;
+    std::vector<SceneObject*> dirtyColliders_;
+    std::vector<SceneObject*> bodies_;
+    std::vector<RoutineSlot> routines_;
+    std::vector<TriggerEntry> entries_;
+    TagIndex tags_;
+    std::unordered_set<std::string> reportedErrors_;
+    uint64_t nextCreationIndex_ = 0;
+    std::string sceneName_;
+    std::string pendingLoad_;
+    std::string lastLoadError_;
+    std::vector<SceneLoadRecord> sceneLoads_;
+    bool quitRequested_ = false;
+    Vec2 screenSize_{1280.0f, 720.0f};
+};

@@ -1,0 +1,135 @@
+#include "engine/scene/SceneBuilder.h"
+
+#include "engine/scene/FieldContext.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneReader.h"
+
+namespace {
+
+const ObjectDesc* findIn(const std::vector<ObjectDesc>& list, std::string_view path) {
+    const size_t slash = path.find('/');
+    const std::string_view head = path.substr(0, slash);
+    for (const ObjectDesc& o : list) {
+        if (o.name != head) continue;
+        return slash == std::string_view::npos ? &o : findIn(o.children, path.substr(slash + 1));
+    }
+    return nullptr;
+}
+
+uint64_t packId(ObjectId id) {
+    return (uint64_t(id.index) << 32) | id.generation;
+}
+
+// Resolves references to the objects just built (the reader has checked that they exist).
+class BuildContext : public FieldContext {
+public:
+    BuildContext(Scene& scene, const std::unordered_map<const ObjectDesc*, SceneObject*>& made,
+                 const std::vector<ObjectDesc>* topLevel, const ObjectDesc* templateRoot)
+        : scene_(scene), made_(made), topLevel_(topLevel), templateRoot_(templateRoot) {}
+
+    Ref<SceneObject> object(std::string_view path) override {
+        SceneObject* o = find(path);
+        return o == nullptr ? Ref<SceneObject>() : o->ref();
+    }
+    Script* script(std::string_view path, std::string_view typeName) override {
+        SceneObject* o = find(path);
+        return o == nullptr ? nullptr : o->findScript(typeName);
+    }
+    const ObjectDesc* objectTemplate(std::string_view name) override {
+        const FileDesc& f = scene_.assets().objectTemplate(name);
+        return f.objects.empty() ? nullptr : &f.objects.front();
+    }
+    const AudioClip* sound(std::string_view name) override { return &scene_.assets().sound(name); }
+    const Texture* texture(std::string_view name) override { return &scene_.assets().texture(name); }
+    GuiStyle* style(std::string_view name) override { return &scene_.assets().style(name); }
+
+private:
+    SceneObject* find(std::string_view path) const {
+        const ObjectDesc* d = nullptr;
+        if (templateRoot_ != nullptr)
+            d = path == "." ? templateRoot_ : findIn(templateRoot_->children, path);
+        else
+            d = findIn(*topLevel_, path);
+        const auto it = made_.find(d);
+        return it == made_.end() ? nullptr : it->second;
+    }
+    Scene& scene_;
+    const std::unordered_map<const ObjectDesc*, SceneObject*>& made_;
+    const std::vector<ObjectDesc>* topLevel_;
+    const ObjectDesc* templateRoot_;
+};
+
+} // namespace
+
+SceneObject& SceneBuilder::create(const ObjectDesc& desc, SceneObject* parent) {
+    SceneObject& o = scene_.createObject(desc.name);
+    o.setTag(desc.tag);
+    if (parent != nullptr) scene_.setParent(o, parent);
+    o.localPosition_ = desc.position;
+    o.localRotation_ = eulerToQuat(desc.rotation);
+    o.localScale_ = desc.scale;
+    o.surviveLoads_ = desc.surviveLoads;
+    o.camera = desc.camera;
+    o.mesh = desc.mesh;
+    o.text3d = desc.text3d;
+    o.uiText = desc.uiText;
+    for (const AudioSourceDesc& a : desc.audio) {
+        const Ref<AudioSource> src =
+            o.addAudioSource(a.clip.empty() ? nullptr : &scene_.assets().sound(a.clip));
+        src->loop = a.loop;
+        src->playOnStart = a.playOnStart;
+        src->volume = a.volume;
+    }
+    made_.emplace_back(&desc, &o);
+    byDesc_[&desc] = &o;
+    for (const ScriptDesc& s : desc.scripts)
+        scene_.attachScript(o, *s.cls);
+    for (const ObjectDesc& c : desc.children)
+        create(c, &o);
+    return o;
+}
+
+void SceneBuilder::addPhysics(SceneObject& o, const ObjectDesc& desc) {
+    PhysicsWorld& world = scene_.physics();
+    if (desc.body) {
+        o.body_ = world.createBody(*desc.body, Pose{o.position(), o.rotation()});
+        scene_.bodies_.push_back(&o);
+    }
+    for (const ColliderDesc& c : desc.colliders) {
+        SceneObject* owner = scene_.bodyOwner(o);
+        const BodyHandle body = owner == nullptr ? BodyHandle{} : owner->body_;
+        o.colliders_.push_back(
+            world.createCollider(c.shape, c.trigger, body, Pose{}, o.lossyScale(), packId(o.id())));
+        scene_.placeCollider(o, o.colliders_.size() - 1);
+    }
+}
+
+void SceneBuilder::finish(const std::vector<ObjectDesc>* topLevel, const ObjectDesc* templateRoot) {
+    BuildContext ctx(scene_, byDesc_, topLevel, templateRoot);
+    for (const auto& [desc, object] : made_) {
+        for (size_t i = 0; i < desc->scripts.size(); ++i) {
+            Script& script = *object->scripts_[i];
+            for (const auto& [field, value] : desc->scripts[i].values)
+                field->read(script, value, ctx);
+        }
+    }
+    for (const auto& [desc, object] : made_)
+        addPhysics(*object, *desc);
+    for (const auto& [desc, object] : made_)
+        for (const auto& script : object->scripts_)
+            scene_.callCreated(*script);
+}
+
+void SceneBuilder::buildScene(const FileDesc& file) {
+    for (const ObjectDesc& o : file.objects)
+        create(o, nullptr);
+    finish(&file.objects, nullptr);
+}
+
+SceneObject& SceneBuilder::buildTemplate(const ObjectDesc& root, const Vec3& position, const Quat& rotation) {
+    SceneObject& o = create(root, nullptr);
+    o.localPosition_ = position;
+    o.localRotation_ = rotation;
+    finish(nullptr, &root);
+    return o;
+}

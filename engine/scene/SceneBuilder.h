@@ -1,0 +1,30 @@
+#pragma once
+// Turns checked descriptions into live objects: scene files at load, templates at spawn.
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/scene/ObjectDesc.h"
+
+class Scene;
+class SceneObject;
+class Script;
+
+class SceneBuilder {
+public:
+    explicit SceneBuilder(Scene& scene) : scene_(scene) {}
+
+    // Builds every object of a scene file, sets the fields, adds physics, then calls created.
+    void buildScene(const FileDesc& file);
+    // Builds a copy of a template's root at a world pose.
+    SceneObject& buildTemplate(const ObjectDesc& root, const Vec3& position, const Quat& rotation);
+
+private:
+    SceneObject& create(const ObjectDesc& desc, SceneObject* parent);
+    void finish(const std::vector<ObjectDesc>* topLevel, const ObjectDesc* templateRoot);
+    void addPhysics(SceneObject& object, const ObjectDesc& desc);
+
+    Scene& scene_;
+    std::vector<std::pair<const ObjectDesc*, SceneObject*>> made_;
+    std::unordered_map<const ObjectDesc*, SceneObject*> byDesc_;
+};

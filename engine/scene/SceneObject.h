@@ -1,0 +1,121 @@
+#pragma once
+// An object of the loaded scene: name, tag, transform, components and scripts.
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Math.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/scene/Components.h"
+#include "engine/scene/Ref.h"
+#include "engine/scene/RigidBody.h"
+
+class Scene;
+class Script;
+
+class SceneObject {
+public:
+    SceneObject(Scene& scene, ObjectId id);
+    ~SceneObject();
+    SceneObject(const SceneObject&) = delete;
+    SceneObject& operator=(const SceneObject&) = delete;
+
+    ObjectId id() const { return id_; }
+    Scene& scene() const { return *scene_; }
+    Ref<SceneObject> ref() { return Ref<SceneObject>(scene_, id_, this); }
+
+    const std::string& name() const { return name_; }
+    void setName(std::string_view name) { name_ = name; }
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string_view tag);
+    bool compareTag(std::string_view tag) const { return tag_ == tag; }
+
+    // Transform. World values compose the parents' transforms.
+    Vec3 position() const;
+    void setPosition(const Vec3& p);
+    Quat rotation() const;
+    void setRotation(const Quat& q);
+    Vec3 eulerAngles() const { return quatToEuler(rotation()); }
+    void setEulerAngles(const Vec3& degrees) { setRotation(eulerToQuat(degrees)); }
+    const Vec3& localPosition() const { return localPosition_; }
+    void setLocalPosition(const Vec3& p);
+    const Quat& localRotation() const { return localRotation_; }
+    void setLocalRotation(const Quat& q);
+    const Vec3& localScale() const { return localScale_; }
+    void setLocalScale(const Vec3& s);
+    Vec3 lossyScale() const;
+    Vec3 forward() const { return forwardOf(rotation()); }
+    Vec3 right() const { return rightOf(rotation()); }
+    Vec3 up() const { return upOf(rotation()); }
+    // Turns +z toward `point` with world up as up.
+    void lookAt(const Vec3& point);
+    Vec3 transformPoint(const Vec3& local) const;
+    Vec3 inverseTransformPoint(const Vec3& world) const;
+
+    SceneObject* parent() const { return parent_; }
+    const std::vector<SceneObject*>& children() const { return children_; }
+    // Child by path "a/b" below this object; nullptr when there is none.
+    SceneObject* findChild(std::string_view path) const;
+    // First object in this subtree (itself included) with that tag; nullptr when there is none.
+    SceneObject* findInChildrenWithTag(std::string_view tag);
+
+    // Rigid body; throws MissingReference when the object has none.
+    RigidBody body() const;
+    bool hasBody() const { return body_.valid(); }
+    BodyHandle bodyHandle() const { return body_; }
+    const std::vector<ColliderHandle>& colliders() const { return colliders_; }
+
+    Ref<AudioSource> addAudioSource(const AudioClip* clip);
+    // The n-th audio source; throws MissingReference when there is none.
+    Ref<AudioSource> audioSource(size_t index = 0);
+    size_t audioSourceCount() const { return audioSources_.size(); }
+
+    std::optional<Camera> camera;
+    std::optional<MeshRenderer> mesh;
+    std::optional<TextLabel> text3d;
+    std::optional<TextLabel> uiText;
+
+    const std::vector<std::unique_ptr<Script>>& scripts() const { return scripts_; }
+    Script* findScript(std::string_view typeName) const;
+    template <class T> T* getScript() const {
+        for (const auto& s : scripts_)
+            if (T* t = dynamic_cast<T*>(s.get())) return t;
+        return nullptr;
+    }
+    // A reference to the script of type T on this object (empty when it has none).
+    template <class T> Ref<T> getScriptRef() { return Ref<T>(scene_, id_, getScript<T>()); }
+    // Calls every handler of that name of every script on this object, at once.
+    void sendMessage(std::string_view message);
+
+    // Marks the object (and its children) for destruction at the end of the frame.
+    void destroy();
+    bool isDestroyed() const { return destroyed_; }
+    void keepOnSceneLoad() { surviveLoads_ = true; }
+    bool survivesSceneLoad() const { return surviveLoads_; }
+
+private:
+    friend class Scene;
+    friend class SceneBuilder;
+    void transformChanged();
+
+    Scene* scene_;
+    ObjectId id_;
+    std::string name_;
+    std::string tag_;
+    Vec3 localPosition_{0.0f};
+    Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    Vec3 localScale_{1.0f};
+    SceneObject* parent_ = nullptr;
+    std::vector<SceneObject*> children_;
+    BodyHandle body_;
+    std::vector<ColliderHandle> colliders_;
+    std::vector<std::unique_ptr<AudioSource>> audioSources_;
+    std::vector<std::unique_ptr<Script>> scripts_;
+    bool destroyed_ = false;
+    bool surviveLoads_ = false;
+    bool collidersDirty_ = false;
+    uint64_t creationIndex_ = 0;
+};

@@ -1,0 +1,32 @@
+#pragma once
+// Script classes by name. A game class registers itself in its .cpp with REGISTER_SCRIPT(Name).
+#include <memory>
+#include <string_view>
+
+#include "engine/scene/ScriptClass.h"
+
+class ScriptRegistry {
+public:
+    static const ScriptClass* find(std::string_view name);
+    static bool add(std::unique_ptr<ScriptClass> cls);
+
+    template <class C> static bool add() {
+        auto cls = std::make_unique<ScriptClass>();
+        cls->name = C::kTypeName;
+        cls->create = [] { return std::make_unique<C>(); };
+        FieldTable<C> table(*cls);
+        C::describe(table);
+        return add(std::move(cls));
+    }
+};
+
+// Inside a script class body: its name as scene data and lookups by kind use it.
+#define SCRIPT_CLASS(Name)                                                                                   \
+public:                                                                                                      \
+    static constexpr const char* kTypeName = #Name;                                                          \
+    const char* typeName() const override {                                                                  \
+        return kTypeName;                                                                                    \
+    }
+
+#define REGISTER_SCRIPT(Name)                                                                                \
+    [[maybe_unused]] static const bool registered_##Name = ScriptRegistry::add<Name>()
