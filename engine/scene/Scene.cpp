@@ -91,6 +91,20 @@ void Scene::setParent(SceneObject& child, SceneObject* parent) {
     if (parent != nullptr) parent->children_.push_back(&child);
 }
 
+void Scene::addRigidBody(SceneObject& o, const BodySettings& settings) {
+    if (o.body_.valid()) throw std::logic_error("\"" + o.name_ + "\" already has a rigid body");
+    o.body_ = physics_.createBody(settings, Pose{o.position(), o.rotation()});
+    bodies_.push_back(&o);
+}
+
+void Scene::addCollider(SceneObject& o, const ColliderShape& shape, bool isTrigger) {
+    const SceneObject* owner = bodyOwner(o);
+    const BodyHandle body = owner == nullptr ? BodyHandle{} : owner->body_;
+    const uint64_t user = (uint64_t(o.id_.index) << 32) | o.id_.generation;
+    o.colliders_.push_back(physics_.createCollider(shape, isTrigger, body, Pose{}, o.lossyScale(), user));
+    placeCollider(o, o.colliders_.size() - 1);
+}
+
 SceneObject* Scene::find(std::string_view name) const {
     for (SceneObject* o : ordered_)
         if (o->name_ == name) return o;
@@ -389,10 +403,27 @@ bool Scene::loadSceneNow(std::string_view name, std::string* error) {
         if (error != nullptr) *error = e.what();
         return false;
     }
+    buildLoaded(file);
+    return true;
+}
+
+bool Scene::loadSceneText(const std::string& text, const std::string& file, std::string* error) {
+    assets_.beginSceneLoad();
+    FileDesc desc;
+    try {
+        desc = SceneReader::readText(assets_, text, file, false);
+    } catch (const std::exception& e) {
+        if (error != nullptr) *error = e.what();
+        return false;
+    }
+    buildLoaded(desc);
+    return true;
+}
+
+void Scene::buildLoaded(const FileDesc& file) {
     clearScene();
-    sceneName_ = name;
+    sceneName_ = file.name;
     sceneLoads_.push_back(SceneLoadRecord{clock_.frameCount(), sceneName_});
     SceneBuilder builder(*this);
     builder.buildScene(file);
-    return true;
 }

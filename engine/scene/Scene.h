@@ -38,6 +38,8 @@ public:
     // Loads a scene at once (start-up and tests); returns false with the reader's message on error,
     // and the current scene stays.
     bool loadSceneNow(std::string_view name, std::string* error);
+    // Loads scene data given as text (tests and tools); `file` names it in messages.
+    bool loadSceneText(const std::string& text, const std::string& file, std::string* error);
     // Loads a scene at the end of the frame. Only names of Assets/Scenes/*.json are accepted.
     void loadScene(std::string_view name);
     const std::string& sceneName() const { return sceneName_; }
@@ -61,6 +63,9 @@ public:
         return static_cast<T&>(addScript(object, *ScriptRegistry::find(T::kTypeName)));
     }
     void setParent(SceneObject& child, SceneObject* parent);
+    void addRigidBody(SceneObject& object, const BodySettings& settings);
+    // The collider belongs to the nearest body of the object or its ancestors, if any.
+    void addCollider(SceneObject& object, const ColliderShape& shape, bool isTrigger);
 
     SceneObject* resolve(ObjectId id) const;
     SceneObject* find(std::string_view name) const;
@@ -121,6 +126,7 @@ private:
     void endOfFrame();
     void destroyNow(SceneObject& object);
     void clearScene();
+    void buildLoaded(const FileDesc& file);
     void indexTag(SceneObject& object, std::string_view oldTag);
     void markCollidersDirty(SceneObject& object);
     void syncColliders();

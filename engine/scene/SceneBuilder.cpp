@@ -90,18 +90,9 @@ SceneObject& SceneBuilder::create(const ObjectDesc& desc, SceneObject* parent) {
 }
 
 void SceneBuilder::addPhysics(SceneObject& o, const ObjectDesc& desc) {
-    PhysicsWorld& world = scene_.physics();
-    if (desc.body) {
-        o.body_ = world.createBody(*desc.body, Pose{o.position(), o.rotation()});
-        scene_.bodies_.push_back(&o);
-    }
-    for (const ColliderDesc& c : desc.colliders) {
-        SceneObject* owner = scene_.bodyOwner(o);
-        const BodyHandle body = owner == nullptr ? BodyHandle{} : owner->body_;
-        o.colliders_.push_back(
-            world.createCollider(c.shape, c.trigger, body, Pose{}, o.lossyScale(), packId(o.id())));
-        scene_.placeCollider(o, o.colliders_.size() - 1);
-    }
+    if (desc.body) scene_.addRigidBody(o, *desc.body);
+    for (const ColliderDesc& c : desc.colliders)
+        scene_.addCollider(o, c.shape, c.trigger);
 }
 
 void SceneBuilder::finish(const std::vector<ObjectDesc>* topLevel, const ObjectDesc* templateRoot) {
