@@ -16,7 +16,6 @@ const ObjectDesc* findIn(const std::vector<ObjectDesc>& list, std::string_view p
     return nullptr;
 }
 
-uint64_t packId(ObjectId id) {
     return (uint64_t(id.index) << 32) | id.generation;
 }
 
