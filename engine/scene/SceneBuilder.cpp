@@ -16,9 +16,6 @@ const ObjectDesc* findIn(const std::vector<ObjectDesc>& list, std::string_view p
     return nullptr;
 }
 
-    return (uint64_t(id.index) << 32) | id.generation;
-}
-
 // Resolves references to the objects just built (the reader has checked that they exist).
 class BuildContext : public FieldContext {
 public:
