@@ -1,0 +1,7 @@
+#include "guiController.h"
+
+REGISTER_SCRIPT(guiController);
+
+void guiController::AddGold() {
+    ++goldNumber;
+}
