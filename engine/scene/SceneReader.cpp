@@ -276,10 +276,6 @@ void checkFields(const ObjectDesc& o, const std::string& parentPath, CheckContex
         for (const auto& [field, value] : s.values) {
             try {
                 field->check(value, ctx);
-            } catch (const FieldError& e) {
-                fail(at, field->name, e.what());
-            } catch (const SceneDataError&) {
-                throw;
             } catch (const std::exception& e) {
                 fail(at, field->name, e.what());
             }

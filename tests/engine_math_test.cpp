@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/Math.h"
+#include "engine/core/Random.h"
+
+namespace {
+
+void expectVecNear(const Vec3& a, const Vec3& b, float eps = 1e-3f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+
+TEST(MathEuler, RoundTripsAndNormalises) {
+    struct Case {
+        Vec3 in;
+        Vec3 out;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, {0, 0, 0}},           {{0, 90, 0}, {0, 90, 0}},         {{0, 270, 0}, {0, 270, 0}},
+        {{0, -90, 0}, {0, 270, 0}},       {{0, 450, 0}, {0, 90, 0}},        {{30, 45, 60}, {30, 45, 60}},
+        {{-30, 200, 10}, {330, 200, 10}}, {{10, 350, 355}, {10, 350, 355}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.in.x << "," << c.in.y << "," << c.in.z);
+        expectVecNear(quatToEuler(eulerToQuat(c.in)), c.out);
+    }
+}
+
+TEST(MathEuler, YawUsesHalfAnglesWithoutSignFlip) {
+    for (const float yaw : {190.0f, 270.0f, 359.0f}) {
+        const Quat q = eulerToQuat({0, yaw, 0});
+        const float half = yaw * 0.5f * kDegToRad;
+        EXPECT_NEAR(q.x, 0.0f, 1e-6f);
+        EXPECT_NEAR(q.y, std::sin(half), 1e-6f);
+        EXPECT_NEAR(q.z, 0.0f, 1e-6f);
+        EXPECT_NEAR(q.w, std::cos(half), 1e-6f);
+        EXPECT_LT(q.w, 0.0f) << "a yaw above 180 keeps a negative w";
+    }
+}
+
+TEST(MathEuler, ComposesRollThenPitchThenYaw) {
+    // Yaw 90 turns forward to +x; pitch 90 then turns forward down (−y); roll leaves forward alone.
+    expectVecNear(forwardOf(eulerToQuat({0, 90, 0})), {1, 0, 0});
+    expectVecNear(forwardOf(eulerToQuat({90, 0, 0})), {0, -1, 0});
+    expectVecNear(forwardOf(eulerToQuat({0, 0, 90})), {0, 0, 1});
+    expectVecNear(rightOf(eulerToQuat({0, 0, 90})), {0, 1, 0});
+    // Z first, then X, then Y: the yaw acts last, in world space.
+    const Quat zxy = eulerToQuat({0, 90, 0}) * eulerToQuat({90, 0, 0}) * eulerToQuat({0, 0, 30});
+    const Quat q = eulerToQuat({90, 90, 30});
+    expectVecNear(forwardOf(q), forwardOf(zxy));
+    expectVecNear(upOf(q), upOf(zxy));
+}
+
+TEST(MathLookAt, TurnsForwardTowardThePointWithWorldUp) {
+    const Vec3 dirs[] = {{1, 0, 0}, {0, 0, -1}, {1, -1, 1}, {-3, 2, 0.5f}};
+    for (const Vec3& d : dirs) {
+        const Quat q = lookRotation(d);
+        expectVecNear(forwardOf(q), glm::normalize(d));
+        EXPECT_NEAR(rightOf(q).y, 0.0f, 1e-5f) << "no roll: right stays horizontal";
+        EXPECT_GT(upOf(q).y, 0.0f);
+    }
+    expectVecNear(quatToEuler(lookRotation({1, 0, 0})), {0, 90, 0});
+}
+
+TEST(MathAngleAxis, RotatesAboutTheAxis) {
+    expectVecNear(angleAxis(90, {0, 1, 0}) * Vec3(0, 0, 1), {1, 0, 0});
+    expectVecNear(angleAxis(-90, {0, 2, 0}) * Vec3(0, 0, 1), {-1, 0, 0});
+}
+
+TEST(RandomRange, HalfOpenIntegersAndEqualBounds) {
+    Random r(7);
+    bool sawLow = false;
+    bool sawHigh = false;
+    for (int i = 0; i < 2000; ++i) {
+        const int v = r.range(-3, 3);
+        ASSERT_GE(v, -3);
+        ASSERT_LT(v, 3);
+        sawLow = sawLow || v == -3;
+        sawHigh = sawHigh || v == 2;
+        ASSERT_EQ(r.range(5, 5), 5);
+        const int swapped = r.range(4, 1);
+        ASSERT_GE(swapped, 1);
+        ASSERT_LT(swapped, 4);
+    }
+    EXPECT_TRUE(sawLow && sawHigh);
+}
+
+TEST(RandomRange, SameSeedSameSequenceAndSphereInside) {
+    Random a(42);
+    Random b(42);
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(a.range(0, 1000), b.range(0, 1000));
+    for (int i = 0; i < 500; ++i)
+        ASSERT_LE(glm::length(a.insideUnitSphere()), 1.0f);
+}
+
+} // namespace

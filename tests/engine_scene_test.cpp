@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "EngineProbe.h"
+#include "TestScene.h"
+
+namespace {
+
+using Trace = std::vector<std::string>;
+
+class SceneTest : public testing::Test {
+protected:
+    void SetUp() override {
+        EngineProbe::trace().clear();
+        scene = makeTestScene(PROSPECTOR_FIXTURES);
+    }
+    static Trace take() { return std::exchange(EngineProbe::trace(), Trace()); }
+    static Trace only(const Trace& t, const std::string& callback) {
+        Trace out;
+        for (const std::string& s : t)
+            if (s.size() > callback.size() &&
+                s.compare(s.size() - callback.size(), callback.size(), callback) == 0)
+                out.push_back(s);
+        return out;
+    }
+    std::unique_ptr<Scene> scene;
+};
+
+TEST_F(SceneTest, CreationStartAndFrameStepFollowFileOrderWithSpawnsStartingInTheSameStep) {
+    loadTestScene(*scene, R"({ "scene": "order", "objects": [
+        { "name": "a", "scripts": [ { "type": "EngineProbe", "label": "a", "spawnOnStart": "template:probe" } ] },
+        { "name": "b", "scripts": [ { "type": "EngineProbe", "label": "b1" }, { "type": "EngineProbe", "label": "b2" } ],
+          "children": [ { "name": "c", "scripts": [ { "type": "EngineProbe", "label": "c" } ] } ] } ] })");
+    EXPECT_EQ(take(), (Trace{"a.created", "b1.created", "b2.created", "c.created"}));
+
+    runFrames(*scene, 1, 0.02f);
+    const Trace t = take();
+    EXPECT_EQ(only(t, "created"), (Trace{"spawned.created", "inner.created"}));
+    EXPECT_EQ(only(t, "sceneStart"), (Trace{"a.sceneStart", "b1.sceneStart", "b2.sceneStart", "c.sceneStart",
+                                            "spawned.sceneStart", "inner.sceneStart"}));
+    EXPECT_EQ(only(t, "frameStep"), (Trace{"a.frameStep", "b1.frameStep", "b2.frameStep", "c.frameStep",
+                                           "spawned.frameStep", "inner.frameStep"}));
+    // Every start comes before the first frame step.
+    const auto lastStart = std::find(t.begin(), t.end(), "inner.sceneStart");
+    const auto firstStep = std::find(t.begin(), t.end(), "a.frameStep");
+    EXPECT_LT(lastStart, firstStep);
+}
+
+TEST_F(SceneTest, ASpawnBetweenFramesIsCreatedAtOnceAndStartsInTheNextStartStep) {
+    loadTestScene(*scene, R"({ "scene": "s", "objects": [ { "name": "holder",
+        "scripts": [ { "type": "EngineProbe", "label": "holder", "spawnOnStart": "template:probe" } ] } ] })");
+    runFrames(*scene, 1, 0.02f);
+    take();
+    const FileDesc& probe = scene->assets().objectTemplate("probe");
+    const Ref<SceneObject> copy =
+        scene->spawn(TemplateRef{&probe.objects.front(), "probe"}, {1, 2, 3}, Quat(1, 0, 0, 0));
+    EXPECT_EQ(take(), (Trace{"spawned.created", "inner.created"}));
+    EXPECT_EQ(copy->position(), Vec3(1, 2, 3));
+    // References inside a template point to the copy's own children.
+    EXPECT_EQ(copy->getScript<EngineProbe>()->target.get(), copy->findChild("inner"));
+    runFrames(*scene, 1, 0.02f);
+    const Trace t = take();
+    EXPECT_EQ(only(t, "sceneStart"), (Trace{"spawned.sceneStart", "inner.sceneStart"}));
+}
+
+TEST_F(SceneTest, DestructionTakesEffectAtTheEndOfTheFrameWithChildren) {
+    loadTestScene(*scene, R"({ "scene": "s", "objects": [
+        { "name": "parent", "scripts": [ { "type": "EngineProbe", "label": "parent" } ],
+          "children": [ { "name": "child", "tag": "kid", "scripts": [ { "type": "EngineProbe", "label": "child" } ] } ] },
+        { "name": "other" } ] })");
+    runFrames(*scene, 1, 0.02f);
+    SceneObject* parent = scene->find("parent");
+    const Ref<SceneObject> parentRef = parent->ref();
+    const Ref<SceneObject> childRef = scene->find("child")->ref();
+    const Ref<EngineProbe> probeRef = parent->getScriptRef<EngineProbe>();
+    take();
+
+    parent->destroy();
+    // Still readable until the frame ends.
+    ASSERT_TRUE(parentRef);
+    EXPECT_TRUE(parentRef->isDestroyed());
+    EXPECT_TRUE(childRef->isDestroyed());
+    EXPECT_EQ(scene->findWithTag("kid"), childRef.get());
+
+    runFrames(*scene, 1, 0.02f);
+    const Trace t = take();
+    EXPECT_EQ(only(t, "frameStep"), (Trace{"parent.frameStep", "child.frameStep"}));
+    EXPECT_EQ(only(t, "destroyed"), (Trace{"parent.destroyed", "child.destroyed"}));
+    EXPECT_FALSE(parentRef);
+    EXPECT_FALSE(childRef);
+    EXPECT_FALSE(probeRef);
+    EXPECT_THROW((void)parentRef->name(), MissingReference);
+    EXPECT_THROW((void)probeRef->label, MissingReference);
+    EXPECT_EQ(scene->findWithTag("kid"), nullptr);
+    EXPECT_EQ(scene->objects().size(), 1u);
+
+    // A new object in the freed slot is not reachable through the old handle.
+    SceneObject& fresh = scene->createObject("fresh");
+    EXPECT_FALSE(parentRef);
+    EXPECT_TRUE(fresh.ref());
+}
+
+TEST_F(SceneTest, AMissingReferenceEndsOnlyThatCallbackAndIsLoggedOnce) {
+    loadTestScene(*scene, R"({ "scene": "s", "objects": [
+        { "name": "faulty", "scripts": [ { "type": "EngineProbe", "label": "faulty", "failIn": "frameStep" } ] },
+        { "name": "fine", "scripts": [ { "type": "EngineProbe", "label": "fine" } ] } ] })");
+    runFrames(*scene, 3, 0.02f);
+    const Trace t = take();
+    EXPECT_EQ(only(t, "frameStep").size(), 6u);
+    EXPECT_EQ(only(t, "guiPass").size(), 6u) << "the next callback of the faulty script still runs";
+    int errors = 0;
+    for (const LogLine& l : Log::lines())
+        errors += l.level == LogLevel::Error ? 1 : 0;
+    EXPECT_EQ(errors, 1);
+    EXPECT_TRUE(logContains("EngineProbe.frameStep on \"faulty\": missing reference"));
+}
+
+TEST_F(SceneTest, MessagesReachEveryHandlerOnTheObject) {
+    loadTestScene(*scene, R"({ "scene": "s", "objects": [
+        { "name": "target", "scripts": [ { "type": "EngineProbe" }, { "type": "EngineProbe" } ] } ] })");
+    SceneObject* target = scene->find("target");
+    target->sendMessage("OnPing");
+    target->sendMessage("OnPing");
+    target->sendMessage("NobodyHandlesThis");
+    for (const auto& s : target->scripts())
+        EXPECT_EQ(static_cast<EngineProbe*>(s.get())->pings, 2);
+}
+
+TEST_F(SceneTest, RoutinesResumeAfterTheirWaitAndEndWithTheirObject) {
+    loadTestScene(*scene, R"({ "scene": "s", "objects": [
+        { "name": "r", "scripts": [ { "type": "EngineProbe", "label": "r" } ] },
+        { "name": "gone", "scripts": [ { "type": "EngineProbe", "label": "gone" } ] } ] })");
+    EngineProbe* r = scene->find("r")->getScript<EngineProbe>();
+    EngineProbe* gone = scene->find("gone")->getScript<EngineProbe>();
+    scene->startRoutine(*r, r->waitTwice(0.05f));
+    scene->startRoutine(*gone, gone->waitTwice(0.05f));
+    scene->find("gone")->destroy();
+    take();
+    runFrames(*scene, 8, 0.02f);
+    const Trace t = take();
+    EXPECT_EQ(std::count(t.begin(), t.end(), "r.routine@2"), 1);
+    EXPECT_EQ(std::count(t.begin(), t.end(), "r.routine@5"), 1);
+    EXPECT_EQ(std::count_if(t.begin(), t.end(),
+                            [](const std::string& s) { return s.rfind("gone.routine", 0) == 0; }),
+              0);
+}
+
+TEST_F(SceneTest, ASceneLoadKeepsSurvivorsAndGivesFreshTemplates) {
+    std::string error;
+    ASSERT_TRUE(scene->loadSceneNow("first", &error)) << error;
+    runFrames(*scene, 1, 0.02f);
+    ASSERT_NE(scene->find("spawned"), nullptr);
+    const ObjectDesc* firstProbe = scene->find("keeper")->getScript<EngineProbe>()->spawnOnStart.desc;
+
+    scene->loadScene("second");
+    scene->loadScene("../first"); // not a scene name: ignored with an error
+    runFrames(*scene, 1, 0.02f);
+    EXPECT_EQ(scene->sceneName(), "second");
+    EXPECT_NE(scene->find("keeper"), nullptr);
+    EXPECT_EQ(scene->find("local"), nullptr);
+    EXPECT_NE(scene->find("arrival"), nullptr);
+    EXPECT_TRUE(logContains("no scene named \"../first\""));
+
+    runFrames(*scene, 1, 0.02f);
+    const ObjectDesc* secondProbe = scene->find("arrival")->getScript<EngineProbe>()->spawnOnStart.desc;
+    EXPECT_NE(firstProbe, secondProbe) << "each load reads its templates afresh";
+    ASSERT_EQ(scene->sceneLoads().size(), 2u);
+    EXPECT_EQ(scene->sceneLoads()[1].scene, "second");
+    EXPECT_EQ(scene->sceneLoads()[1].frame, 1);
+}
+
+TEST_F(SceneTest, TagIndexFollowsTagChangesAndDestruction) {
+    SceneObject& a = scene->createObject("a");
+    SceneObject& b = scene->createObject("b");
+    SceneObject& c = scene->createObject("c");
+    c.setTag("rock");
+    a.setTag("rock");
+    b.setTag("rock");
+    ASSERT_EQ(scene->findAllWithTag("rock").size(), 3u);
+    EXPECT_EQ(scene->findWithTag("rock"), &a) << "creation order, not tagging order";
+    b.setTag("gold");
+    a.destroy();
+    runFrames(*scene, 1, 0.02f);
+    const auto rocks = scene->findAllWithTag("rock");
+    ASSERT_EQ(rocks.size(), 1u);
+    EXPECT_EQ(rocks[0], &c);
+    EXPECT_EQ(scene->findWithTag("gold"), &b);
+    EXPECT_TRUE(scene->findAllWithTag("nothing").empty());
+}
+
+TEST_F(SceneTest, TriggerEntriesReachTheColliderObjectAndItsBodyObject) {
+    loadTestScene(*scene, R"({ "scene": "s", "objects": [
+        { "name": "mover", "position": [0, 0, -5], "rigidbody": { "mass": 1 },
+          "scripts": [ { "type": "EngineProbe", "label": "mover" } ],
+          "children": [ { "name": "nose", "position": [0, 0, 1], "collider": { "sphere": 0.5, "trigger": true },
+                          "scripts": [ { "type": "EngineProbe", "label": "nose" } ] } ] },
+        { "name": "wall", "collider": { "box": [10, 10, 1] }, "scripts": [ { "type": "EngineProbe", "label": "wall" } ] } ] })");
+    scene->find("mover")->body().setVelocity({0, 0, 50});
+    runFrames(*scene, 10, 0.02f);
+    const Trace t = take();
+    Trace entries;
+    for (const std::string& s : t)
+        if (s.find(".trigger:") != std::string::npos) entries.push_back(s);
+    EXPECT_EQ(entries, (Trace{"nose.trigger:wall", "mover.trigger:wall", "wall.trigger:nose"}));
+}
+
+TEST(SceneReader, ErrorsNameFileObjectFieldAndWhatWasFound) {
+    auto scene = makeTestScene(PROSPECTOR_FIXTURES);
+    std::string error;
+    EXPECT_FALSE(scene->loadSceneNow("broken", &error));
+    EXPECT_NE(error.find("Assets/Scenes/broken.json"), std::string::npos) << error;
+    EXPECT_NE(error.find("holder/deep"), std::string::npos) << error;
+    EXPECT_NE(error.find("\"value\""), std::string::npos) << error;
+    EXPECT_NE(error.find("expected an integer, found string \"seven\""), std::string::npos) << error;
+
+    struct Case {
+        const char* json;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"scene":"x","objects":[{"name":"o","scripts":[{"type":"NoSuchScript"}]}]})",
+         "unknown script type \"NoSuchScript\""},
+        {R"({"scene":"x","objects":[{"name":"o","scripts":[{"type":"EngineProbe","speed":3}]}]})",
+         "\"speed\": unknown field of EngineProbe"},
+        {R"({"scene":"x","objects":[{"name":"o","scripts":[{"type":"EngineProbe","pings":3}]}]})",
+         "private field"},
+        {R"({"scene":"x","objects":[{"name":"o","scripts":[{"type":"EngineProbe","target":"@nobody"}]}]})",
+         "\"target\": expected an object of this file, found \"@nobody\""},
+        {R"({"scene":"x","objects":[{"name":"o","scripts":[{"type":"EngineProbe","spawnOnStart":"template:../x"}]}]})",
+         "invalid template name"},
+        {R"({"scene":"x","objects":[{"name":"o","scripts":[{"type":"EngineProbe","spawnOnStart":"probe"}]}]})",
+         "expected a template reference"},
+        {R"({"scene":"x","objects":[{"name":"o","colour":[1,2,3]}]})",
+         "object \"o\": field \"colour\": unknown field"},
+        {R"({"scene":"x","objects":[{"name":"o","collider":{"sphere":1,"box":[1,1,1]}}]})", "exactly one of"},
+        {R"({"scene":"x","objects":[{"name":"o","rigidbody":{"drag":"high"}}]})",
+         "\"rigidbody.drag\": expected a number"},
+        {R"({"scene":"x","objects":[{"name":"o"}]} trailing)", "not valid JSON"},
+    };
+    for (const Case& c : cases) {
+        error.clear();
+        EXPECT_FALSE(scene->loadSceneText(c.json, "case.json", &error)) << c.json;
+        EXPECT_NE(error.find("case.json"), std::string::npos) << error;
+        EXPECT_NE(error.find(c.message), std::string::npos) << "message: " << error;
+    }
+    EXPECT_EQ(scene->sceneName(), "") << "a scene that fails to read is not loaded";
+}
+
+} // namespace
