@@ -1,0 +1,67 @@
+#include "Asteroid.h"
+
+#include <string>
+
+#include "engine/audio/Audio.h"
+
+REGISTER_SCRIPT(Asteroid);
+
+namespace {
+constexpr float kBrake = 0.9f;
+} // namespace
+
+SceneObject& requireWithTag(const Scene& scene, std::string_view tag) {
+    SceneObject* const found = scene.findWithTag(tag);
+    if (found == nullptr) throw MissingReference("no object tagged \"" + std::string(tag) + "\"");
+    return *found;
+}
+
+bool countHit(const SceneObject& target, int& hitsLeft) {
+    if (target.isDestroyed()) return false;
+    --hitsLeft;
+    return hitsLeft <= 0;
+}
+
+void lockYaw(SceneObject& target) {
+    target.setEulerAngles(Vec3(0.0f, target.eulerAngles().y, 0.0f));
+}
+
+void capSpeed(const SceneObject& target, float maxSquaredSpeed) {
+    const RigidBody body = target.body();
+    const Vec3 v = body.velocity();
+    if (glm::dot(v, v) > maxSquaredSpeed) body.setVelocity(kBrake * v);
+}
+
+void spawnScaledExplosion(Scene& scene, const TemplateRef& explosion, const SceneObject& source) {
+    const Ref<SceneObject> copy = scene.spawn(explosion, source.position(), source.rotation());
+    copy->setLocalScale(copy->localScale() * source.localScale().x);
+}
+
+void Asteroid::sceneStart() {
+    crateGoldv2 = requireWithTag(scene(), "scripts").getScriptRef<goldCreatorV2>();
+}
+
+void Asteroid::frameStep() {
+    lockYaw(object());
+    capSpeed(object(), maxVelocity);
+    spin();
+}
+
+// Turns about its own y axis by the y component of its rotation quaternion, in degrees.
+void Asteroid::spin() {
+    SceneObject& self = object();
+    const Quat rotation = self.rotation();
+    self.setRotation(rotation * angleAxis(rotation.y, Vec3(0.0f, 1.0f, 0.0f)));
+}
+
+void Asteroid::Hit() {
+    if (countHit(object(), asteroidHitTimes)) Explode();
+}
+
+void Asteroid::Explode() {
+    const Vec3 position = object().position();
+    crateGoldv2->crateGolds(position);
+    spawn(asteroidExplosion, position, Quat(1.0f, 0.0f, 0.0f, 0.0f));
+    audio().playOneShot(explSound, mainCameraPosition());
+    destroy(object());
+}

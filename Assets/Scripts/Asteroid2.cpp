@@ -1,0 +1,34 @@
+#include "Asteroid2.h"
+
+#include "engine/audio/Audio.h"
+
+REGISTER_SCRIPT(Asteroid2);
+
+void Asteroid2::sceneStart() {
+    crateGoldv2 = requireWithTag(scene(), "scripts").getScriptRef<goldCreatorV2>();
+}
+
+void Asteroid2::frameStep() {
+    lockYaw(object());
+    pinHeight();
+    capSpeed(object(), maxVelocity);
+}
+
+void Asteroid2::pinHeight() {
+    SceneObject& self = object();
+    const Vec3 position = self.position();
+    self.setPosition(Vec3(position.x, 0.0f, position.z));
+}
+
+void Asteroid2::Hit() {
+    if (countHit(object(), asteroidHitTimes)) Explode();
+}
+
+// The gold comes last: without a burster the asteroid still explodes and goes.
+void Asteroid2::Explode() {
+    const Vec3 position = object().position();
+    spawnScaledExplosion(scene(), asteroidExplosion, object());
+    audio().playOneShot(explSound, mainCameraPosition());
+    destroy(object());
+    crateGoldv2->crateGolds(position);
+}
