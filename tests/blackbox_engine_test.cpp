@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "RunProspector.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+TEST(BlackBoxEngine, HeadlessRunPrintsTheWholeStateAsJson) {
+    const ProspectorRun run = runProspector({"--headless", "--data", PROSPECTOR_FIXTURES, "--scene", "plain",
+                                             "--frames", "10", "--dt", "0.02", "--dump", "-"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Json dump = Json::parse(run.out);
+    for (const char* key :
+         {"frame", "time", "scene", "objects", "prefs", "log", "sounds", "gui", "sceneLoads"})
+        EXPECT_TRUE(dump.contains(key)) << key;
+    EXPECT_EQ(dump["frame"], 9);
+    EXPECT_NEAR(dump["time"].get<double>(), 0.2, 1e-6);
+    EXPECT_EQ(dump["scene"], "plain");
+    EXPECT_EQ(dump["sceneLoads"], Json::parse(R"([{"frame": -1, "scene": "plain"}])"));
+    // The first-run seeding ran and its redirect to a scene this data folder lacks was logged.
+    EXPECT_EQ(dump["prefs"],
+              Json::parse(R"({"levelNumber": 1, "selectedShip": 1, "shipNumber": 1, "totalGolds": 1000})"));
+    ASSERT_FALSE(dump["log"].empty());
+    EXPECT_EQ(dump["log"][0]["level"], "error");
+
+    const Json& objects = dump["objects"];
+    ASSERT_EQ(objects.size(), 3u);
+    const Json& menu = objects[0];
+    const Json& rock = objects[1];
+    const Json& chip = objects[2];
+    EXPECT_EQ(menu["scripts"], Json::parse(R"([{"type": "entranceFirstUseControl", "fields": {}}])"));
+    EXPECT_EQ(rock["tag"], "asteroid");
+    EXPECT_EQ(rock["rotation"], Json::array({0.0, 90.0, 0.0}));
+    EXPECT_EQ(rock["scale"], Json::array({2.0, 2.0, 2.0}));
+    EXPECT_EQ(rock["body"]["velocity"], Json::array({0.0, 0.0, 0.0}));
+    EXPECT_EQ(rock["body"]["sleeping"], false);
+    EXPECT_FALSE(chip.contains("body"));
+    EXPECT_EQ(chip["parent"], rock["id"]);
+    const Json& p = chip["position"];
+    EXPECT_NEAR(p[0].get<double>(), 1.0, 1e-5);
+    EXPECT_NEAR(p[1].get<double>(), 2.0, 1e-5) << "a child's world position includes its parent's scale";
+    EXPECT_NEAR(p[2].get<double>(), 2.0, 1e-5);
+}
+
+TEST(BlackBoxEngine, BadCommandLinesAndDataFailWithTheirStatus) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* message;
+    };
+    const std::string fixtures = PROSPECTOR_FIXTURES;
+    const Case cases[] = {
+        {{"--headless", "--frobnicate"}, 2, "unknown option \"--frobnicate\""},
+        {{"--headless", "--frames", "ten"}, 2, "--frames: bad value \"ten\""},
+        {{"--headless", "--screen", "800"}, 2, "--screen"},
+        {{"--headless", "--data", fixtures, "--scene", "broken"},
+         1,
+         "Assets/Scenes/broken.json: object \"holder/deep\""},
+        {{"--headless", "--data", fixtures, "--scene", "nowhere"}, 1, "no such scene \"nowhere\""},
+        {{"--headless", "--data", fixtures, "--scene", "../Scenes/first"}, 1, "invalid asset name"},
+    };
+    for (const Case& c : cases) {
+        const ProspectorRun run = runProspector(c.args);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+    const ProspectorRun help = runProspector({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--headless"), std::string::npos);
+}
+
+TEST(BlackBoxEngine, ABadInputLineNamesItsLineNumber) {
+    const auto path = std::filesystem::temp_directory_path() / "prospector-bad-input.jsonl";
+    {
+        std::ofstream f(path);
+        f << "{\"frame\": 1, \"key\": \"Space\", \"down\": true}\n\n{\"frame\": 2, \"key\": 5, \"down\": "
+             "true}\n";
+    }
+    const ProspectorRun run = runProspector(
+        {"--headless", "--data", PROSPECTOR_FIXTURES, "--scene", "plain", "--input", path.string()});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find(":3:"), std::string::npos) << run.err;
+    std::filesystem::remove(path);
+}
+
+} // namespace

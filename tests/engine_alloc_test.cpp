@@ -1,0 +1,78 @@
+// Counts heap allocations made while a steady scene runs frames: there must be none.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "TestScene.h"
+#include "engine/gui/Gui.h"
+#include "engine/physics/PhysicsTypes.h"
+
+namespace {
+std::atomic<bool> counting{false};
+std::atomic<long> allocations{0};
+} // namespace
+
+void* operator new(std::size_t size) {
+    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
+    void* p = std::malloc(size == 0 ? 1 : size);
+    if (p == nullptr) throw std::bad_alloc();
+    return p;
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+// Pushes its body about, looks things up by tag and draws a label: what level scripts do every frame.
+class SteadyProbe : public Script {
+    SCRIPT_CLASS(SteadyProbe)
+
+public:
+    static void describe(FieldTable<SteadyProbe>&) {}
+    void frameStep() override {
+        const float side = (object().position().x > 0.0f) ? -1.0f : 1.0f;
+        object().body().addForce(Vec3(side * 30.0f, 0.0f, 0.0f), ForceMode::Acceleration);
+        found += static_cast<int>(scene().findAllWithTag("rock").size());
+    }
+    void guiPass() override { gui().label(Rect{10, 10, 100, 20}, "42"); }
+    void triggerEntered(SceneObject&) override { ++entries; }
+    int found = 0;
+    int entries = 0;
+};
+REGISTER_SCRIPT(SteadyProbe);
+
+TEST(EngineAllocation, ASteadySceneAllocatesNothingPerFrame) {
+    auto scene = makeTestScene(PROSPECTOR_FIXTURES);
+    loadTestScene(*scene, R"({ "scene": "steady", "objects": [
+        { "name": "a", "tag": "rock", "position": [-3, 0, 0], "rigidbody": {}, "collider": { "sphere": 1, "trigger": true },
+          "scripts": [ { "type": "SteadyProbe" } ] },
+        { "name": "b", "tag": "rock", "position": [3, 0, 0.5], "rigidbody": {}, "collider": { "box": [1, 1, 1] },
+          "scripts": [ { "type": "SteadyProbe" } ] },
+        { "name": "post", "collider": { "box": [1, 4, 1] } } ] })");
+    runFrames(*scene, 120, 1.0f / 60.0f);
+    const SteadyProbe* a = scene->find("a")->getScript<SteadyProbe>();
+    const int entriesBefore = a->entries;
+
+    // The counter itself sees an allocation.
+    counting = true;
+    ::operator delete(::operator new(16));
+    counting = false;
+    ASSERT_EQ(allocations.load(), 1);
+
+    allocations = 0;
+    counting = true;
+    runFrames(*scene, 240, 1.0f / 60.0f);
+    counting = false;
+
+    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_GT(a->entries, entriesBefore) << "the scene must keep entering triggers while it is measured";
+    EXPECT_FALSE(scene->gui().draws().empty());
+}
+
+} // namespace
