@@ -1,0 +1,77 @@
+#include "engine/physics/BroadphaseGrid.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace {
+// Keeps cell coordinates of far-away bounds inside int32 range.
+constexpr float kCoordinateLimit = 1.0e9f;
+} // namespace
+
+void BroadphaseGrid::setCellSize(float size) {
+    cell = size > 0.0f ? size : 1.0f;
+    inverseCell = 1.0f / cell;
+}
+
+int32_t BroadphaseGrid::cellCoordinate(float value) const {
+    const float scaled = std::clamp(value * inverseCell + 0.5f, -kCoordinateLimit, kCoordinateLimit);
+    return static_cast<int32_t>(std::floor(scaled));
+}
+
+BroadphaseGrid::CellRange BroadphaseGrid::rangeOf(const Aabb& box) const {
+    CellRange range;
+    for (int k = 0; k < 3; ++k) {
+        range.lo[k] = cellCoordinate(box.lo[k]);
+        range.hi[k] = cellCoordinate(box.hi[k]);
+    }
+    return range;
+}
+
+uint32_t BroadphaseGrid::nextStamp() {
+    if (++stamp == 0) {
+        std::fill(stamps.begin(), stamps.end(), 0u);
+        stamp = 1;
+    }
+    return stamp;
+}
+
+void BroadphaseGrid::rebuild(std::span<const Aabb> bounds, std::span<const uint8_t> present) {
+    itemBounds = bounds;
+    const uint32_t count = static_cast<uint32_t>(present.size());
+    stamps.resize(count, 0u);
+    listed.clear();
+    oversized.clear();
+    insertions.clear();
+    for (uint32_t item = 0; item < count; ++item)
+        if (present[item]) listed.push_back(item);
+
+    const uint32_t buckets =
+        std::bit_ceil(std::max<uint32_t>(64u, 2u * static_cast<uint32_t>(listed.size())));
+    bucketMask = buckets - 1;
+    bucketEnd.assign(buckets, 0u);
+    for (const uint32_t item : listed) {
+        const CellRange range = rangeOf(bounds[item]);
+        if (range.cellCount() > kMaxCellsPerItem) {
+            oversized.push_back(item);
+            continue;
+        }
+        for (int32_t x = range.lo[0]; x <= range.hi[0]; ++x) {
+            for (int32_t y = range.lo[1]; y <= range.hi[1]; ++y) {
+                for (int32_t z = range.lo[2]; z <= range.hi[2]; ++z) {
+                    const uint32_t bucket = bucketOf(x, y, z);
+                    ++bucketEnd[bucket];
+                    insertions.push_back(Insertion{bucket, item});
+                }
+            }
+        }
+    }
+    uint32_t start = 0;
+    for (uint32_t& end : bucketEnd) {
+        const uint32_t size = end;
+        end = start;
+        start += size;
+    }
+    cellItems.resize(insertions.size());
+    for (const Insertion& insertion : insertions)
+        cellItems[bucketEnd[insertion.bucket]++] = insertion.item;
+}

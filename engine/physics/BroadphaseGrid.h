@@ -1,0 +1,86 @@
+#pragma once
+// Spatial hash over a uniform grid of cubic cells, rebuilt from scratch by a counting sort.
+// Cells are centred on multiples of the cell size, so a playfield on the plane y = 0 keeps its
+// colliders in one layer of cells. An item is listed in every cell its bounds cover; an item that
+// would cover more than kMaxCellsPerItem cells is kept in a short separate list instead, which
+// every query visits, and a query of such a size visits every item.
+#include "engine/physics/Aabb.h"
+
+#include <cmath>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+class BroadphaseGrid {
+public:
+    static constexpr int64_t kMaxCellsPerItem = 1024;
+
+    void setCellSize(float size);
+    float cellSize() const { return cell; }
+
+    // Lists item i for every i whose `present` flag is set, with bounds[i]. Both spans must stay
+    // unchanged and alive while queries run.
+    void rebuild(std::span<const Aabb> bounds, std::span<const uint8_t> present);
+
+    // Calls visit(item) once for every listed item other than `self` whose bounds overlap `box`.
+    template <class Visit> void query(const Aabb& box, uint32_t self, Visit&& visit);
+
+private:
+    struct CellRange {
+        int32_t lo[3];
+        int32_t hi[3];
+        int64_t cellCount() const {
+            return int64_t(hi[0] - lo[0] + 1) * int64_t(hi[1] - lo[1] + 1) * int64_t(hi[2] - lo[2] + 1);
+        }
+    };
+    struct Insertion {
+        uint32_t bucket;
+        uint32_t item;
+    };
+
+    CellRange rangeOf(const Aabb& box) const;
+    int32_t cellCoordinate(float value) const;
+    uint32_t bucketOf(int32_t x, int32_t y, int32_t z) const {
+        const uint32_t h = uint32_t(x) * 73856093u ^ uint32_t(y) * 19349663u ^ uint32_t(z) * 83492791u;
+        return h & bucketMask;
+    }
+    uint32_t nextStamp();
+
+    float cell = 4.0f;
+    float inverseCell = 0.25f;
+    std::span<const Aabb> itemBounds;
+    uint32_t bucketMask = 0;
+    std::vector<uint32_t> bucketEnd; // items of bucket b: [b ? bucketEnd[b - 1] : 0, bucketEnd[b])
+    std::vector<uint32_t> cellItems;
+    std::vector<Insertion> insertions;
+    std::vector<uint32_t> oversized;
+    std::vector<uint32_t> listed; // every present item, for queries too large for the grid
+    std::vector<uint32_t> stamps; // last query that visited each item
+    uint32_t stamp = 0;
+};
+
+template <class Visit> void BroadphaseGrid::query(const Aabb& box, uint32_t self, Visit&& visit) {
+    const CellRange range = rangeOf(box);
+    if (range.cellCount() > kMaxCellsPerItem) {
+        for (const uint32_t item : listed)
+            if (item != self && itemBounds[item].overlaps(box)) visit(item);
+        return;
+    }
+    const uint32_t current = nextStamp();
+    for (int32_t x = range.lo[0]; x <= range.hi[0]; ++x) {
+        for (int32_t y = range.lo[1]; y <= range.hi[1]; ++y) {
+            for (int32_t z = range.lo[2]; z <= range.hi[2]; ++z) {
+                const uint32_t bucket = bucketOf(x, y, z);
+                const uint32_t end = bucketEnd[bucket];
+                for (uint32_t k = bucket ? bucketEnd[bucket - 1] : 0; k < end; ++k) {
+                    const uint32_t item = cellItems[k];
+                    if (item == self || stamps[item] == current) continue;
+                    stamps[item] = current;
+                    if (itemBounds[item].overlaps(box)) visit(item);
+                }
+            }
+        }
+    }
+    for (const uint32_t item : oversized)
+        if (item != self && itemBounds[item].overlaps(box)) visit(item);
+}

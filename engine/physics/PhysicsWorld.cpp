@@ -1,0 +1,303 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+template <class T> void storeAt(std::vector<T>& items, uint32_t index, const T& value) {
+    if (index == items.size()) {
+        items.push_back(value);
+    } else {
+        items[index] = value;
+    }
+}
+
+bool isZero(const Vec3& v) {
+    return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
+}
+
+} // namespace
+
+BodyHandle PhysicsWorld::createBody(const BodySettings& settings, const Pose& pose) {
+    const uint32_t slot = bodyPool.allocate();
+    BodyMotion motion;
+    motion.pose = pose;
+    storeAt(bodyMotions, slot, motion);
+    storeAt(bodySettings, slot, settings);
+    storeAt(bodyStates, slot, BodyState{});
+    return BodyHandle{slot, bodyPool.generation(slot)};
+}
+
+void PhysicsWorld::destroyBody(BodyHandle body) {
+    if (!isLiveBody(body)) return;
+    while (bodyStates[body.index].firstCollider != kNone)
+        destroyCollider(colliderHandle(bodyStates[body.index].firstCollider));
+    bodyPool.release(body.index);
+}
+
+bool PhysicsWorld::isValid(BodyHandle body) const {
+    return isLiveBody(body);
+}
+
+Pose PhysicsWorld::bodyPose(BodyHandle body) const {
+    return isLiveBody(body) ? bodyMotions[body.index].pose : Pose{};
+}
+
+void PhysicsWorld::setBodyPose(BodyHandle body, const Pose& pose) {
+    if (!isLiveBody(body)) return;
+    bodyMotions[body.index].pose = pose;
+    placeBodyColliders(body.index);
+}
+
+BodySettings& PhysicsWorld::settings(BodyHandle body) {
+    if (!isLiveBody(body)) {
+        scratchSettings = BodySettings{};
+        return scratchSettings;
+    }
+    return bodySettings[body.index];
+}
+
+Vec3 PhysicsWorld::velocity(BodyHandle body) const {
+    return isLiveBody(body) ? bodyMotions[body.index].velocity : Vec3(0.0f);
+}
+
+void PhysicsWorld::setVelocity(BodyHandle body, const Vec3& velocity) {
+    if (!isLiveBody(body)) return;
+    bodyMotions[body.index].velocity = velocity;
+    wake(body.index);
+}
+
+Vec3 PhysicsWorld::angularVelocity(BodyHandle body) const {
+    return isLiveBody(body) ? bodyMotions[body.index].angularVelocity : Vec3(0.0f);
+}
+
+void PhysicsWorld::setAngularVelocity(BodyHandle body, const Vec3& angularVelocity) {
+    if (!isLiveBody(body)) return;
+    bodyMotions[body.index].angularVelocity = angularVelocity;
+    wake(body.index);
+}
+
+void PhysicsWorld::addForce(BodyHandle body, const Vec3& v, ForceMode mode) {
+    addPending(body, v, mode, false);
+}
+
+void PhysicsWorld::addTorque(BodyHandle body, const Vec3& v, ForceMode mode) {
+    addPending(body, v, mode, true);
+}
+
+void PhysicsWorld::addPending(BodyHandle body, const Vec3& v, ForceMode mode, bool angular) {
+    if (!isLiveBody(body) || bodySettings[body.index].kinematic) return;
+    BodyMotion& motion = bodyMotions[body.index];
+    const bool acceleration = mode == ForceMode::Acceleration;
+    if (angular) {
+        (acceleration ? motion.pendingAngularAcceleration : motion.pendingAngularVelocityChange) += v;
+    } else {
+        (acceleration ? motion.pendingAcceleration : motion.pendingVelocityChange) += v;
+    }
+    wake(body.index);
+}
+
+void PhysicsWorld::sleep(BodyHandle body) {
+    if (!isLiveBody(body)) return;
+    const Pose pose = bodyMotions[body.index].pose;
+    bodyMotions[body.index] = BodyMotion{};
+    bodyMotions[body.index].pose = pose;
+    bodyStates[body.index].sleeping = true;
+}
+
+bool PhysicsWorld::isSleeping(BodyHandle body) const {
+    return isLiveBody(body) && bodyStates[body.index].sleeping;
+}
+
+ColliderHandle PhysicsWorld::createCollider(const ColliderShape& shape, bool isTrigger, BodyHandle body,
+                                            const Pose& pose, const Vec3& scale, uint64_t userData) {
+    if (body.valid() && !isLiveBody(body)) return ColliderHandle{};
+    const uint32_t slot = colliderPool.allocate();
+    ColliderRecord record;
+    record.shape = shape;
+    record.pose = pose;
+    record.scale = scale;
+    record.userData = userData;
+    storeAt(colliders, slot, record);
+    storeAt(colliderLinks, slot, ColliderLink{kNone, isTrigger});
+    storeAt(colliderShapes, slot, WorldShape{});
+    storeAt(colliderBounds, slot, Aabb{});
+    history.reserveSlots(colliderPool.capacity());
+    if (body.valid()) linkToBody(slot, body.index);
+    placeCollider(slot);
+    return colliderHandle(slot);
+}
+
+void PhysicsWorld::destroyCollider(ColliderHandle collider) {
+    if (!isLiveCollider(collider)) return;
+    unlinkFromBody(collider.index);
+    history.forget(collider.index);
+    colliderPool.release(collider.index);
+}
+
+bool PhysicsWorld::isValid(ColliderHandle collider) const {
+    return isLiveCollider(collider);
+}
+
+void PhysicsWorld::setColliderPose(ColliderHandle collider, const Pose& pose, const Vec3& scale) {
+    if (!isLiveCollider(collider)) return;
+    colliders[collider.index].pose = pose;
+    colliders[collider.index].scale = scale;
+    placeCollider(collider.index);
+}
+
+uint64_t PhysicsWorld::userData(ColliderHandle collider) const {
+    return isLiveCollider(collider) ? colliders[collider.index].userData : 0;
+}
+
+BodyHandle PhysicsWorld::bodyOf(ColliderHandle collider) const {
+    if (!isLiveCollider(collider)) return BodyHandle{};
+    const uint32_t body = colliderLinks[collider.index].body;
+    return body == kNone ? BodyHandle{} : BodyHandle{body, bodyPool.generation(body)};
+}
+
+bool PhysicsWorld::isTrigger(ColliderHandle collider) const {
+    return isLiveCollider(collider) && colliderLinks[collider.index].trigger;
+}
+
+void PhysicsWorld::step(float h, std::vector<TriggerEntry>& entries) {
+    integrate(h);
+    placeMovedColliders();
+    grid.rebuild(colliderBounds, colliderPool.liveFlags());
+    findEntries(entries);
+}
+
+std::optional<RayHit> PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction) const {
+    const float length = glm::length(direction);
+    if (!(length > 0.0f)) return std::nullopt;
+    const Vec3 unit = direction / length;
+    float nearest = std::numeric_limits<float>::infinity();
+    uint32_t nearestSlot = kNone;
+    const std::span<const uint8_t> live = colliderPool.liveFlags();
+    for (uint32_t slot = 0; slot < live.size(); ++slot) {
+        if (!live[slot]) continue;
+        const std::optional<float> distance = colliderShapes[slot].rayDistance(origin, unit);
+        if (distance && *distance < nearest) {
+            nearest = *distance;
+            nearestSlot = slot;
+        }
+    }
+    if (nearestSlot == kNone) return std::nullopt;
+    return RayHit{colliderHandle(nearestSlot), origin + unit * nearest, nearest};
+}
+
+void PhysicsWorld::integrate(float h) {
+    const std::span<const uint8_t> live = bodyPool.liveFlags();
+    for (uint32_t body = 0; body < live.size(); ++body) {
+        BodyState& state = bodyStates[body];
+        state.moved = false;
+        if (!live[body] || state.sleeping || bodySettings[body].kinematic) continue;
+        BodyMotion& motion = bodyMotions[body];
+        integrateBody(motion, bodySettings[body], h);
+        state.moved = !isZero(motion.velocity) || !isZero(motion.angularVelocity);
+    }
+}
+
+void PhysicsWorld::integrateBody(BodyMotion& motion, const BodySettings& settings, float h) const {
+    Vec3 v = motion.velocity + motion.pendingAcceleration * h + motion.pendingVelocityChange;
+    if (settings.useGravity) v += gravity * h;
+    Vec3 w =
+        motion.angularVelocity + motion.pendingAngularAcceleration * h + motion.pendingAngularVelocityChange;
+    motion.pendingAcceleration = Vec3(0.0f);
+    motion.pendingVelocityChange = Vec3(0.0f);
+    motion.pendingAngularAcceleration = Vec3(0.0f);
+    motion.pendingAngularVelocityChange = Vec3(0.0f);
+
+    v = v / (1.0f + settings.drag * h);
+    w = w / (1.0f + settings.angularDrag * h);
+    const float maxSpeed = std::max(0.0f, settings.maxAngularVelocity);
+    const float speed2 = glm::dot(w, w);
+    if (speed2 > maxSpeed * maxSpeed) w *= maxSpeed / std::sqrt(speed2);
+    for (int k = 0; k < 3; ++k) {
+        if (settings.freezePosition[k]) v[k] = 0.0f;
+        if (settings.freezeRotation[k]) w[k] = 0.0f;
+    }
+    motion.velocity = v;
+    motion.angularVelocity = w;
+
+    motion.pose.position += v * h;
+    const float speed = glm::length(w);
+    if (speed > 0.0f)
+        motion.pose.rotation = glm::normalize(glm::angleAxis(speed * h, w / speed) * motion.pose.rotation);
+}
+
+void PhysicsWorld::placeCollider(uint32_t slot) {
+    const ColliderRecord& record = colliders[slot];
+    const uint32_t body = colliderLinks[slot].body;
+    Pose world = record.pose;
+    if (body != kNone) {
+        const Pose& bodyPose = bodyMotions[body].pose;
+        world.position = bodyPose.position + bodyPose.rotation * record.pose.position;
+        world.rotation = bodyPose.rotation * record.pose.rotation;
+    }
+    colliderShapes[slot] = WorldShape::place(record.shape, world, record.scale);
+    colliderBounds[slot] = colliderShapes[slot].bounds();
+}
+
+void PhysicsWorld::placeBodyColliders(uint32_t body) {
+    for (uint32_t slot = bodyStates[body].firstCollider; slot != kNone; slot = colliders[slot].nextInBody)
+        placeCollider(slot);
+}
+
+void PhysicsWorld::placeMovedColliders() {
+    const std::span<const uint8_t> live = colliderPool.liveFlags();
+    for (uint32_t slot = 0; slot < live.size(); ++slot) {
+        const uint32_t body = colliderLinks[slot].body;
+        if (live[slot] && body != kNone && bodyStates[body].moved) placeCollider(slot);
+    }
+}
+
+// A pair can enter when one of the two is a trigger, one has a body and they are not on the same body.
+// The pair is owned by its trigger, or by the lower slot when both are triggers, and only the owner's
+// query records it.
+void PhysicsWorld::findEntries(std::vector<TriggerEntry>& entries) {
+    history.beginStep();
+    const std::span<const uint8_t> live = colliderPool.liveFlags();
+    for (uint32_t owner = 0; owner < live.size(); ++owner) {
+        const ColliderLink link = colliderLinks[owner];
+        if (!live[owner] || !link.trigger) continue;
+        const WorldShape& ownerShape = colliderShapes[owner];
+        history.beginOwner(owner);
+        grid.query(colliderBounds[owner], owner, [&](uint32_t partner) {
+            const ColliderLink other = colliderLinks[partner];
+            if (other.trigger && partner < owner) return;
+            if (link.body == other.body) return;
+            if (!ownerShape.overlaps(colliderShapes[partner])) return;
+            const ColliderHandle partnerHandle = colliderHandle(partner);
+            if (!history.record(owner, partnerHandle)) return;
+            const ColliderHandle ownerHandle = colliderHandle(owner);
+            entries.push_back(owner < partner ? TriggerEntry{ownerHandle, partnerHandle}
+                                              : TriggerEntry{partnerHandle, ownerHandle});
+        });
+        history.endOwner(owner);
+    }
+}
+
+void PhysicsWorld::linkToBody(uint32_t slot, uint32_t body) {
+    colliderLinks[slot].body = body;
+    ColliderRecord& record = colliders[slot];
+    record.previousInBody = kNone;
+    record.nextInBody = bodyStates[body].firstCollider;
+    if (record.nextInBody != kNone) colliders[record.nextInBody].previousInBody = slot;
+    bodyStates[body].firstCollider = slot;
+}
+
+void PhysicsWorld::unlinkFromBody(uint32_t slot) {
+    const uint32_t body = colliderLinks[slot].body;
+    if (body == kNone) return;
+    ColliderRecord& record = colliders[slot];
+    if (record.previousInBody != kNone) {
+        colliders[record.previousInBody].nextInBody = record.nextInBody;
+    } else {
+        bodyStates[body].firstCollider = record.nextInBody;
+    }
+    if (record.nextInBody != kNone) colliders[record.nextInBody].previousInBody = record.previousInBody;
+    colliderLinks[slot].body = kNone;
+}

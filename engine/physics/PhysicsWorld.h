@@ -1,0 +1,137 @@
+#pragma once
+// Rigid bodies without contacts, trigger volumes and ray casts.
+//
+// Bodies and colliders live in slot maps; handles carry a generation, so a handle that outlived its
+// body or collider is stale: isValid() is false for it and every other call with it is a no-op
+// (getters return an identity pose, zero vectors, 0, false or an invalid handle; settings() returns a
+// scratch value that nothing reads). References returned by settings() stay valid until the next
+// createBody().
+#include "engine/physics/BroadphaseGrid.h"
+#include "engine/physics/HandlePool.h"
+#include "engine/physics/OverlapHistory.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/physics/WorldShape.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+class PhysicsWorld {
+public:
+    BodyHandle createBody(const BodySettings& settings, const Pose& pose);
+    // The body's colliders are destroyed with it.
+    void destroyBody(BodyHandle body);
+    bool isValid(BodyHandle body) const;
+    Pose bodyPose(BodyHandle body) const;
+    // Teleport: overlaps are re-evaluated at the next step.
+    void setBodyPose(BodyHandle body, const Pose& pose);
+    // Drag and the other settings may be changed at any time.
+    BodySettings& settings(BodyHandle body);
+    Vec3 velocity(BodyHandle body) const;
+    // Takes effect at once and wakes the body.
+    void setVelocity(BodyHandle body, const Vec3& velocity);
+    // rad/s about world axes.
+    Vec3 angularVelocity(BodyHandle body) const;
+    // Takes effect at once and wakes the body.
+    void setAngularVelocity(BodyHandle body, const Vec3& angularVelocity);
+    // Applied at the next step; wakes the body. Kinematic bodies ignore forces and torques.
+    void addForce(BodyHandle body, const Vec3& v, ForceMode mode);
+    void addTorque(BodyHandle body, const Vec3& v, ForceMode mode);
+    // Zeroes both velocities and drops pending forces; the body stays put until a force, a torque or
+    // a set velocity wakes it.
+    void sleep(BodyHandle body);
+    bool isSleeping(BodyHandle body) const;
+
+    // With a valid body, `pose` is relative to the body's pose; without one, `pose` is the collider's
+    // world pose. `scale` is the collider's world scale. A stale body handle creates nothing and
+    // returns an invalid handle.
+    ColliderHandle createCollider(const ColliderShape& shape, bool isTrigger, BodyHandle body,
+                                  const Pose& pose, const Vec3& scale, uint64_t userData);
+    void destroyCollider(ColliderHandle collider);
+    bool isValid(ColliderHandle collider) const;
+    // Same meaning of `pose` as at creation.
+    void setColliderPose(ColliderHandle collider, const Pose& pose, const Vec3& scale);
+    uint64_t userData(ColliderHandle collider) const;
+    // Invalid handle when the collider has no body.
+    BodyHandle bodyOf(ColliderHandle collider) const;
+    bool isTrigger(ColliderHandle collider) const;
+
+    // Default (0, -9.81, 0); applied only to bodies with useGravity.
+    void setGravity(const Vec3& g) { gravity = g; }
+    Vec3 gravityVector() const { return gravity; }
+    // Edge length of the broadphase cells, default 4; about twice the size of a typical collider is best.
+    void setCellSize(float size) { grid.setCellSize(size); }
+
+    // One fixed step of length h. Appends every trigger entry that began in this step to `entries`,
+    // each pair once with `a` the collider of the lower slot index.
+    void step(float h, std::vector<TriggerEntry>& entries);
+    // Nearest hit along a ray of unlimited length, triggers included; from inside a collider the
+    // distance is 0. `direction` need not be unit length; a zero direction hits nothing.
+    std::optional<RayHit> raycast(const Vec3& origin, const Vec3& direction) const;
+
+private:
+    static constexpr uint32_t kNone = UINT32_MAX;
+
+    struct BodyMotion {
+        Pose pose;
+        Vec3 velocity{0.0f};
+        Vec3 angularVelocity{0.0f};
+        Vec3 pendingAcceleration{0.0f};
+        Vec3 pendingVelocityChange{0.0f};
+        Vec3 pendingAngularAcceleration{0.0f};
+        Vec3 pendingAngularVelocityChange{0.0f};
+    };
+    struct BodyState {
+        bool sleeping = false;
+        bool moved = false; // moved in the current step
+        uint32_t firstCollider = kNone;
+    };
+    struct ColliderRecord {
+        ColliderShape shape;
+        Pose pose;
+        Vec3 scale{1.0f};
+        uint64_t userData = 0;
+        uint32_t previousInBody = kNone;
+        uint32_t nextInBody = kNone;
+    };
+    // What pairing needs of a collider, kept compact for the trigger pass.
+    struct ColliderLink {
+        uint32_t body = kNone;
+        bool trigger = false;
+    };
+
+    bool isLiveBody(BodyHandle body) const { return bodyPool.isLive(body.index, body.generation); }
+    bool isLiveCollider(ColliderHandle collider) const {
+        return colliderPool.isLive(collider.index, collider.generation);
+    }
+    ColliderHandle colliderHandle(uint32_t slot) const {
+        return ColliderHandle{slot, colliderPool.generation(slot)};
+    }
+    void wake(uint32_t body) { bodyStates[body].sleeping = false; }
+    void addPending(BodyHandle body, const Vec3& v, ForceMode mode, bool angular);
+    void integrate(float h);
+    void integrateBody(BodyMotion& motion, const BodySettings& settings, float h) const;
+    void placeCollider(uint32_t slot);
+    void placeBodyColliders(uint32_t body);
+    void placeMovedColliders();
+    void findEntries(std::vector<TriggerEntry>& entries);
+    void linkToBody(uint32_t slot, uint32_t body);
+    void unlinkFromBody(uint32_t slot);
+
+    Vec3 gravity{0.0f, -9.81f, 0.0f};
+
+    HandlePool bodyPool;
+    std::vector<BodyMotion> bodyMotions;
+    std::vector<BodySettings> bodySettings;
+    std::vector<BodyState> bodyStates;
+    BodySettings scratchSettings;
+
+    HandlePool colliderPool;
+    std::vector<ColliderRecord> colliders;
+    std::vector<ColliderLink> colliderLinks;
+    std::vector<WorldShape> colliderShapes;
+    std::vector<Aabb> colliderBounds;
+
+    BroadphaseGrid grid;
+    OverlapHistory history;
+};
