@@ -37,7 +37,8 @@ private:
     float fireSpeed = 0.2f;
     float coolerTime = 0.0f;
     Ref<Beam> beamObj;
-    float countToDie = 3.0f;
+    static constexpr float kEnemyBeamHitsToDie = 3.0f;
+    float countToDie = kEnemyBeamHitsToDie;
 
 public:
     // While the creation period runs the ship ignores every contact.
