@@ -38,10 +38,14 @@ float segmentToBoxDistanceSquared(const Vec3& a, const Vec3& d, const Vec3& h) {
         if (d[i] == 0.0f) continue;
         for (const float plane : {-h[i], h[i]}) {
             const float t = (plane - a[i]) / d[i];
-            if (t > 0.0f && t < 1.0f) cuts[count++] = t;
+            if (t <= 0.0f || t >= 1.0f) continue;
+            // Insertion keeps the cuts sorted (at most eight of them).
+            int slot = count++;
+            for (; slot > 0 && cuts[slot - 1] > t; --slot)
+                cuts[slot] = cuts[slot - 1];
+            cuts[slot] = t;
         }
     }
-    std::sort(cuts, cuts + count);
     float best = std::numeric_limits<float>::max();
     for (int k = 0; k + 1 < count; ++k) {
         const float t0 = cuts[k];
