@@ -9,10 +9,19 @@ REGISTER_SCRIPT(enemyCrator);
 
 namespace {
 constexpr int kFieldMargin = 14;
+constexpr int kBoundMargin = 10;
 } // namespace
 
 int edgeBound(float edgeCoordinate, int margin) {
     return static_cast<int>(edgeCoordinate) + margin;
+}
+
+void setSpawnBounds(const Ref<SceneObject>& up, const Ref<SceneObject>& dwn, const Ref<SceneObject>& right,
+                    const Ref<SceneObject>& left, int& zUp, int& zDwn, int& xRight, int& xLeft) {
+    zUp = edgeBound(up->position().z, -kBoundMargin);
+    zDwn = edgeBound(dwn->position().z, kBoundMargin);
+    xRight = edgeBound(right->position().x, -kBoundMargin);
+    xLeft = edgeBound(left->position().x, kBoundMargin);
 }
 
 Ref<SceneObject> spawnOnField(Scene& scene, const TemplateRef& objectTemplate, int x, int z) {

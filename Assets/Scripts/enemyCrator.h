@@ -7,6 +7,10 @@
 
 // The edge coordinate truncated toward zero, then moved inward by the whole-number `margin`.
 int edgeBound(float edgeCoordinate, int margin);
+// Spawn bounds 10 units inside the world edges, set in this order: top, bottom, right, left. A missing
+// edge ends it there and leaves the later bounds as they were.
+void setSpawnBounds(const Ref<SceneObject>& up, const Ref<SceneObject>& dwn, const Ref<SceneObject>& right,
+                    const Ref<SceneObject>& left, int& zUp, int& zDwn, int& xRight, int& xLeft);
 // Spawns `objectTemplate` at (x, 0, z) with no rotation.
 Ref<SceneObject> spawnOnField(Scene& scene, const TemplateRef& objectTemplate, int x, int z);
 // Draws a spin in [100, 200) and adds it about y to the object's body.

@@ -10,17 +10,13 @@
 REGISTER_SCRIPT(enemyCratorLevel2);
 
 namespace {
-constexpr int kBoundMargin = 10;
 constexpr int kFieldMargin = 4;
 constexpr float kDriftForce = 1000.0f;
 constexpr float kReleasePush = 400.0f;
 } // namespace
 
 void enemyCratorLevel2::sceneStart() {
-    zUp = edgeBound(worldEdgeUp->position().z, -kBoundMargin);
-    zDwn = edgeBound(worldEdgeDwn->position().z, kBoundMargin);
-    xRight = edgeBound(worldEdgeRight->position().x, -kBoundMargin);
-    xLeft = edgeBound(worldEdgeLeft->position().x, kBoundMargin);
+    setSpawnBounds(worldEdgeUp, worldEdgeDwn, worldEdgeRight, worldEdgeLeft, zUp, zDwn, xRight, xLeft);
     CrateEnemy();
 }
 
