@@ -248,3 +248,24 @@ TEST(SceneReader, ErrorsNameFileObjectFieldAndWhatWasFound) {
 }
 
 } // namespace
+
+TEST(SceneReader, ObjectCommentIsANoteTheLoaderIgnoresButMustBeText) {
+    auto scene = makeTestScene(PROSPECTOR_FIXTURES);
+    loadTestScene(*scene, R"({"scene": "x", "objects": [
+        {"name": "o", "comment": "the root", "position": [1, 2, 3],
+         "children": [{"name": "c", "comment": "a child", "rotation": [0, 180, 0]}]}]})");
+    const SceneObject* o = scene->find("o");
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->position(), Vec3(1, 2, 3));
+    ASSERT_EQ(o->children().size(), 1u);
+    EXPECT_EQ(o->children()[0]->name(), "c");
+    EXPECT_NEAR(o->children()[0]->eulerAngles().y, 180.0f, 1e-3f);
+
+    std::string error;
+    EXPECT_FALSE(scene->loadSceneText(
+        R"({"scene": "x", "objects": [{"name": "o", "children": [{"name": "c", "comment": 3}]}]})", "case.json",
+        &error));
+    EXPECT_NE(error.find("case.json: object \"o/c\": field \"comment\": expected a string, found"),
+              std::string::npos)
+        << error;
+}

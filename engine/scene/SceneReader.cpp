@@ -194,8 +194,10 @@ ObjectDesc readObject(const Json& j, const std::string& file, const std::string&
     const Location at{file, path};
     expectKeys(j,
                {"name", "tag", "position", "rotation", "scale", "keepOnLoad", "rigidbody", "collider",
-                "camera", "mesh", "text3d", "uiText", "audio", "scripts", "children"},
+                "camera", "mesh", "text3d", "uiText", "audio", "scripts", "children", "comment"},
                at, "");
+    // A note for whoever reads the data: it must be text, and the loader ignores it.
+    readValue(j, "comment", std::string(), at, "");
     ObjectDesc o;
     o.name = readValue(j, "name", std::string(), at, "");
     o.tag = readValue(j, "tag", std::string(), at, "");
