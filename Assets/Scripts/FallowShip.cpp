@@ -1,0 +1,52 @@
+#include "FallowShip.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/prefs/PrefStore.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+
+REGISTER_SCRIPT(FallowShip);
+
+namespace {
+
+// The signed turn from `from` to `to` in degrees, the shorter way round; exactly 180 turns positive.
+float shortTurn(float from, float to) {
+    const float d0 = to - from;
+    const float d1 = std::clamp(d0 - std::floor(d0 / 360.0f) * 360.0f, 0.0f, 360.0f);
+    return d1 > 180.0f ? d1 - 360.0f : d1;
+}
+
+float damping(float perSecond, float dt) {
+    return std::clamp(perSecond * dt, 0.0f, 1.0f);
+}
+
+} // namespace
+
+void FallowShip::sceneStart() {
+    targetShipName = "ship" + std::to_string(prefs().getInt("selectedShip"));
+}
+
+void FallowShip::frameStep() {
+    SceneObject* const followed = scene().findWithTag(targetShipName);
+    if (followed == nullptr) return;
+    target = followed->ref();
+    SceneObject& self = object();
+
+    const Vec3 targetPosition = followed->position();
+    const float wantedHeading = followed->eulerAngles().y;
+    const float wantedHeight = targetPosition.y + height;
+    const float currentHeading = self.eulerAngles().y;
+    const float currentHeight = self.position().y;
+
+    const float dt = deltaTime();
+    const float heading =
+        currentHeading + shortTurn(currentHeading, wantedHeading) * damping(rotationDamping, dt);
+    const float newHeight = currentHeight + (wantedHeight - currentHeight) * damping(heightDamping, dt);
+
+    Vec3 position = targetPosition - distance * forwardOf(angleAxis(heading, Vec3(0, 1, 0)));
+    position.y = newHeight;
+    self.setPosition(position);
+    self.lookAt(targetPosition);
+}
