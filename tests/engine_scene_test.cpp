@@ -263,8 +263,8 @@ TEST(SceneReader, ObjectCommentIsANoteTheLoaderIgnoresButMustBeText) {
 
     std::string error;
     EXPECT_FALSE(scene->loadSceneText(
-        R"({"scene": "x", "objects": [{"name": "o", "children": [{"name": "c", "comment": 3}]}]})", "case.json",
-        &error));
+        R"({"scene": "x", "objects": [{"name": "o", "children": [{"name": "c", "comment": 3}]}]})",
+        "case.json", &error));
     EXPECT_NE(error.find("case.json: object \"o/c\": field \"comment\": expected a string, found"),
               std::string::npos)
         << error;
