@@ -11,11 +11,15 @@ REGISTER_SCRIPT(FallowShip);
 
 namespace {
 
-// The signed turn from `from` to `to` in degrees, the shorter way round; exactly 180 turns positive.
+// Headings read back from rotations carry float noise (a yaw set to 180 reads 180.000015), so a
+// difference this close to a half turn counts as exactly half a turn.
+constexpr float kHalfTurnTolerance = 1e-3f;
+
+// The signed turn from `from` to `to` in degrees, the shorter way round; half a turn turns positive.
 float shortTurn(float from, float to) {
     const float d0 = to - from;
     const float d1 = std::clamp(d0 - std::floor(d0 / 360.0f) * 360.0f, 0.0f, 360.0f);
-    return d1 > 180.0f ? d1 - 360.0f : d1;
+    return d1 > 180.0f + kHalfTurnTolerance ? d1 - 360.0f : d1;
 }
 
 float damping(float perSecond, float dt) {
