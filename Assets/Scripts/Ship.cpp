@@ -1,9 +1,11 @@
 #include "Ship.h"
 
 #include <span>
+#include <string>
 
 #include "Beam.h"
 #include "engine/audio/Audio.h"
+#include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Scene.h"
 #include "guiController.h"
@@ -82,6 +84,9 @@ void Ship::sceneStart() {
         guiControl = holder->getScriptRef<guiController>();
     coolerTime = fireSpeed;
     object().body().setDrag(drag);
+    if (volleyFor(gunPower).empty())
+        Log::warning("Ship on \"" + object().name() + "\": gunPower " + std::to_string(gunPower) +
+                     " is not a beam pattern from 1 to 4; the ship cannot fire");
 }
 
 void Ship::frameStep() {
@@ -117,18 +122,15 @@ void Ship::readKeys() {
     if (keys.getKey(keyFire)) Fire();
 }
 
+// A gun power without a pattern fires nothing and stays silent: a shot sound would report a volley
+// that never left the ship.
 void Ship::Fire() {
-    if (coolerTime >= 0.0f) return;
-    if (spawnVolley()) coolerTime = fireSpeed;
-    audio().play(*source, object().position());
-}
-
-// Spawns and launches the beams of the ship's gun power; false when it has no pattern.
-bool Ship::spawnVolley() {
     const std::span<const Shot> volley = volleyFor(gunPower);
+    if (coolerTime >= 0.0f || volley.empty()) return;
     for (const Shot& shot : volley)
         fireBeam(*(shot.secondMuzzle ? beamPos2 : beamPos), shot.lowered);
-    return !volley.empty();
+    coolerTime = fireSpeed;
+    audio().play(*source, object().position());
 }
 
 void Ship::fireBeam(const SceneObject& muzzle, bool lowered) {

@@ -66,7 +66,6 @@ private:
     void KillThisObject();
     void runCreationPeriod();
     void readKeys();
-    bool spawnVolley();
     void fireBeam(const SceneObject& muzzle, bool lowered);
     void thrustAlongForward(float acceleration);
 };
