@@ -1,0 +1,71 @@
+// The main menu's first-run step: seeding the saved progress and sending an uncalibrated player to the
+// tilt calibration.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+
+#include "TestScene.h"
+
+namespace {
+
+using Prefs = std::map<std::string, int, std::less<>>;
+
+const Prefs kSeeded = {{"levelNumber", 1}, {"selectedShip", 1}, {"shipNumber", 1}, {"totalGolds", 1000}};
+
+Prefs with(Prefs prefs, const std::string& key, int value) {
+    prefs[key] = value;
+    return prefs;
+}
+
+struct Entry {
+    const char* row;
+    Prefs before;
+    Prefs after;
+    bool toCalibration;
+};
+
+// Each row enters the main menu twice: the second entry finds what the first one left.
+TEST(FirstRun, SeedsOnceAndSendsAnUncalibratedPlayerToTheCalibration) {
+    const Prefs returning = {{"levelNumber", 3}, {"selectedShip", 3}, {"shipNumber", 4}, {"totalGolds", 700}};
+    const Entry rows[] = {
+        {"empty store", {}, kSeeded, true},
+        {"selectedShip 0 resets the other three",
+         {{"selectedShip", 0}, {"totalGolds", 5000}, {"shipNumber", 3}, {"levelNumber", 4}, {"XorY", 1}},
+         with(kSeeded, "XorY", 1),
+         false},
+        {"selectedShip below 0 counts as a first run",
+         {{"selectedShip", -1}, {"totalGolds", 20}, {"shipNumber", 5}, {"levelNumber", 2}, {"XorY", 2}},
+         with(kSeeded, "XorY", 2),
+         false},
+        {"selectedShip 2 with no bank seeds nothing",
+         {{"selectedShip", 2}, {"XorY", 2}},
+         {{"selectedShip", 2}, {"XorY", 2}},
+         false},
+        {"XorY 1 stays", with(returning, "XorY", 1), with(returning, "XorY", 1), false},
+        {"XorY 3 is not calibrated", with(returning, "XorY", 3), with(returning, "XorY", 3), true},
+        {"XorY 0 is not calibrated", with(returning, "XorY", 0), with(returning, "XorY", 0), true},
+        {"XorY absent is not calibrated", returning, returning, true},
+    };
+    for (const Entry& e : rows) {
+        SCOPED_TRACE(e.row);
+        auto scene = makeTestScene(PROSPECTOR_FIXTURES);
+        for (const auto& [key, value] : e.before)
+            scene->prefs().setInt(key, value);
+        for (int visit = 1; visit <= 2; ++visit) {
+            SCOPED_TRACE("visit " + std::to_string(visit));
+            loadTestScene(*scene, R"({"scene": "entrance", "objects": [
+                {"name": "firstUse", "scripts": [{"type": "entranceFirstUseControl"}]}]})");
+            runFrames(*scene, 1, 0.02f);
+            EXPECT_EQ(scene->prefs().values(), e.after);
+            EXPECT_EQ(scene->sceneName(), e.toCalibration ? "calibration" : "entrance");
+            const auto loads =
+                std::count_if(scene->sceneLoads().begin(), scene->sceneLoads().end(),
+                              [](const SceneLoadRecord& r) { return r.scene == "calibration"; });
+            EXPECT_EQ(loads, e.toCalibration ? visit : 0);
+        }
+    }
+}
+
+} // namespace
