@@ -146,6 +146,8 @@ public:
             shapes.push_back(spec.isBox ? std::unique_ptr<btCollisionShape>(new btBoxShape(
                                               btVector3(spec.halfX, 0.5f * kBodyHeight, spec.halfZ)))
                                         : std::unique_ptr<btCollisionShape>(new btSphereShape(spec.radius)));
+            // A box's margin rounds its corners for spheres; sharp boxes are what the others test.
+            shapes.back()->setMargin(0.0f);
             auto object = std::make_unique<btCollisionObject>();
             object->setCollisionShape(shapes.back().get());
             object->getWorldTransform().setIdentity();
@@ -159,6 +161,7 @@ public:
         for (const BorderSpec& border : workload.borders) {
             shapes.push_back(
                 std::make_unique<btBoxShape>(btVector3(border.halfX, 0.5f * kBorderHeight, border.halfZ)));
+            shapes.back()->setMargin(0.0f);
             auto object = std::make_unique<btCollisionObject>();
             object->setCollisionShape(shapes.back().get());
             object->getWorldTransform().setIdentity();
