@@ -1,5 +1,6 @@
 #pragma once
 // Runs a level of the executable headless with a chosen ship on a 1920x1080 screen and reads its dump.
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -54,4 +55,10 @@ inline nlohmann::json scriptFields(const nlohmann::json& object, std::string_vie
     for (const nlohmann::json& s : object["scripts"])
         if (s["type"] == type) return s["fields"];
     return nlohmann::json::object();
+}
+
+// A clean run logs nothing above information level.
+inline void expectCleanLog(const nlohmann::json& dump) {
+    for (const nlohmann::json& line : dump["log"])
+        EXPECT_EQ(line["level"], "info") << line["text"];
 }

@@ -50,8 +50,7 @@ TEST_P(BlackBoxLevels, AnUntouchedLevelEndsWithItsHudInPlace) {
     ASSERT_EQ(level.run.status, 0) << level.run.err;
     const Json& dump = level.dump;
     ASSERT_TRUE(dump.is_object()) << level.run.out.substr(0, 200);
-    for (const Json& line : dump["log"])
-        EXPECT_EQ(line["level"], "info") << line["text"];
+    expectCleanLog(dump);
 
     const Json* holder = findObject(dump, "scripts");
     const Json* shipObject = findObject(dump, "ship");

@@ -46,7 +46,7 @@ TEST_P(BlackBoxShipVolleys, FireHeldFiresOneSoundedVolleyPerCoolDownAndTouchesNo
     ASSERT_EQ(level.run.status, 0) << level.run.err;
     const Json& dump = level.dump;
     ASSERT_TRUE(dump.is_object());
-    EXPECT_TRUE(dump["log"].empty()) << dump["log"];
+    expectCleanLog(dump);
 
     EXPECT_EQ(framesOf(dump, "shot"), (std::vector<int>{28, 57, 86, 115}));
     const std::vector<const Json*> beams = objectsTagged(dump, "beam");
@@ -107,6 +107,7 @@ TEST(BlackBoxShip, CrossingTheTopEdgeWrapsTheShipAndTheCameraFollows) {
     ASSERT_EQ(level.run.status, 0) << level.run.err;
     const Json& dump = level.dump;
     ASSERT_TRUE(dump.is_object());
+    expectCleanLog(dump);
     const Json* ship = findObject(dump, "ship");
     const Json* camera = findObject(dump, "camera");
     ASSERT_TRUE(ship && camera);
