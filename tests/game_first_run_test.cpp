@@ -3,14 +3,27 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
+#include <unistd.h>
 
 #include "TestScene.h"
 
 namespace {
 
 using Prefs = std::map<std::string, int, std::less<>>;
+
+// A data folder whose only scene is an empty "calibration", so the redirect can be seen to happen.
+std::string calibrationOnlyData() {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("prospector-first-run-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir / "Assets" / "Scenes");
+    std::ofstream(dir / "Assets" / "Scenes" / "calibration.json")
+        << R"({"scene": "calibration", "objects": []})";
+    return dir.string();
+}
 
 const Prefs kSeeded = {{"levelNumber", 1}, {"selectedShip", 1}, {"shipNumber", 1}, {"totalGolds", 1000}};
 
@@ -48,9 +61,10 @@ TEST(FirstRun, SeedsOnceAndSendsAnUncalibratedPlayerToTheCalibration) {
         {"XorY 0 is not calibrated", with(returning, "XorY", 0), with(returning, "XorY", 0), true},
         {"XorY absent is not calibrated", returning, returning, true},
     };
+    const std::string data = calibrationOnlyData();
     for (const Entry& e : rows) {
         SCOPED_TRACE(e.row);
-        auto scene = makeTestScene(PROSPECTOR_FIXTURES);
+        auto scene = makeTestScene(data);
         for (const auto& [key, value] : e.before)
             scene->prefs().setInt(key, value);
         for (int visit = 1; visit <= 2; ++visit) {
@@ -66,6 +80,7 @@ TEST(FirstRun, SeedsOnceAndSendsAnUncalibratedPlayerToTheCalibration) {
             EXPECT_EQ(loads, e.toCalibration ? visit : 0);
         }
     }
+    std::filesystem::remove_all(data);
 }
 
 } // namespace

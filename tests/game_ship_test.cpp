@@ -317,17 +317,24 @@ TEST_F(ShipTest, CrashIntoAnAsteroidCostsALifeStopsTheShipAndProtectsItForFourSe
     EXPECT_EQ(hud->lifeLeft, 1);
 }
 
+// The hits are handed to the ship directly, so the death step is seen before the next frame step.
 TEST_F(ShipTest, EveryThirdEnemyBeamHitCostsALifeWithoutProtection) {
     load();
     endCreationPeriod();
+    shipObject->body().setVelocity({3, 0, 0});
     const float countsLeft[] = {2, 1, 3, 2};
     for (int hit = 0; hit < 4; ++hit) {
         SCOPED_TRACE("hit " + std::to_string(hit + 1));
         hud->displayShot = false;
-        const Ref<SceneObject> shot = touch("enemy_beam");
-        runFrames(*scene, 1, 0.02f);
+        SceneObject& shot = scene->createObject("shot");
+        shot.setTag("enemy_beam");
+        scene->deliverTriggerEntry(*shipObject, shot);
         EXPECT_TRUE(hud->displayShot);
-        EXPECT_EQ(shot.get(), nullptr);
+        EXPECT_EQ(shipObject->body().isSleeping(), hit == 2) << "the death step puts the body to sleep";
+        const Ref<SceneObject> gone = shot.ref();
+        runFrames(*scene, 1, 0.02f);
+        EXPECT_EQ(gone.get(), nullptr);
+        EXPECT_EQ(shipObject->body().velocity(), hit < 2 ? Vec3(3, 0, 0) : Vec3(0.0f));
         EXPECT_EQ(privateFloat("countToDie"), countsLeft[hit]);
         EXPECT_EQ(hud->lifeLeft, hit < 2 ? 3 : 2);
         EXPECT_FALSE(ship->isOnCration);
