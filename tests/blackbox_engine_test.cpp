@@ -22,18 +22,17 @@ TEST(BlackBoxEngine, HeadlessRunPrintsTheWholeStateAsJson) {
     EXPECT_NEAR(dump["time"].get<double>(), 0.2, 1e-6);
     EXPECT_EQ(dump["scene"], "plain");
     EXPECT_EQ(dump["sceneLoads"], Json::parse(R"([{"frame": -1, "scene": "plain"}])"));
-    // The first-run seeding ran and its redirect to a scene this data folder lacks was logged.
-    EXPECT_EQ(dump["prefs"],
-              Json::parse(R"({"levelNumber": 1, "selectedShip": 1, "shipNumber": 1, "totalGolds": 1000})"));
-    ASSERT_FALSE(dump["log"].empty());
-    EXPECT_EQ(dump["log"][0]["level"], "error");
+    EXPECT_EQ(dump["prefs"], Json::object()) << "without --prefs the store lives in memory and starts empty";
+    EXPECT_EQ(dump["log"], Json::array());
 
     const Json& objects = dump["objects"];
     ASSERT_EQ(objects.size(), 3u);
-    const Json& menu = objects[0];
+    const Json& timer = objects[0];
     const Json& rock = objects[1];
     const Json& chip = objects[2];
-    EXPECT_EQ(menu["scripts"], Json::parse(R"([{"type": "entranceFirstUseControl", "fields": {}}])"));
+    ASSERT_EQ(timer["scripts"].size(), 1u);
+    EXPECT_EQ(timer["scripts"][0]["type"], "destroyInSec");
+    EXPECT_NEAR(timer["scripts"][0]["fields"]["totalTimeToDestroy"].get<double>(), 59.8, 1e-4);
     EXPECT_EQ(rock["tag"], "asteroid");
     EXPECT_EQ(rock["rotation"], Json::array({0.0, 90.0, 0.0}));
     EXPECT_EQ(rock["scale"], Json::array({2.0, 2.0, 2.0}));
