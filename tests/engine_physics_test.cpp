@@ -308,6 +308,10 @@ TEST_F(PhysicsWorldTest, SleepStopsBodyAndDropsPendingForces) {
     expectVec(world.bodyPose(body).position, Vec3(1, 2, 3));
     expectVec(world.velocity(body), Vec3(0.0f));
     EXPECT_TRUE(world.isSleeping(body));
+
+    world.setVelocity(body, Vec3(0.0f));
+    world.setAngularVelocity(body, Vec3(0.0f));
+    EXPECT_TRUE(world.isSleeping(body)) << "stilling a still body does not wake it";
 }
 
 struct WakeCase {

@@ -330,7 +330,8 @@ TEST_F(ShipTest, EveryThirdEnemyBeamHitCostsALifeWithoutProtection) {
         shot.setTag("enemy_beam");
         scene->deliverTriggerEntry(*shipObject, shot);
         EXPECT_TRUE(hud->displayShot);
-        EXPECT_EQ(shipObject->body().isSleeping(), hit == 2) << "the death step puts the body to sleep";
+        EXPECT_EQ(shipObject->body().isSleeping(), hit >= 2)
+            << "the death step puts the body to sleep until a force";
         const Ref<SceneObject> gone = shot.ref();
         runFrames(*scene, 1, 0.02f);
         EXPECT_EQ(gone.get(), nullptr);

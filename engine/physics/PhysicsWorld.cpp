@@ -66,7 +66,8 @@ Vec3 PhysicsWorld::velocity(BodyHandle body) const {
 void PhysicsWorld::setVelocity(BodyHandle body, const Vec3& velocity) {
     if (!isLiveBody(body)) return;
     bodyMotions[body.index].velocity = velocity;
-    wake(body.index);
+    // A sleeping body is already still: setting it still again leaves it asleep.
+    if (velocity != Vec3(0.0f)) wake(body.index);
 }
 
 Vec3 PhysicsWorld::angularVelocity(BodyHandle body) const {
@@ -76,7 +77,7 @@ Vec3 PhysicsWorld::angularVelocity(BodyHandle body) const {
 void PhysicsWorld::setAngularVelocity(BodyHandle body, const Vec3& angularVelocity) {
     if (!isLiveBody(body)) return;
     bodyMotions[body.index].angularVelocity = angularVelocity;
-    wake(body.index);
+    if (angularVelocity != Vec3(0.0f)) wake(body.index);
 }
 
 void PhysicsWorld::addForce(BodyHandle body, const Vec3& v, ForceMode mode) {
