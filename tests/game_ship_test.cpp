@@ -278,6 +278,13 @@ TEST_F(ShipTest, CreationPeriodIgnoresContactsThenGoldCounts) {
     touch("gold");
     runFrames(*scene, 1, 0.5f);
     EXPECT_EQ(hud->goldNumber, 1);
+
+    // A piece that something else took earlier in the same step is on its way out: it does not count.
+    SceneObject& taken = scene->createObject("taken");
+    taken.setTag("gold");
+    taken.destroy();
+    scene->deliverTriggerEntry(*shipObject, taken);
+    EXPECT_EQ(hud->goldNumber, 1);
 }
 
 TEST_F(ShipTest, CrashIntoAnAsteroidCostsALifeStopsTheShipAndProtectsItForFourSeconds) {

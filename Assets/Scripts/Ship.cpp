@@ -178,7 +178,8 @@ void Ship::StartBoosters() {
 }
 
 void Ship::triggerEntered(SceneObject& other) {
-    if (isOnCration || isGameOver) return;
+    // An object already on its way out (taken by another contact of this step) no longer counts.
+    if (isOnCration || isGameOver || other.isDestroyed()) return;
     if (other.compareTag("asteroid") || other.compareTag("miniEnemy")) {
         destroy(other);
         KillThisObject();
