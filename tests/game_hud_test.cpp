@@ -7,6 +7,7 @@
 
 #include "Assets/Scripts/Ship.h"
 #include "Assets/Scripts/guiController.h"
+#include "HudFixture.h"
 #include "TestScene.h"
 
 namespace {
@@ -24,14 +25,8 @@ std::string hudScene(const std::string& hudExtra = "", bool withShip = true) {
         {"name": "rock1", "tag": "asteroid", "position": [30, 0, 30]},
         {"name": "rock2", "tag": "asteroid", "position": [-30, 0, 30]},
         {"name": "rock3", "tag": "asteroid", "position": [30, 0, -30]},
-        {"name": "scripts", "tag": "scripts", "scripts": [{"type": "guiController",
-          "tinyExpSound": "sound:tiny_explosion", "goldSound": "sound:gold_pickup",
-          "goldGui": "texture:hud_gold", "asteroidGui": "texture:hud_asteroid", "lifeGui": "texture:hud_life",
-          "shotGui": "texture:hud_shot", "endBack1": "texture:end_back1", "endBack2": "texture:end_back2",
-          "kestroAdBack": "texture:end_ad_back",
-          "enemygoldNumbers": "style:hud_numbers", "creationTimerStyle": "style:hud_countdown",
-          "gameOverStyle": "style:hud_gameover", "adButtonStyle": "style:hud_adbutton")" +
-           hudExtra + R"(}]}
+        {"name": "scripts", "tag": "scripts", "scripts": [)" +
+           hudScript(hudExtra) + R"(]}
     ]})";
 }
 

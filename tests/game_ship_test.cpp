@@ -7,19 +7,15 @@
 
 #include "Assets/Scripts/Ship.h"
 #include "Assets/Scripts/guiController.h"
+#include "HudFixture.h"
 #include "TestScene.h"
 
 namespace {
 
 // The level HUD as the levels set it up, and a distant target so the level runs on.
 const std::string kHud = R"(
-        {"name": "scripts", "tag": "scripts", "scripts": [{"type": "guiController",
-          "tinyExpSound": "sound:tiny_explosion", "goldSound": "sound:gold_pickup",
-          "goldGui": "texture:hud_gold", "asteroidGui": "texture:hud_asteroid", "lifeGui": "texture:hud_life",
-          "shotGui": "texture:hud_shot", "endBack1": "texture:end_back1", "endBack2": "texture:end_back2",
-          "kestroAdBack": "texture:end_ad_back",
-          "enemygoldNumbers": "style:hud_numbers", "creationTimerStyle": "style:hud_countdown",
-          "gameOverStyle": "style:hud_gameover", "adButtonStyle": "style:hud_adbutton"}]},
+        {"name": "scripts", "tag": "scripts", "scripts": [)" +
+                         hudScript() + R"(]},
         {"name": "far", "tag": "asteroid", "position": [900, 0, 900]})";
 
 // A camera, a ship with round numbers (no drag, no angular drag) and two muzzles (the second one raised
@@ -372,14 +368,17 @@ TEST_F(ShipTest, LevelOverReadsNoKeysAndIgnoresContacts) {
     EXPECT_EQ(tagged("beam").size(), 1u);
 }
 
+// A level with nothing but the initialiser and its six ship templates.
+const char* const kInitializerScene = R"({"scene": "level1", "objects": [{"name": "init", "scripts": [{"type":
+            "gameInitializer", "ship1": "template:ship1", "ship2": "template:ship2", "ship3": "template:ship3",
+            "ship4": "template:ship4", "ship5": "template:ship5", "ship6": "template:ship6"}]}]})";
+
 TEST(GameInitializer, SpawnsTheSelectedShipAtTheOriginNamedShip) {
     for (int selected = 1; selected <= 6; ++selected) {
         SCOPED_TRACE("selectedShip " + std::to_string(selected));
         auto scene = makeTestScene();
         scene->prefs().setInt("selectedShip", selected);
-        loadTestScene(*scene, R"({"scene": "level1", "objects": [{"name": "init", "scripts": [{"type":
-            "gameInitializer", "ship1": "template:ship1", "ship2": "template:ship2", "ship3": "template:ship3",
-            "ship4": "template:ship4", "ship5": "template:ship5", "ship6": "template:ship6"}]}]})");
+        loadTestScene(*scene, kInitializerScene);
         runFrames(*scene, 1, 0.02f);
         const std::string tag = "ship" + std::to_string(selected);
         ASSERT_EQ(scene->findAllWithTag(tag).size(), 1u);
@@ -400,9 +399,7 @@ TEST(GameInitializer, ANumberOutsideOneToSixSpawnsNoShipAndWarnsOnceWithTheValue
         SCOPED_TRACE("selectedShip " + std::to_string(selected));
         auto scene = makeTestScene();
         scene->prefs().setInt("selectedShip", selected);
-        loadTestScene(*scene, R"({"scene": "level1", "objects": [{"name": "init", "scripts": [{"type":
-            "gameInitializer", "ship1": "template:ship1", "ship2": "template:ship2", "ship3": "template:ship3",
-            "ship4": "template:ship4", "ship5": "template:ship5", "ship6": "template:ship6"}]}]})");
+        loadTestScene(*scene, kInitializerScene);
         runFrames(*scene, 3, 0.02f);
         EXPECT_EQ(scene->find("ship"), nullptr);
         ASSERT_EQ(Log::lines().size(), 1u);
