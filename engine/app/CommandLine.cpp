@@ -54,8 +54,6 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
             c.guiPasses = parseNumber<int>(a, value(), 1, 16);
         } else if (a == "--data") {
             c.dataDir = value();
-        } else if (a == "--screenshot") {
-            c.screenshotFile = value();
         } else {
             throw UsageError("unknown option \"" + a + "\"");
         }
@@ -65,7 +63,7 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
 
 const char* CommandLine::usage() {
     return "usage: prospector [options]\n"
-           "  (no options)        play in a window, starting at the main menu\n"
+           "  (no options)        play in a window (not in this build: use --headless)\n"
            "  --headless          run without a window and exit after --frames frames\n"
            "  --scene NAME        scene to start in (default: entrance)\n"
            "  --frames N          frames to run headless (default 600)\n"
@@ -78,6 +76,5 @@ const char* CommandLine::usage() {
            "  --screen WxH        screen size in pixels (default 1280x720)\n"
            "  --gui-passes N      GUI passes per frame (default 1)\n"
            "  --data DIR          folder that holds Assets/ (default: installed data, else the source tree)\n"
-           "  --screenshot FILE   save the last frame as PNG\n"
            "  --help              this text\n";
 }

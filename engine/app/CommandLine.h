@@ -20,7 +20,6 @@ struct CommandLine {
     int screenHeight = 720;
     int guiPasses = 1;
     std::string dataDir;
-    std::string screenshotFile;
 
     // Throws UsageError naming the flag or value that is wrong.
     static CommandLine parse(const std::vector<std::string>& args);
