@@ -6,11 +6,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 
 #include "engine/app/CommandLine.h"
 #include "engine/app/StateDump.h"
+#include "engine/app/WindowRun.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputScript.h"
+#include "engine/render/OffscreenRenderer.h"
 #include "engine/scene/Scene.h"
 
 namespace {
@@ -55,10 +58,28 @@ int runHeadless(const CommandLine& cl, Scene& scene) {
             return 2;
         }
     }
+    // The context comes first, so a run that cannot draw fails before it plays.
+    std::unique_ptr<OffscreenRenderer> offscreen;
+    if (!cl.screenshotFile.empty()) {
+        try {
+            offscreen = std::make_unique<OffscreenRenderer>(scene.assets(), cl.screenWidth, cl.screenHeight);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "prospector: cannot take the screenshot: %s\n", e.what());
+            return 1;
+        }
+    }
     for (int frame = 0; frame < cl.frames && !scene.quitRequested(); ++frame) {
         scene.input().beginFrame();
         script.apply(frame, scene.input());
         scene.runFrame(cl.dt);
+    }
+    if (offscreen) {
+        try {
+            offscreen->savePng(cl.screenshotFile, offscreen->render(scene));
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "prospector: %s\n", e.what());
+            return 1;
+        }
     }
     if (!cl.dumpFile.empty() && !writeDump(scene, cl.dumpFile)) return 1;
     return 0;
@@ -90,10 +111,6 @@ int App::run(const std::vector<std::string>& args) {
         std::fprintf(stderr, "prospector: no Assets/Scenes in the data folder %s\n", dataDir.c_str());
         return 1;
     }
-    if (!cl.headless) {
-        std::fprintf(stderr, "prospector: the window is not available in this build; use --headless\n");
-        return 1;
-    }
     Scene scene(dataDir, openPrefs(cl));
     scene.random().setSeed(cl.seed);
     scene.setScreenSize(Vec2(float(cl.screenWidth), float(cl.screenHeight)));
@@ -104,5 +121,5 @@ int App::run(const std::vector<std::string>& args) {
         std::fprintf(stderr, "prospector: %s\n", error.c_str());
         return 1;
     }
-    return runHeadless(cl, scene);
+    return cl.headless ? runHeadless(cl, scene) : WindowRun::run(scene);
 }

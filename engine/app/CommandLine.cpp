@@ -42,6 +42,8 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
             c.inputFile = value();
         } else if (a == "--dump") {
             c.dumpFile = value();
+        } else if (a == "--screenshot") {
+            c.screenshotFile = value();
         } else if (a == "--language") {
             c.language = value();
         } else if (a == "--screen") {
@@ -58,12 +60,13 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
             throw UsageError("unknown option \"" + a + "\"");
         }
     }
+    if (!c.screenshotFile.empty() && !c.headless) throw UsageError("--screenshot needs --headless");
     return c;
 }
 
 const char* CommandLine::usage() {
     return "usage: prospector [options]\n"
-           "  (no options)        play in a window (not in this build: use --headless)\n"
+           "  (no options)        play in a window, starting at the entrance\n"
            "  --headless          run without a window and exit after --frames frames\n"
            "  --scene NAME        scene to start in (default: entrance)\n"
            "  --frames N          frames to run headless (default 600)\n"
@@ -72,6 +75,7 @@ const char* CommandLine::usage() {
            "  --prefs FILE        preference file (default: the per-user data folder; headless: in memory)\n"
            "  --input FILE        scripted input, one JSON object per line\n"
            "  --dump FILE|-       write the final state as JSON to FILE or standard output\n"
+           "  --screenshot FILE   headless: draw the last frame offscreen and save it as a PNG file\n"
            "  --language NAME     system language override (e.g. English, Turkish)\n"
            "  --screen WxH        screen size in pixels (default 1280x720)\n"
            "  --gui-passes N      GUI passes per frame (default 1)\n"

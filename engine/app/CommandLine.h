@@ -15,6 +15,7 @@ struct CommandLine {
     std::string prefsFile;
     std::string inputFile;
     std::string dumpFile;
+    std::string screenshotFile;
     std::string language;
     int screenWidth = 1280;
     int screenHeight = 720;

@@ -1,0 +1,77 @@
+#include "engine/render/GlDevice.h"
+
+#include <SDL.h>
+
+#include <stdexcept>
+
+namespace {
+std::runtime_error noContext(const std::string& what) {
+    return std::runtime_error("no OpenGL 3.3 context: " + what + ": " + SDL_GetError());
+}
+} // namespace
+
+GlDevice::GlDevice(Mode mode, const std::string& title, int width, int height) {
+    if (mode == Mode::Offscreen)
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw noContext("video could not start");
+    videoStarted_ = true;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    const Uint32 flags =
+        SDL_WINDOW_OPENGL |
+        (mode == Mode::Window ? SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI : SDL_WINDOW_HIDDEN);
+    window_ =
+        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (window_ == nullptr) {
+        const std::runtime_error e = noContext("no window");
+        release();
+        throw e;
+    }
+    context_ = SDL_GL_CreateContext(window_);
+    if (context_ == nullptr) {
+        const std::runtime_error e = noContext("the context could not be created");
+        release();
+        throw e;
+    }
+    const std::string missing = gl_.load();
+    if (!missing.empty()) {
+        release();
+        throw std::runtime_error("no OpenGL 3.3 context: missing functions " + missing);
+    }
+    if (mode == Mode::Window) SDL_GL_SetSwapInterval(1);
+}
+
+GlDevice::~GlDevice() {
+    release();
+}
+
+void GlDevice::release() {
+    if (context_ != nullptr) SDL_GL_DeleteContext(context_);
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    context_ = nullptr;
+    window_ = nullptr;
+    videoStarted_ = false;
+}
+
+Vec2 GlDevice::drawableSize() const {
+    int w = 0;
+    int h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    return Vec2(float(w), float(h));
+}
+
+void GlDevice::present() {
+    SDL_GL_SwapWindow(window_);
+}
+
+std::string GlDevice::description() const {
+    const auto text = [this](GLenum name) {
+        const GLubyte* s = gl_.GetString(name);
+        return s == nullptr ? std::string("?") : std::string(reinterpret_cast<const char*>(s));
+    };
+    return text(GL_VERSION) + ", " + text(GL_RENDERER);
+}

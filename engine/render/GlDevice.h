@@ -1,0 +1,38 @@
+#pragma once
+// An OpenGL 3.3 core context through SDL: in a resizable window, or offscreen (SDL's offscreen video
+// driver, real GL on Mesa's llvmpipe where there is no display). Offscreen frames are drawn into a
+// RenderTarget, never to the hidden window.
+#include <string>
+
+#include "engine/core/Math.h"
+#include "engine/render/GlApi.h"
+
+struct SDL_Window;
+
+class GlDevice {
+public:
+    enum class Mode { Window, Offscreen };
+
+    // Throws std::runtime_error saying why there is no context (SDL's own reason included).
+    GlDevice(Mode mode, const std::string& title, int width, int height);
+    ~GlDevice();
+    GlDevice(const GlDevice&) = delete;
+    GlDevice& operator=(const GlDevice&) = delete;
+
+    const GlApi& gl() const { return gl_; }
+    SDL_Window* window() const { return window_; }
+    // The window's drawable size in pixels.
+    Vec2 drawableSize() const;
+    // Shows the frame drawn to the window.
+    void present();
+    // The context's version and renderer, e.g. "4.5 (Core Profile) Mesa 22.3.6, llvmpipe".
+    std::string description() const;
+
+private:
+    void release();
+
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    bool videoStarted_ = false;
+    GlApi gl_;
+};

@@ -1,0 +1,51 @@
+#include "engine/render/RenderTarget.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+RenderTarget::RenderTarget(const GlApi& gl, int width, int height) : gl_(gl), width_(width), height_(height) {
+    gl_.GenFramebuffers(1, &framebuffer_);
+    gl_.GenRenderbuffers(1, &colour_);
+    gl_.GenRenderbuffers(1, &depth_);
+    gl_.BindRenderbuffer(GL_RENDERBUFFER, colour_);
+    gl_.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    gl_.BindRenderbuffer(GL_RENDERBUFFER, depth_);
+    gl_.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    gl_.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
+    gl_.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
+    const GLenum status = gl_.CheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
+        gl_.DeleteRenderbuffers(1, &depth_);
+        gl_.DeleteRenderbuffers(1, &colour_);
+        gl_.DeleteFramebuffers(1, &framebuffer_);
+        throw std::runtime_error("the " + std::to_string(width) + "x" + std::to_string(height) +
+                                 " offscreen framebuffer is incomplete (status " + std::to_string(status) +
+                                 ")");
+    }
+}
+
+RenderTarget::~RenderTarget() {
+    gl_.DeleteRenderbuffers(1, &depth_);
+    gl_.DeleteRenderbuffers(1, &colour_);
+    gl_.DeleteFramebuffers(1, &framebuffer_);
+}
+
+void RenderTarget::bind() const {
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+}
+
+std::vector<uint8_t> RenderTarget::readPixels() const {
+    const size_t row = size_t(width_) * 4;
+    std::vector<uint8_t> bottomUp(row * size_t(height_));
+    bind();
+    gl_.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl_.ReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    std::vector<uint8_t> topDown(bottomUp.size());
+    for (int y = 0; y < height_; ++y)
+        std::copy_n(bottomUp.begin() + std::ptrdiff_t(row * size_t(height_ - 1 - y)), row,
+                    topDown.begin() + std::ptrdiff_t(row * size_t(y)));
+    return topDown;
+}

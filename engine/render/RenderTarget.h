@@ -1,0 +1,29 @@
+#pragma once
+// An offscreen framebuffer with an RGBA8 colour buffer and a depth buffer, read back as an image.
+#include <cstdint>
+#include <vector>
+
+#include "engine/render/GlApi.h"
+
+class RenderTarget {
+public:
+    // Throws std::runtime_error when the framebuffer is incomplete.
+    RenderTarget(const GlApi& gl, int width, int height);
+    ~RenderTarget();
+    RenderTarget(const RenderTarget&) = delete;
+    RenderTarget& operator=(const RenderTarget&) = delete;
+
+    void bind() const;
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // RGBA8, rows from the top of the image down.
+    std::vector<uint8_t> readPixels() const;
+
+private:
+    const GlApi& gl_;
+    int width_;
+    int height_;
+    GLuint framebuffer_ = 0;
+    GLuint colour_ = 0;
+    GLuint depth_ = 0;
+};

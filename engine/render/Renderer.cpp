@@ -1,0 +1,10 @@
+#include "engine/render/Renderer.h"
+
+#include "engine/scene/Scene.h"
+
+Renderer::Renderer(const GlApi& gl, const AssetLibrary& assets)
+    : textures_(gl, assets), sceneRenderer_(gl, textures_) {}
+
+void Renderer::drawFrame(const Scene& scene, Vec2 viewport) {
+    sceneRenderer_.draw(scene, viewport);
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Draws one frame of a scene into the bound framebuffer: the 3D scene from the main camera, then the
+// frame's GUI draw list over it. Rendering follows the frame (Scene::runFrame): what it draws is the
+// scene as the frame left it.
+#include "engine/core/Math.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/render/TextureCache.h"
+
+class AssetLibrary;
+class Scene;
+
+class Renderer {
+public:
+    // Throws std::runtime_error when a shader does not build.
+    Renderer(const GlApi& gl, const AssetLibrary& assets);
+
+    // `viewport` is the framebuffer's size in pixels; GUI rects are in the scene's screen pixels and
+    // are scaled onto it.
+    void drawFrame(const Scene& scene, Vec2 viewport);
+
+private:
+    TextureCache textures_;
+    SceneRenderer sceneRenderer_;
+};

@@ -1,0 +1,88 @@
+#include "engine/render/ShaderProgram.h"
+
+#include <glm/gtc/type_ptr.hpp>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+constexpr const char* kVersionLine = "#version 330 core\n";
+}
+
+ShaderProgram::ShaderProgram(const GlApi& gl, const std::string& name, const std::string& vertexSource,
+                             const std::string& fragmentSource)
+    : gl_(gl), name_(name) {
+    const GLuint vs = compile(GL_VERTEX_SHADER, vertexSource);
+    GLuint fs = 0;
+    try {
+        fs = compile(GL_FRAGMENT_SHADER, fragmentSource);
+    } catch (...) {
+        gl_.DeleteShader(vs);
+        throw;
+    }
+    program_ = gl_.CreateProgram();
+    gl_.AttachShader(program_, vs);
+    gl_.AttachShader(program_, fs);
+    gl_.BindAttribLocation(program_, 0, "a_position");
+    gl_.BindAttribLocation(program_, 1, "a_normal");
+    gl_.BindAttribLocation(program_, 2, "a_uv");
+    gl_.BindAttribLocation(program_, 3, "a_color");
+    gl_.LinkProgram(program_);
+    gl_.DeleteShader(vs);
+    gl_.DeleteShader(fs);
+    GLint ok = 0;
+    gl_.GetProgramiv(program_, GL_LINK_STATUS, &ok);
+    if (ok == GL_FALSE) {
+        GLint length = 0;
+        gl_.GetProgramiv(program_, GL_INFO_LOG_LENGTH, &length);
+        std::vector<char> log(size_t(std::max(length, 1)), '\0');
+        gl_.GetProgramInfoLog(program_, GLsizei(log.size()), nullptr, log.data());
+        gl_.DeleteProgram(program_);
+        throw std::runtime_error("shader \"" + name_ + "\" does not link: " + log.data());
+    }
+}
+
+ShaderProgram::~ShaderProgram() {
+    gl_.DeleteProgram(program_);
+}
+
+GLuint ShaderProgram::compile(GLenum stage, const std::string& source) const {
+    const GLuint shader = gl_.CreateShader(stage);
+    const std::string text = std::string(kVersionLine) + source;
+    const char* ptr = text.c_str();
+    gl_.ShaderSource(shader, 1, &ptr, nullptr);
+    gl_.CompileShader(shader);
+    GLint ok = 0;
+    gl_.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok == GL_FALSE) {
+        GLint length = 0;
+        gl_.GetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+        std::vector<char> log(size_t(std::max(length, 1)), '\0');
+        gl_.GetShaderInfoLog(shader, GLsizei(log.size()), nullptr, log.data());
+        gl_.DeleteShader(shader);
+        throw std::runtime_error("shader \"" + name_ + "\", " +
+                                 (stage == GL_VERTEX_SHADER ? "vertex" : "fragment") +
+                                 " stage does not compile: " + log.data());
+    }
+    return shader;
+}
+
+void ShaderProgram::use() const {
+    gl_.UseProgram(program_);
+}
+
+void ShaderProgram::set(const char* uniform, const Mat4& m) const {
+    gl_.UniformMatrix4fv(gl_.GetUniformLocation(program_, uniform), 1, GL_FALSE, glm::value_ptr(m));
+}
+void ShaderProgram::set(const char* uniform, const Vec4& v) const {
+    gl_.Uniform4fv(gl_.GetUniformLocation(program_, uniform), 1, glm::value_ptr(v));
+}
+void ShaderProgram::set(const char* uniform, const Vec2& v) const {
+    gl_.Uniform2fv(gl_.GetUniformLocation(program_, uniform), 1, glm::value_ptr(v));
+}
+void ShaderProgram::set(const char* uniform, int i) const {
+    gl_.Uniform1i(gl_.GetUniformLocation(program_, uniform), i);
+}
+void ShaderProgram::setNormalMatrix(const char* uniform, const Mat4& model) const {
+    const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
+    gl_.UniformMatrix3fv(gl_.GetUniformLocation(program_, uniform), 1, GL_FALSE, glm::value_ptr(normal));
+}

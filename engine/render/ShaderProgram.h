@@ -1,0 +1,33 @@
+#pragma once
+// A linked vertex + fragment program. Sources are written in the GLSL ES 3.00 subset without a
+// #version line; the version line of the running context is put in front.
+#include <string>
+
+#include "engine/core/Math.h"
+#include "engine/render/GlApi.h"
+
+class ShaderProgram {
+public:
+    // Attribute locations are bound by name: "a_position" 0, "a_normal" 1, "a_uv" 2, "a_color" 3.
+    // Throws std::runtime_error naming the program, the stage and the compiler's or linker's log.
+    ShaderProgram(const GlApi& gl, const std::string& name, const std::string& vertexSource,
+                  const std::string& fragmentSource);
+    ~ShaderProgram();
+    ShaderProgram(const ShaderProgram&) = delete;
+    ShaderProgram& operator=(const ShaderProgram&) = delete;
+
+    void use() const;
+    // Setters for the program in use; a name the program does not have is ignored, as GL does.
+    void set(const char* uniform, const Mat4& m) const;
+    void set(const char* uniform, const Vec4& v) const;
+    void set(const char* uniform, const Vec2& v) const;
+    void set(const char* uniform, int i) const;
+    void setNormalMatrix(const char* uniform, const Mat4& model) const;
+
+private:
+    GLuint compile(GLenum stage, const std::string& source) const;
+
+    const GlApi& gl_;
+    std::string name_;
+    GLuint program_ = 0;
+};

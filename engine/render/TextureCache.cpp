@@ -1,0 +1,36 @@
+#include "engine/render/TextureCache.h"
+
+#include <stb_image.h>
+
+#include "engine/core/Log.h"
+#include "engine/scene/AssetLibrary.h"
+
+namespace {
+const uint8_t kWhite[4] = {255, 255, 255, 255};
+}
+
+TextureCache::TextureCache(const GlApi& gl, const AssetLibrary& assets)
+    : gl_(gl), assets_(assets), white_(gl, 1, 1, GlTexture::Format::Rgba, kWhite) {}
+
+const GlTexture* TextureCache::find(std::string_view name) {
+    const auto it = textures_.find(name);
+    if (it != textures_.end()) return it->second.get();
+    std::unique_ptr<GlTexture>& slot = textures_[std::string(name)];
+    const std::string path = "Assets/Textures/" + std::string(name) + ".png";
+    try {
+        if (!AssetLibrary::isValidName(name)) throw std::runtime_error("invalid texture name");
+        const std::string bytes = assets_.readFile(path);
+        int w = 0;
+        int h = 0;
+        int channels = 0;
+        stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                                                int(bytes.size()), &w, &h, &channels, 4);
+        if (pixels == nullptr)
+            throw std::runtime_error(std::string("cannot be decoded: ") + stbi_failure_reason());
+        slot = std::make_unique<GlTexture>(gl_, w, h, GlTexture::Format::Rgba, pixels);
+        stbi_image_free(pixels);
+    } catch (const std::exception& e) {
+        Log::warning("texture \"" + std::string(name) + "\" (" + path + ") is not drawn: " + e.what());
+    }
+    return slot.get();
+}
