@@ -1,7 +1,11 @@
 // Frames drawn offscreen (real GL on llvmpipe) into a small framebuffer and read back.
 #include <gtest/gtest.h>
 
+#include <stb_image_write.h>
+
+#include <array>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -115,6 +119,88 @@ TEST_F(RenderTest, WithoutAMainCameraTheFrameIsCleared) {
         {"name": "box", "position": [0, 0, 4], "mesh": {"mesh": "cube", "color": [1, 0, 0, 1]}}]})");
     draw();
     EXPECT_TRUE(isBackground(at(kSize / 2, kSize / 2)));
+}
+
+// A data folder with two flat textures: "red" (opaque) and "veil" (white at half alpha).
+class GuiRenderTest : public RenderTest {
+protected:
+    void SetUp() override {
+        dataDir =
+            std::filesystem::temp_directory_path() / ("prospector-render-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dataDir / "Assets/Textures");
+        writeFlat("red", {255, 0, 0, 255});
+        writeFlat("veil", {255, 255, 255, 128});
+        scene = makeTestScene(dataDir.string());
+        scene->setScreenSize(Vec2(float(kSize)));
+        renderer = std::make_unique<OffscreenRenderer>(scene->assets(), kSize, kSize);
+        load("");
+        gui().beginFrame(scene->screenSize(), {});
+        gui().beginPass(0);
+    }
+    void TearDown() override { std::filesystem::remove_all(dataDir); }
+
+    void writeFlat(const char* name, std::array<uint8_t, 4> rgba) {
+        std::vector<uint8_t> texels;
+        for (int i = 0; i < 4; ++i)
+            texels.insert(texels.end(), rgba.begin(), rgba.end());
+        const std::string path = (dataDir / "Assets/Textures" / (std::string(name) + ".png")).string();
+        ASSERT_NE(stbi_write_png(path.c_str(), 2, 2, 4, texels.data(), 8), 0);
+    }
+    Gui& gui() { return scene->gui(); }
+    const Texture* texture(const char* name) { return &scene->assets().texture(name); }
+
+    std::filesystem::path dataDir;
+};
+
+TEST_F(GuiRenderTest, ATextureCoversItsRectAndNothingElse) {
+    gui().drawTexture(Rect{16, 16, 32, 16}, texture("red"));
+    gui().endFrame();
+    draw();
+    for (const auto& [x, y] : {std::pair{17, 17}, {46, 30}, {32, 24}})
+        EXPECT_EQ(at(x, y).r, 255) << x << "," << y;
+    for (const auto& [x, y] : {std::pair{15, 20}, {48, 20}, {30, 15}, {30, 32}})
+        EXPECT_TRUE(isBackground(at(x, y))) << x << "," << y;
+}
+
+TEST_F(GuiRenderTest, RectsInScreenPixelsAreScaledOntoTheFramebuffer) {
+    scene->setScreenSize(Vec2(float(kSize * 2)));
+    gui().drawTexture(Rect{0, 0, 64, 64}, texture("red"));
+    gui().endFrame();
+    draw();
+    EXPECT_EQ(at(16, 16).r, 255);
+    EXPECT_TRUE(isBackground(at(40, 40))) << "the rect is the top-left quarter of a screen twice the size";
+}
+
+TEST_F(GuiRenderTest, LowerDepthIsInFrontAndTranslucentTexturesBlend) {
+    gui().setDepth(0);
+    gui().drawTexture(Rect{0, 0, 40, 64}, texture("veil"));
+    gui().setDepth(5);
+    gui().drawTexture(Rect{0, 0, 64, 64}, texture("red"));
+    gui().endFrame();
+    draw();
+    const Pixel blended = at(10, 32);
+    EXPECT_EQ(blended.r, 255);
+    EXPECT_NEAR(blended.g, 128, 3) << "half-transparent white over the red behind it";
+    EXPECT_NEAR(blended.b, 128, 3);
+    EXPECT_EQ(at(50, 32).g, 0) << "plain red where the veil does not reach";
+}
+
+TEST_F(GuiRenderTest, UnstyledBoxesGetAPanelAndStyleBackgroundsAreStretched) {
+    GuiStyle styled;
+    styled.name = "styled";
+    styled.normalBackground = texture("red");
+    GuiStyle bare;
+    bare.name = "bare";
+    gui().box(Rect{0, 0, 32, 32}, "");
+    gui().button(Rect{32, 0, 32, 32}, "", &styled);
+    gui().box(Rect{0, 32, 32, 32}, "", &bare);
+    gui().label(Rect{32, 32, 32, 32}, "");
+    gui().endFrame();
+    draw();
+    EXPECT_FALSE(isBackground(at(16, 16)));
+    EXPECT_EQ(at(48, 16).r, 255);
+    EXPECT_TRUE(isBackground(at(16, 48))) << "a style without a background draws none";
+    EXPECT_TRUE(isBackground(at(48, 48))) << "an empty label draws nothing";
 }
 
 } // namespace

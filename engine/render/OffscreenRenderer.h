@@ -19,7 +19,7 @@ public:
     OffscreenRenderer(const AssetLibrary& assets, int width, int height);
 
     // Draws the scene's current frame; RGBA8 pixels, rows from the top down.
-    std::vector<uint8_t> render(const Scene& scene);
+    std::vector<uint8_t> render(Scene& scene);
     // Writes pixels of this renderer's size as a PNG file; throws std::runtime_error naming the file.
     void savePng(const std::string& path, const std::vector<uint8_t>& pixels) const;
 

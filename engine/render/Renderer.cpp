@@ -3,8 +3,9 @@
 #include "engine/scene/Scene.h"
 
 Renderer::Renderer(const GlApi& gl, const AssetLibrary& assets)
-    : textures_(gl, assets), sceneRenderer_(gl, textures_) {}
+    : textures_(gl, assets), sceneRenderer_(gl, textures_), guiRenderer_(gl, textures_) {}
 
-void Renderer::drawFrame(const Scene& scene, Vec2 viewport) {
+void Renderer::drawFrame(Scene& scene, Vec2 viewport) {
     sceneRenderer_.draw(scene, viewport);
+    guiRenderer_.draw(scene.gui().draws(), scene.screenSize(), viewport);
 }

@@ -3,6 +3,7 @@
 // frame's GUI draw list over it. Rendering follows the frame (Scene::runFrame): what it draws is the
 // scene as the frame left it.
 #include "engine/core/Math.h"
+#include "engine/gui/GuiRenderer.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/TextureCache.h"
 
@@ -16,9 +17,10 @@ public:
 
     // `viewport` is the framebuffer's size in pixels; GUI rects are in the scene's screen pixels and
     // are scaled onto it.
-    void drawFrame(const Scene& scene, Vec2 viewport);
+    void drawFrame(Scene& scene, Vec2 viewport);
 
 private:
     TextureCache textures_;
     SceneRenderer sceneRenderer_;
+    GuiRenderer guiRenderer_;
 };
