@@ -3,13 +3,16 @@
 
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <vector>
 
 #include "TestScene.h"
+#include "engine/render/FontLibrary.h"
 #include "engine/render/OffscreenRenderer.h"
 
 namespace {
@@ -23,6 +26,7 @@ struct Pixel {
 class RenderTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        renderer.reset();
         scene = makeTestScene();
         scene->setScreenSize(Vec2(float(kSize)));
         renderer = std::make_unique<OffscreenRenderer>(scene->assets(), kSize, kSize);
@@ -201,6 +205,115 @@ TEST_F(GuiRenderTest, UnstyledBoxesGetAPanelAndStyleBackgroundsAreStretched) {
     EXPECT_EQ(at(48, 16).r, 255);
     EXPECT_TRUE(isBackground(at(16, 48))) << "a style without a background draws none";
     EXPECT_TRUE(isBackground(at(48, 48))) << "an empty label draws nothing";
+}
+
+// Lit pixels of the frame: how many lie inside and outside a rect, and their bounds.
+struct Coverage {
+    int inside = 0, outside = 0;
+    int minX = kSize, maxX = -1, minY = kSize, maxY = -1;
+};
+
+class TextRenderTest : public GuiRenderTest {
+protected:
+    Coverage coverage(const Rect& r) const {
+        Coverage c;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                if (isBackground(at(x, y))) continue;
+                (r.contains(Vec2(float(x), float(y))) ? c.inside : c.outside)++;
+                c.minX = std::min(c.minX, x), c.maxX = std::max(c.maxX, x);
+                c.minY = std::min(c.minY, y), c.maxY = std::max(c.maxY, y);
+            }
+        return c;
+    }
+    Coverage drawLabel(const Rect& r, const char* text, const GuiStyle& style) {
+        gui().label(r, text, &style);
+        gui().endFrame();
+        draw();
+        return coverage(r);
+    }
+    static GuiStyle style(int size, TextAnchor anchor = TextAnchor::UpperLeft, bool wrap = false) {
+        GuiStyle s;
+        s.name = "text";
+        s.fontSize = size;
+        s.alignment = anchor;
+        s.wordWrap = wrap;
+        return s;
+    }
+};
+
+TEST_F(TextRenderTest, ALabelDrawsInsideItsRectOnly) {
+    for (const char* text : {"Hello", "A line far too long for its rect", "Jqy|\nÇ|"}) {
+        SCOPED_TRACE(text);
+        SetUp();
+        const Rect r{8, 8, 48, 24};
+        const Coverage c = drawLabel(r, text, style(14));
+        EXPECT_GT(c.inside, 20);
+        EXPECT_EQ(c.outside, 0);
+    }
+}
+
+TEST_F(TextRenderTest, AlignmentPlacesTheTextInItsCornerOrCentre) {
+    struct Case {
+        TextAnchor anchor;
+        float x, y; // expected centre of the text, as a share of the rect
+    };
+    for (const Case& k :
+         {Case{TextAnchor::UpperLeft, 0.2f, 0.15f}, Case{TextAnchor::MiddleCenter, 0.5f, 0.5f},
+          Case{TextAnchor::LowerRight, 0.8f, 0.85f}}) {
+        SCOPED_TRACE(textAnchorName(k.anchor));
+        SetUp();
+        const Coverage c = drawLabel(Rect{0, 0, 64, 64}, "ab", style(12, k.anchor));
+        ASSERT_GT(c.inside, 0);
+        EXPECT_NEAR((c.minX + c.maxX) / 2.0f / kSize, k.x, 0.12f);
+        EXPECT_NEAR((c.minY + c.maxY) / 2.0f / kSize, k.y, 0.12f);
+    }
+}
+
+TEST_F(TextRenderTest, WordWrapBreaksAtSpacesAndPaddingKeepsTheTextIn) {
+    const Coverage oneLine = drawLabel(Rect{0, 0, 64, 64}, "aa aa aa aa aa", style(12));
+    SetUp();
+    const Coverage wrapped =
+        drawLabel(Rect{0, 0, 40, 64}, "aa aa aa aa aa", style(12, TextAnchor::UpperLeft, true));
+    EXPECT_LT(oneLine.maxY - oneLine.minY, 12);
+    EXPECT_GT(wrapped.maxY - wrapped.minY, 24) << "at least three lines";
+    EXPECT_LT(wrapped.maxX, 40);
+
+    SetUp();
+    GuiStyle padded = style(12);
+    padded.padding[0] = 20;
+    padded.padding[2] = 30;
+    const Coverage inset = drawLabel(Rect{0, 0, 64, 64}, "aa", padded);
+    EXPECT_GE(inset.minX, 20);
+    EXPECT_GE(inset.minY, 30);
+}
+
+TEST(FontLibraryTest, CharactersTheFaceLacksComeFromAnotherInstalledFace) {
+    FontLibrary fonts;
+    FontFace* const primary = fonts.face("default");
+    ASSERT_NE(primary, nullptr);
+    EXPECT_TRUE(primary->hasGlyph(U'A'));
+    for (const char32_t c : {U'Ж', U'ก', U'日', U'ğ'}) {
+        SCOPED_TRACE(uint32_t(c));
+        EXPECT_TRUE(fonts.faceFor(c, primary)->hasGlyph(c));
+    }
+}
+
+TEST_F(TextRenderTest, WithoutAnyFontTheTextIsOneWarningAndIsSkipped) {
+    const std::filesystem::path config = dataDir / "empty-fonts.conf";
+    std::ofstream(config) << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
+    ::setenv("FONTCONFIG_FILE", config.string().c_str(), 1);
+    renderer = std::make_unique<OffscreenRenderer>(scene->assets(), kSize, kSize);
+    ::unsetenv("FONTCONFIG_FILE");
+    gui().label(Rect{0, 0, 64, 32}, "Hello", nullptr);
+    gui().label(Rect{0, 32, 64, 32}, "again", nullptr);
+    gui().endFrame();
+    draw();
+    EXPECT_EQ(coverage(Rect{0, 0, 64, 64}).inside, 0);
+    int warnings = 0;
+    for (const LogLine& l : Log::lines())
+        warnings += l.text.find("font \"default\" is not found") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(warnings, 1);
 }
 
 } // namespace

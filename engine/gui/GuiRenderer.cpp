@@ -1,6 +1,10 @@
 #include "engine/gui/GuiRenderer.h"
 
+#include <algorithm>
 #include <cstddef>
+
+#include "engine/gui/GuiStyle.h"
+#include "engine/render/TextLayout.h"
 
 namespace {
 
@@ -33,11 +37,12 @@ void main() {
 )";
 
 const Vec4 kPanel(0.08f, 0.1f, 0.16f, 0.75f);
+constexpr int kDefaultFontSize = 16;
 
 } // namespace
 
 GuiRenderer::GuiRenderer(const GlApi& gl, TextureCache& textures)
-    : gl_(gl), textures_(textures), shader_(gl, "gui", kVertexShader, kFragmentShader) {
+    : gl_(gl), textures_(textures), shader_(gl, "gui", kVertexShader, kFragmentShader), atlas_(gl) {
     gl_.GenVertexArrays(1, &vao_);
     gl_.GenBuffers(1, &vbo_);
     gl_.BindVertexArray(vao_);
@@ -94,6 +99,33 @@ void GuiRenderer::background(const GuiDraw& d) {
         quad(d.rect, Vec2(0.0f), Vec2(1.0f), kPanel, textures_.white(), Sampling::Rgba);
 }
 
+void GuiRenderer::text(const GuiDraw& d) {
+    if (d.text.empty()) return;
+    FontFace* const primary = fonts_.face(d.font.empty() ? GuiStyle::kDefaultFont : std::string_view(d.font));
+    if (primary == nullptr) return;
+    const int size = d.fontSize > 0 ? d.fontSize : kDefaultFontSize;
+    const Vec4 color(d.textColor.r, d.textColor.g, d.textColor.b, d.textColor.a);
+    const TextBox box{d.rect, d.alignment, d.padding, d.wordWrap};
+    for (const PlacedGlyph& g : TextLayout::layout(fonts_, *primary, d.text, size, box)) {
+        g.face->setPixelSize(size);
+        const AtlasGlyph* a = atlas_.glyph(*g.face, g.glyph);
+        if (a == nullptr || a->width == 0 || a->height == 0) continue;
+        const float x0 = g.pen.x + float(a->left);
+        const float y0 = g.pen.y - float(a->top);
+        const float x1 = x0 + float(a->width);
+        const float y1 = y0 + float(a->height);
+        const float cx0 = std::max(x0, d.rect.x);
+        const float cy0 = std::max(y0, d.rect.y);
+        const float cx1 = std::min(x1, d.rect.x + d.rect.width);
+        const float cy1 = std::min(y1, d.rect.y + d.rect.height);
+        if (cx0 >= cx1 || cy0 >= cy1) continue;
+        const Vec2 span = a->uv1 - a->uv0;
+        const Vec2 uv0 = a->uv0 + span * Vec2((cx0 - x0) / (x1 - x0), (cy0 - y0) / (y1 - y0));
+        const Vec2 uv1 = a->uv0 + span * Vec2((cx1 - x0) / (x1 - x0), (cy1 - y0) / (y1 - y0));
+        quad(Rect{cx0, cy0, cx1 - cx0, cy1 - cy0}, uv0, uv1, color, atlas_.texture(), Sampling::Coverage);
+    }
+}
+
 void GuiRenderer::draw(std::span<const GuiDraw> draws, Vec2 screen, Vec2 viewport) {
     if (draws.empty()) return;
     gl_.Viewport(0, 0, GLsizei(viewport.x), GLsizei(viewport.y));
@@ -103,8 +135,10 @@ void GuiRenderer::draw(std::span<const GuiDraw> draws, Vec2 screen, Vec2 viewpor
     shader_.use();
     shader_.set("u_texture", 0);
     shader_.set("u_screen", glm::max(screen, Vec2(1.0f)));
-    for (const GuiDraw& d : draws)
+    for (const GuiDraw& d : draws) {
         background(d);
+        text(d);
+    }
     flush();
     batchTexture_ = nullptr;
 }

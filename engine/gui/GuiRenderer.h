@@ -2,13 +2,15 @@
 // Draws a frame's GUI draw list over the 3D scene, in list order (the GUI has already sorted it back to
 // front): textures stretched over their rects with alpha; labels, boxes and buttons over their style's
 // normal background if it has one (boxes and buttons without a style get a translucent panel); then the
-// text of text draws.
+// text of text draws (in the style's font, size, colour, alignment, padding and wrap; size 0 is 16 px).
 #include <span>
 #include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/gui/GuiDraw.h"
+#include "engine/render/FontLibrary.h"
 #include "engine/render/GlTexture.h"
+#include "engine/render/GlyphAtlas.h"
 #include "engine/render/ShaderProgram.h"
 #include "engine/render/TextureCache.h"
 
@@ -35,11 +37,15 @@ private:
     void quad(const Rect& r, Vec2 uv0, Vec2 uv1, const Vec4& color, const GlTexture& texture,
               Sampling sampling);
     void background(const GuiDraw& d);
+    // The draw's text, each glyph clipped to the draw's rect.
+    void text(const GuiDraw& d);
     void flush();
 
     const GlApi& gl_;
     TextureCache& textures_;
     ShaderProgram shader_;
+    FontLibrary fonts_;
+    GlyphAtlas atlas_;
     GLuint vao_ = 0;
     GLuint vbo_ = 0;
     std::vector<Vertex> vertices_;

@@ -64,6 +64,10 @@ Vec2 GlDevice::drawableSize() const {
     return Vec2(float(w), float(h));
 }
 
+void GlDevice::makeCurrent() const {
+    SDL_GL_MakeCurrent(window_, context_);
+}
+
 void GlDevice::present() {
     SDL_GL_SwapWindow(window_);
 }

@@ -23,6 +23,8 @@ public:
     SDL_Window* window() const { return window_; }
     // The window's drawable size in pixels.
     Vec2 drawableSize() const;
+    // Makes this device's context the thread's current one (several devices may exist at a time).
+    void makeCurrent() const;
     // Shows the frame drawn to the window.
     void present();
     // The context's version and renderer, e.g. "4.5 (Core Profile) Mesa 22.3.6, llvmpipe".

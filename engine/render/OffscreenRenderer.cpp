@@ -8,7 +8,12 @@ OffscreenRenderer::OffscreenRenderer(const AssetLibrary& assets, int width, int 
     : device_(GlDevice::Mode::Offscreen, "prospector", width, height), target_(device_.gl(), width, height),
       renderer_(device_.gl(), assets) {}
 
+OffscreenRenderer::~OffscreenRenderer() {
+    device_.makeCurrent();
+}
+
 std::vector<uint8_t> OffscreenRenderer::render(Scene& scene) {
+    device_.makeCurrent();
     target_.bind();
     renderer_.drawFrame(scene, Vec2(float(width()), float(height())));
     return target_.readPixels();

@@ -17,6 +17,10 @@ class OffscreenRenderer {
 public:
     // Throws std::runtime_error when there is no GL context or framebuffer of that size.
     OffscreenRenderer(const AssetLibrary& assets, int width, int height);
+    // GL objects are released in this renderer's own context.
+    ~OffscreenRenderer();
+    OffscreenRenderer(const OffscreenRenderer&) = delete;
+    OffscreenRenderer& operator=(const OffscreenRenderer&) = delete;
 
     // Draws the scene's current frame; RGBA8 pixels, rows from the top down.
     std::vector<uint8_t> render(Scene& scene);

@@ -1,0 +1,50 @@
+#include "engine/render/GlyphAtlas.h"
+
+#include <vector>
+
+#include "engine/core/Log.h"
+
+namespace {
+constexpr int kGap = 1; // keeps linear filtering from reaching a neighbour
+}
+
+GlyphAtlas::GlyphAtlas(const GlApi& gl) : texture_(gl, kSize, kSize, GlTexture::Format::Red, nullptr) {
+    const std::vector<uint8_t> clear(size_t(kSize) * kSize, 0);
+    texture_.update(0, 0, kSize, kSize, clear.data());
+}
+
+const AtlasGlyph* GlyphAtlas::glyph(FontFace& face, unsigned glyphIndex) {
+    const auto key = std::make_tuple(face.face, glyphIndex, face.pixelSize);
+    const auto it = glyphs_.find(key);
+    if (it != glyphs_.end()) return &it->second;
+    if (FT_Load_Glyph(face.face, glyphIndex, FT_LOAD_RENDER) != 0) return nullptr;
+    const FT_GlyphSlot slot = face.face->glyph;
+    if (slot->bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) return nullptr;
+    const int w = int(slot->bitmap.width);
+    const int h = int(slot->bitmap.rows);
+    if (shelfX_ + w + kGap > kSize) {
+        shelfX_ = 0;
+        shelfY_ += shelfHeight_ + kGap;
+        shelfHeight_ = 0;
+    }
+    if (shelfY_ + h + kGap > kSize || w + kGap > kSize) {
+        if (!warnedFull_) Log::warning("the glyph atlas is full; further characters are not drawn");
+        warnedFull_ = true;
+        return nullptr;
+    }
+    std::vector<uint8_t> rows(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            rows[size_t(y) * size_t(w) + size_t(x)] = slot->bitmap.buffer[y * slot->bitmap.pitch + x];
+    if (w > 0 && h > 0) texture_.update(shelfX_, shelfY_, w, h, rows.data());
+    AtlasGlyph g;
+    g.uv0 = Vec2(float(shelfX_), float(shelfY_)) / float(kSize);
+    g.uv1 = Vec2(float(shelfX_ + w), float(shelfY_ + h)) / float(kSize);
+    g.width = w;
+    g.height = h;
+    g.left = slot->bitmap_left;
+    g.top = slot->bitmap_top;
+    shelfX_ += w + kGap;
+    shelfHeight_ = std::max(shelfHeight_, h);
+    return &glyphs_.emplace(key, g).first->second;
+}

@@ -1,0 +1,37 @@
+#pragma once
+// Rendered glyphs packed in shelves into one coverage texture (R8), each rendered once per face and
+// pixel size. When the texture is full, further glyphs are one warning and are not drawn.
+#include <map>
+#include <tuple>
+
+#include "engine/core/Math.h"
+#include "engine/render/FontLibrary.h"
+#include "engine/render/GlTexture.h"
+
+struct AtlasGlyph {
+    Vec2 uv0; // top left in the texture
+    Vec2 uv1; // bottom right
+    int width = 0;
+    int height = 0;
+    int left = 0; // from the pen position to the bitmap's left edge
+    int top = 0;  // from the baseline up to the bitmap's top edge
+};
+
+class GlyphAtlas {
+public:
+    static constexpr int kSize = 2048;
+
+    explicit GlyphAtlas(const GlApi& gl);
+
+    // The glyph at the face's current pixel size; nullptr when it cannot be rendered or does not fit.
+    const AtlasGlyph* glyph(FontFace& face, unsigned glyphIndex);
+    const GlTexture& texture() const { return texture_; }
+
+private:
+    GlTexture texture_;
+    std::map<std::tuple<FT_Face, unsigned, int>, AtlasGlyph> glyphs_;
+    int shelfX_ = 0;
+    int shelfY_ = 0;
+    int shelfHeight_ = 0;
+    bool warnedFull_ = false;
+};

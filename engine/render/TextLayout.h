@@ -1,0 +1,30 @@
+#pragma once
+// Places UTF-8 text in a rect: split into runs by the face that has each character (font fallback),
+// shaped with HarfBuzz, broken at line feeds and, with word wrap, at spaces (or between CJK
+// characters, or inside a word too long for a line), aligned to one of the nine anchors inside the
+// rect less its padding.
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/gui/GuiTypes.h"
+#include "engine/render/FontLibrary.h"
+
+struct PlacedGlyph {
+    FontFace* face;
+    unsigned glyph;
+    Vec2 pen; // on the baseline, screen pixels (origin top left)
+};
+
+struct TextBox {
+    Rect rect;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    const int* padding = nullptr; // left, right, top, bottom; null for none
+    bool wordWrap = false;
+};
+
+class TextLayout {
+public:
+    static std::vector<PlacedGlyph> layout(FontLibrary& fonts, FontFace& primary, std::string_view text,
+                                           int pixelSize, const TextBox& box);
+};
