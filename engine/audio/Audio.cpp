@@ -8,17 +8,17 @@ void Audio::record(const AudioClip& clip, const Vec3& position) {
 
 void Audio::play(AudioSource& source, const Vec3& position) {
     if (source.clip == nullptr) throw MissingReference("audio source has no clip");
-    if (source.channel_ >= 0) stopOutput(source.channel_);
+    if (source.output_ >= 0) stopOutput(source.output_);
     record(*source.clip, position);
     source.playing_ = true;
     source.audio_ = this;
     source.endsAt_ = now_ + source.clip->length;
-    source.channel_ = output(*source.clip, source.loop, source.volume);
+    source.output_ = output(*source.clip, source.loop, source.volume);
 }
 
 void Audio::pause(AudioSource& source) {
-    if (source.channel_ >= 0) stopOutput(source.channel_);
-    source.channel_ = -1;
+    if (source.output_ >= 0) stopOutput(source.output_);
+    source.output_ = -1;
     source.playing_ = false;
 }
 
@@ -26,6 +26,10 @@ void Audio::playOneShot(const AudioClip* clip, const Vec3& position) {
     if (clip == nullptr) throw MissingReference("sound clip is not set");
     record(*clip, position);
     output(*clip, false, 1.0f);
+}
+
+AudioSource::~AudioSource() {
+    if (audio_ != nullptr) audio_->pause(*this);
 }
 
 bool AudioSource::isPlaying() const {

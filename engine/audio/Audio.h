@@ -33,8 +33,10 @@ public:
     void clearRecords() { records_.clear(); }
 
 protected:
+    // A real backend starts the clip and returns a handle to that play (-1 when nothing plays);
+    // stopOutput ends that play if it is still sounding.
     virtual int output(const AudioClip&, bool /*loop*/, float /*volume*/) { return -1; }
-    virtual void stopOutput(int /*channel*/) {}
+    virtual void stopOutput(int /*play*/) {}
 
 private:
     void record(const AudioClip& clip, const Vec3& position);

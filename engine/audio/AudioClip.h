@@ -5,4 +5,7 @@
 struct AudioClip {
     std::string name;
     float length = 1.0f;
+    // The clip's file relative to the data folder, and its bytes as read ("" for clips made in code).
+    std::string file;
+    std::string bytes;
 };

@@ -3,9 +3,15 @@
 
 class Audio;
 
-// An audio source on a scene object. Played and paused through Audio.
+// An audio source on a scene object. Played and paused through Audio; a source that goes away stops
+// its sound, so it must not outlive the Audio that played it.
 class AudioSource {
 public:
+    AudioSource() = default;
+    ~AudioSource();
+    AudioSource(const AudioSource&) = delete;
+    AudioSource& operator=(const AudioSource&) = delete;
+
     const AudioClip* clip = nullptr;
     bool loop = false;
     bool playOnStart = false;
@@ -17,6 +23,6 @@ private:
     friend class Audio;
     bool playing_ = false;
     double endsAt_ = 0.0;
-    int channel_ = -1;
-    const Audio* audio_ = nullptr;
+    int output_ = -1;
+    Audio* audio_ = nullptr;
 };

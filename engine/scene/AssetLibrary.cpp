@@ -133,7 +133,9 @@ const AudioClip& AssetLibrary::sound(std::string_view name) {
     const std::string path = checkedPath("Sounds", name, ".wav");
     auto clip = std::make_unique<AudioClip>();
     clip->name = std::string(name);
-    clip->length = wavLength(readFile(path));
+    clip->file = path;
+    clip->bytes = readFile(path);
+    clip->length = wavLength(clip->bytes);
     const AudioClip& ref = *clip;
     sounds_.emplace(std::string(name), std::move(clip));
     return ref;

@@ -1,0 +1,170 @@
+#include "engine/audio/MixerAudio.h"
+#include "engine/core/Log.h"
+#include "engine/scene/AssetLibrary.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+
+#include "tests/TestScene.h"
+
+namespace {
+
+std::vector<std::string> warnings() {
+    std::vector<std::string> found;
+    for (const LogLine& line : Log::lines())
+        if (line.level == LogLevel::Warning) found.push_back(line.text);
+    return found;
+}
+
+std::vector<std::string> recordedClips(const Audio& audio) {
+    std::vector<std::string> clips;
+    for (const SoundRecord& r : audio.records())
+        clips.push_back(r.clip);
+    return clips;
+}
+
+// Waits (the dummy driver plays in real time) until no channel sounds; false if that never happens.
+bool waitUntilQuiet() {
+    for (int i = 0; i < 2000 && Mix_Playing(-1) > 0; ++i)
+        SDL_Delay(5);
+    return Mix_Playing(-1) == 0;
+}
+
+// Each test chooses SDL's audio driver; the one the process had is put back afterwards.
+class MixerAudioTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::setEcho(false);
+        Log::clear();
+        if (const char* driver = std::getenv("SDL_AUDIODRIVER")) savedDriver_ = driver;
+    }
+    void TearDown() override {
+        if (savedDriver_)
+            setenv("SDL_AUDIODRIVER", savedDriver_->c_str(), 1);
+        else
+            unsetenv("SDL_AUDIODRIVER");
+    }
+    std::unique_ptr<Audio> openWith(const char* driver) {
+        setenv("SDL_AUDIODRIVER", driver, 1);
+        return MixerAudio::open();
+    }
+
+    AssetLibrary assets_{PROSPECTOR_SOURCE_DIR};
+
+private:
+    std::optional<std::string> savedDriver_;
+};
+
+TEST_F(MixerAudioTest, DummyDevicePlaysSourcesAndOneShotsOnChannelsAndKeepsTheRecord) {
+    const std::unique_ptr<Audio> audio = openWith("dummy");
+    ASSERT_NE(dynamic_cast<MixerAudio*>(audio.get()), nullptr) << ::testing::PrintToString(warnings());
+    EXPECT_TRUE(warnings().empty());
+    const AudioClip& explosion = assets_.sound("explosion");
+    audio->beginFrame(7, 0.1);
+
+    {
+        AudioSource music;
+        music.clip = &explosion;
+        music.loop = true;
+        audio->play(music, {1, 2, 3});
+        EXPECT_EQ(Mix_Playing(-1), 1);
+        audio->play(music, {1, 2, 3}); // a restart takes the place of the sound that was playing
+        EXPECT_EQ(Mix_Playing(-1), 1);
+        audio->pause(music);
+        EXPECT_EQ(Mix_Playing(-1), 0);
+        EXPECT_FALSE(music.isPlaying());
+        audio->play(music, {1, 2, 3});
+        EXPECT_EQ(Mix_Playing(-1), 1);
+    }
+    EXPECT_EQ(Mix_Playing(-1), 0) << "a source that goes away stops its sound";
+
+    audio->playOneShot(&explosion, {4, 5, 6});
+    audio->playOneShot(&explosion, {4, 5, 6});
+    EXPECT_EQ(Mix_Playing(-1), 2);
+    EXPECT_EQ(recordedClips(*audio), std::vector<std::string>(5, "explosion"));
+    EXPECT_EQ(audio->records().back().frame, 7);
+    EXPECT_EQ(audio->records().back().position, Vec3(4, 5, 6));
+    EXPECT_TRUE(warnings().empty());
+}
+
+TEST_F(MixerAudioTest, PausingASourceWhoseSoundEndedLeavesTheNextSoundOnItsChannel) {
+    const std::unique_ptr<Audio> audio = openWith("dummy");
+    ASSERT_NE(dynamic_cast<MixerAudio*>(audio.get()), nullptr);
+    const AudioClip& button = assets_.sound("button");
+    const AudioClip& explosion = assets_.sound("explosion");
+    AudioSource click;
+    click.clip = &button;
+    audio->play(click, {});
+    ASSERT_TRUE(waitUntilQuiet());
+    audio->playOneShot(&explosion, {}); // takes the channel the click had
+    audio->pause(click);
+    EXPECT_EQ(Mix_Playing(-1), 1);
+}
+
+TEST_F(MixerAudioTest, ADriverThatCannotOpenFallsBackToRecordingWithOneWarning) {
+    const std::unique_ptr<Audio> audio = openWith("nonexistent");
+    ASSERT_NE(audio, nullptr);
+    EXPECT_EQ(dynamic_cast<MixerAudio*>(audio.get()), nullptr);
+    ASSERT_EQ(warnings().size(), 1u);
+    EXPECT_NE(warnings()[0].find("\"nonexistent\""), std::string::npos) << warnings()[0];
+    EXPECT_NE(warnings()[0].find("without sound"), std::string::npos) << warnings()[0];
+
+    const AudioClip& shot = assets_.sound("shot");
+    AudioSource source;
+    source.clip = &shot;
+    audio->play(source, {});
+    audio->playOneShot(&shot, {});
+    EXPECT_TRUE(source.isPlaying());
+    EXPECT_EQ(recordedClips(*audio), (std::vector<std::string>{"shot", "shot"}));
+    EXPECT_EQ(warnings().size(), 1u);
+}
+
+TEST_F(MixerAudioTest, AClipThatCannotBeLoadedWarnsOnceNamingItsFileAndStaysSilent) {
+    const struct {
+        const char* what;
+        AudioClip clip;
+    } cases[] = {
+        {"missing", AudioClip{"gone", 1.0f, "Assets/Sounds/gone.wav", ""}},
+        {"corrupt",
+         AudioClip{"noise", 1.0f, "Assets/Sounds/noise.wav", "RIFF\x10\0\0\0WAVEjunk that is no sound"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Log::clear();
+        const std::unique_ptr<Audio> audio = openWith("dummy");
+        ASSERT_NE(dynamic_cast<MixerAudio*>(audio.get()), nullptr);
+        AudioSource source;
+        source.clip = &c.clip;
+        source.loop = true;
+        audio->play(source, {});
+        audio->playOneShot(&c.clip, {});
+        audio->playOneShot(&c.clip, {});
+        EXPECT_EQ(Mix_Playing(-1), 0);
+        ASSERT_EQ(warnings().size(), 1u);
+        EXPECT_NE(warnings()[0].find(c.clip.file), std::string::npos) << warnings()[0];
+        EXPECT_EQ(recordedClips(*audio).size(), 3u);
+
+        audio->playOneShot(&assets_.sound("shot"), {}); // other clips still sound
+        EXPECT_EQ(Mix_Playing(-1), 1);
+    }
+}
+
+TEST_F(MixerAudioTest, ASceneLoadEndsTheSoundsOfTheObjectsItRemoves) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Scene scene(PROSPECTOR_SOURCE_DIR, PrefStore::inMemory(), MixerAudio::open());
+    ASSERT_NE(dynamic_cast<MixerAudio*>(&scene.audio()), nullptr);
+    loadTestScene(scene, R"({ "scene": "s", "objects": [ { "name": "engine",
+        "audio": [ { "clip": "explosion", "loop": true, "playOnStart": true } ],
+        "scripts": [ { "type": "EngineProbe", "label": "engine" } ] } ] })");
+    runFrames(scene, 1, 0.02f);
+    EXPECT_EQ(Mix_Playing(-1), 1);
+    EXPECT_EQ(recordedClips(scene.audio()), std::vector<std::string>{"explosion"});
+    loadTestScene(scene, R"({ "scene": "t", "objects": [] })");
+    EXPECT_EQ(Mix_Playing(-1), 0);
+}
+
+} // namespace
