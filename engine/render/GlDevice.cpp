@@ -5,6 +5,15 @@
 #include <stdexcept>
 
 namespace {
+
+// Offscreen devices come and go (one per test, one per screenshot); the video subsystem and the GL
+// driver stay loaded for the process after the first, so the driver is set up once and what it keeps
+// stays reachable.
+void keepOffscreenDriverLoaded() {
+    static const bool loaded = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
+    (void)loaded;
+}
+
 std::runtime_error noContext(const std::string& what) {
     return std::runtime_error("no OpenGL 3.3 context: " + what + ": " + SDL_GetError());
 }
@@ -15,6 +24,7 @@ GlDevice::GlDevice(Mode mode, const std::string& title, int width, int height) {
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw noContext("video could not start");
     videoStarted_ = true;
+    if (mode == Mode::Offscreen) keepOffscreenDriverLoaded();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
