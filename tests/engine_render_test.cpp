@@ -144,9 +144,9 @@ protected:
     void TearDown() override { std::filesystem::remove_all(dataDir); }
 
     void writeFlat(const char* name, std::array<uint8_t, 4> rgba) {
-        std::vector<uint8_t> texels;
-        for (int i = 0; i < 4; ++i)
-            texels.insert(texels.end(), rgba.begin(), rgba.end());
+        std::vector<uint8_t> texels(16);
+        for (size_t i = 0; i < texels.size(); ++i)
+            texels[i] = rgba[i % 4];
         const std::string path = (dataDir / "Assets/Textures" / (std::string(name) + ".png")).string();
         ASSERT_NE(stbi_write_png(path.c_str(), 2, 2, 4, texels.data(), 8), 0);
     }
