@@ -237,6 +237,8 @@ TEST(SceneReader, ErrorsNameFileObjectFieldAndWhatWasFound) {
         {R"({"scene":"x","objects":[{"name":"o","rigidbody":{"drag":"high"}}]})",
          "\"rigidbody.drag\": expected a number"},
         {R"({"scene":"x","objects":[{"name":"o"}]} trailing)", "not valid JSON"},
+        {R"({"scene":"x","objects":[{"name":"o","audio":[{"clip":"sound:shot"}]}]})",
+         "object \"o\": field \"audio[0].clip\""},
     };
     for (const Case& c : cases) {
         error.clear();

@@ -11,6 +11,7 @@
 #include "engine/app/CommandLine.h"
 #include "engine/app/StateDump.h"
 #include "engine/app/WindowRun.h"
+#include "engine/audio/MixerAudio.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputScript.h"
 #include "engine/render/OffscreenRenderer.h"
@@ -111,7 +112,8 @@ int App::run(const std::vector<std::string>& args) {
         std::fprintf(stderr, "prospector: no Assets/Scenes in the data folder %s\n", dataDir.c_str());
         return 1;
     }
-    Scene scene(dataDir, openPrefs(cl));
+    // Headless runs only record their sounds; a window plays them.
+    Scene scene(dataDir, openPrefs(cl), cl.headless ? nullptr : MixerAudio::open());
     scene.random().setSeed(cl.seed);
     scene.setScreenSize(Vec2(float(cl.screenWidth), float(cl.screenHeight)));
     scene.guiPassesPerFrame = cl.guiPasses;

@@ -283,6 +283,14 @@ void checkFields(const ObjectDesc& o, const std::string& parentPath, CheckContex
             }
         }
     }
+    for (size_t i = 0; i < o.audio.size(); ++i) {
+        if (o.audio[i].clip.empty()) continue;
+        try {
+            ctx.sound(o.audio[i].clip);
+        } catch (const std::exception& e) {
+            fail(at, "audio[" + std::to_string(i) + "].clip", e.what());
+        }
+    }
     for (const ObjectDesc& c : o.children)
         checkFields(c, path, ctx, file);
 }
