@@ -47,14 +47,10 @@ GuiRenderer::GuiRenderer(const GlApi& gl, TextureCache& textures)
     gl_.GenBuffers(1, &vbo_);
     gl_.BindVertexArray(vao_);
     gl_.BindBuffer(GL_ARRAY_BUFFER, vbo_);
-    const auto attribute = [this](GLuint index, GLint size, size_t offset) {
-        gl_.EnableVertexAttribArray(index);
-        gl_.VertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                                reinterpret_cast<const void*>(offset));
-    };
-    attribute(0, 2, offsetof(Vertex, position));
-    attribute(2, 2, offsetof(Vertex, uv));
-    attribute(3, 4, offsetof(Vertex, color));
+    constexpr GLsizei stride = sizeof(Vertex);
+    gl_.floatAttribute(0, 2, stride, offsetof(Vertex, position));
+    gl_.floatAttribute(2, 2, stride, offsetof(Vertex, uv));
+    gl_.floatAttribute(3, 4, stride, offsetof(Vertex, color));
     gl_.BindVertexArray(0);
 }
 

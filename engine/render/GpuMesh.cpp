@@ -9,14 +9,10 @@ GpuMesh::GpuMesh(const GlApi& gl, const MeshData& data) : gl_(gl), count_(GLsize
     gl_.BindBuffer(GL_ARRAY_BUFFER, vbo_);
     gl_.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(MeshVertex)),
                    data.vertices.data(), GL_STATIC_DRAW);
-    const auto attribute = [this](GLuint index, GLint size, size_t offset) {
-        gl_.EnableVertexAttribArray(index);
-        gl_.VertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                                reinterpret_cast<const void*>(offset));
-    };
-    attribute(0, 3, offsetof(MeshVertex, position));
-    attribute(1, 3, offsetof(MeshVertex, normal));
-    attribute(2, 2, offsetof(MeshVertex, uv));
+    constexpr GLsizei stride = sizeof(MeshVertex);
+    gl_.floatAttribute(0, 3, stride, offsetof(MeshVertex, position));
+    gl_.floatAttribute(1, 3, stride, offsetof(MeshVertex, normal));
+    gl_.floatAttribute(2, 2, stride, offsetof(MeshVertex, uv));
     gl_.BindVertexArray(0);
 }
 

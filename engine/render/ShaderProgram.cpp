@@ -1,12 +1,23 @@
 #include "engine/render/ShaderProgram.h"
 
+#include <algorithm>
 #include <glm/gtc/type_ptr.hpp>
 #include <stdexcept>
 #include <vector>
 
 namespace {
 constexpr const char* kVersionLine = "#version 330 core\n";
+
+// The info log of a shader or a program, read through the matching pair of GL queries.
+template <class GetParameter, class GetLog>
+std::string infoLog(GLuint id, GetParameter getParameter, GetLog getLog) {
+    GLint length = 0;
+    getParameter(id, GL_INFO_LOG_LENGTH, &length);
+    std::vector<char> log(size_t(std::max(length, 1)), '\0');
+    getLog(id, GLsizei(log.size()), nullptr, log.data());
+    return log.data();
 }
+} // namespace
 
 ShaderProgram::ShaderProgram(const GlApi& gl, const std::string& name, const std::string& vertexSource,
                              const std::string& fragmentSource)
@@ -32,12 +43,9 @@ ShaderProgram::ShaderProgram(const GlApi& gl, const std::string& name, const std
     GLint ok = 0;
     gl_.GetProgramiv(program_, GL_LINK_STATUS, &ok);
     if (ok == GL_FALSE) {
-        GLint length = 0;
-        gl_.GetProgramiv(program_, GL_INFO_LOG_LENGTH, &length);
-        std::vector<char> log(size_t(std::max(length, 1)), '\0');
-        gl_.GetProgramInfoLog(program_, GLsizei(log.size()), nullptr, log.data());
+        const std::string log = infoLog(program_, gl_.GetProgramiv, gl_.GetProgramInfoLog);
         gl_.DeleteProgram(program_);
-        throw std::runtime_error("shader \"" + name_ + "\" does not link: " + log.data());
+        throw std::runtime_error("shader \"" + name_ + "\" does not link: " + log);
     }
 }
 
@@ -54,14 +62,11 @@ GLuint ShaderProgram::compile(GLenum stage, const std::string& source) const {
     GLint ok = 0;
     gl_.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
     if (ok == GL_FALSE) {
-        GLint length = 0;
-        gl_.GetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-        std::vector<char> log(size_t(std::max(length, 1)), '\0');
-        gl_.GetShaderInfoLog(shader, GLsizei(log.size()), nullptr, log.data());
+        const std::string log = infoLog(shader, gl_.GetShaderiv, gl_.GetShaderInfoLog);
         gl_.DeleteShader(shader);
         throw std::runtime_error("shader \"" + name_ + "\", " +
                                  (stage == GL_VERTEX_SHADER ? "vertex" : "fragment") +
-                                 " stage does not compile: " + log.data());
+                                 " stage does not compile: " + log);
     }
     return shader;
 }
