@@ -10,6 +10,7 @@
 // of later steps; "per_body" is the time per body per step.
 #include "engine/physics/PhysicsWorld.h"
 
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 #include <btBulletCollisionCommon.h>
@@ -142,6 +143,12 @@ public:
     explicit BulletWorld(const Workload& workload)
         : dispatcher(&configuration), world(&dispatcher, &broadphase, &configuration) {
         world.setForceUpdateAllAabbs(false);
+        // The default configuration sends sphere-box pairs through the general convex test, which
+        // loses deep overlaps with the long borders now and then; the exact sphere-box test is
+        // Bullet's own, only switched off by default.
+        boxSphere.m_swapped = true;
+        dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
+        dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
         for (const MovingSpec& spec : workload.moving) {
             shapes.push_back(spec.isBox ? std::unique_ptr<btCollisionShape>(new btBoxShape(
                                               btVector3(spec.halfX, 0.5f * kBodyHeight, spec.halfZ)))
@@ -223,6 +230,8 @@ private:
     };
 
     btDefaultCollisionConfiguration configuration;
+    btSphereBoxCollisionAlgorithm::CreateFunc sphereBox;
+    btSphereBoxCollisionAlgorithm::CreateFunc boxSphere;
     btCollisionDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     btCollisionWorld world;
