@@ -33,7 +33,7 @@ constexpr float kBorderHeight = 10.0f;
 constexpr float kBodyHeight = 2.0f; // boxes' extent along y
 constexpr uint32_t kSeed = 20240611;
 
-struct MovingSpec {
+struct MovingBody {
     float x, z;
     float vx, vz;
     bool isBox;
@@ -42,14 +42,14 @@ struct MovingSpec {
     bool trigger;
 };
 
-struct BorderSpec {
+struct BorderBox {
     float x, z;
     float halfX, halfZ;
 };
 
 struct Workload {
-    std::vector<MovingSpec> moving;
-    std::vector<BorderSpec> borders;
+    std::vector<MovingBody> moving;
+    std::vector<BorderBox> borders;
 };
 
 Workload makeWorkload(int count, uint32_t seed) {
@@ -62,19 +62,19 @@ Workload makeWorkload(int count, uint32_t seed) {
     std::uniform_real_distribution<float> size(0.3f, 1.0f);
     Workload workload;
     for (int i = 0; i < count; ++i) {
-        MovingSpec spec{};
-        spec.x = coordinate(random);
-        spec.z = coordinate(random);
+        MovingBody mover{};
+        mover.x = coordinate(random);
+        mover.z = coordinate(random);
         const float a = angle(random);
         const float s = speed(random);
-        spec.vx = s * std::cos(a);
-        spec.vz = s * std::sin(a);
-        spec.isBox = i % 2 == 1;
-        spec.radius = size(random);
-        spec.halfX = size(random);
-        spec.halfZ = size(random);
-        spec.trigger = i % 5 == 0;
-        workload.moving.push_back(spec);
+        mover.vx = s * std::cos(a);
+        mover.vz = s * std::sin(a);
+        mover.isBox = i % 2 == 1;
+        mover.radius = size(random);
+        mover.halfX = size(random);
+        mover.halfZ = size(random);
+        mover.trigger = i % 5 == 0;
+        workload.moving.push_back(mover);
     }
     // Left, right, near and far borders; they leave the corners open so they never touch each other.
     const float offset = half + 0.5f * kBorderThickness;
@@ -99,17 +99,17 @@ constexpr int kBorderMask = kSolidGroup | kMovingTriggerGroup;
 class OurWorld {
 public:
     explicit OurWorld(const Workload& workload) {
-        for (const MovingSpec& spec : workload.moving) {
-            const BodyHandle body = world.createBody(BodySettings{}, Pose{Vec3(spec.x, 0, spec.z)});
-            world.setVelocity(body, Vec3(spec.vx, 0, spec.vz));
+        for (const MovingBody& mover : workload.moving) {
+            const BodyHandle body = world.createBody(BodySettings{}, Pose{Vec3(mover.x, 0, mover.z)});
+            world.setVelocity(body, Vec3(mover.vx, 0, mover.vz));
             ColliderShape shape;
-            shape.kind = spec.isBox ? ShapeKind::Box : ShapeKind::Sphere;
-            shape.radius = spec.radius;
-            shape.size = Vec3(2 * spec.halfX, kBodyHeight, 2 * spec.halfZ);
-            world.createCollider(shape, spec.trigger, body, Pose{}, Vec3(1.0f), 0);
+            shape.kind = mover.isBox ? ShapeKind::Box : ShapeKind::Sphere;
+            shape.radius = mover.radius;
+            shape.size = Vec3(2 * mover.halfX, kBodyHeight, 2 * mover.halfZ);
+            world.createCollider(shape, mover.trigger, body, Pose{}, Vec3(1.0f), 0);
             bodies.push_back(body);
         }
-        for (const BorderSpec& border : workload.borders) {
+        for (const BorderBox& border : workload.borders) {
             ColliderShape shape;
             shape.kind = ShapeKind::Box;
             shape.size = Vec3(2 * border.halfX, kBorderHeight, 2 * border.halfZ);
@@ -149,23 +149,24 @@ public:
         boxSphere.m_swapped = true;
         dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
         dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
-        for (const MovingSpec& spec : workload.moving) {
-            shapes.push_back(spec.isBox ? std::unique_ptr<btCollisionShape>(new btBoxShape(
-                                              btVector3(spec.halfX, 0.5f * kBodyHeight, spec.halfZ)))
-                                        : std::unique_ptr<btCollisionShape>(new btSphereShape(spec.radius)));
+        for (const MovingBody& mover : workload.moving) {
+            shapes.push_back(mover.isBox
+                                 ? std::unique_ptr<btCollisionShape>(new btBoxShape(
+                                       btVector3(mover.halfX, 0.5f * kBodyHeight, mover.halfZ)))
+                                 : std::unique_ptr<btCollisionShape>(new btSphereShape(mover.radius)));
             // A box's margin rounds its corners for spheres; sharp boxes are what the others test.
             shapes.back()->setMargin(0.0f);
             auto object = std::make_unique<btCollisionObject>();
             object->setCollisionShape(shapes.back().get());
             object->getWorldTransform().setIdentity();
-            object->getWorldTransform().setOrigin(btVector3(spec.x, 0, spec.z));
+            object->getWorldTransform().setOrigin(btVector3(mover.x, 0, mover.z));
             object->setUserIndex(static_cast<int>(objects.size()));
-            world.addCollisionObject(object.get(), spec.trigger ? kMovingTriggerGroup : kSolidGroup,
-                                     spec.trigger ? kMovingTriggerMask : kSolidMask);
+            world.addCollisionObject(object.get(), mover.trigger ? kMovingTriggerGroup : kSolidGroup,
+                                     mover.trigger ? kMovingTriggerMask : kSolidMask);
             objects.push_back(std::move(object));
-            motions.push_back({spec.x, spec.z, spec.vx, spec.vz});
+            motions.push_back({mover.x, mover.z, mover.vx, mover.vz});
         }
-        for (const BorderSpec& border : workload.borders) {
+        for (const BorderBox& border : workload.borders) {
             shapes.push_back(
                 std::make_unique<btBoxShape>(btVector3(border.halfX, 0.5f * kBorderHeight, border.halfZ)));
             shapes.back()->setMargin(0.0f);
@@ -259,21 +260,21 @@ public:
     explicit Box2dWorld(const Workload& workload) : world(b2Vec2(0.0f, 0.0f)) {
         world.SetAllowSleeping(false);
         world.SetContactListener(&counter);
-        for (const MovingSpec& spec : workload.moving) {
+        for (const MovingBody& mover : workload.moving) {
             b2BodyDef def;
             def.type = b2_dynamicBody;
-            def.position.Set(spec.x + spec.vx * kStep, spec.z + spec.vz * kStep);
-            def.linearVelocity.Set(spec.vx, spec.vz);
+            def.position.Set(mover.x + mover.vx * kStep, mover.z + mover.vz * kStep);
+            def.linearVelocity.Set(mover.vx, mover.vz);
             def.fixedRotation = true;
             b2Body* body = world.CreateBody(&def);
-            addFixture(body, spec.isBox, spec.radius, spec.halfX, spec.halfZ,
-                       spec.trigger ? kMovingTriggerGroup : kSolidGroup,
-                       spec.trigger ? kMovingTriggerMask : kSolidMask);
+            addFixture(body, mover.isBox, mover.radius, mover.halfX, mover.halfZ,
+                       mover.trigger ? kMovingTriggerGroup : kSolidGroup,
+                       mover.trigger ? kMovingTriggerMask : kSolidMask);
             b2MassData mass{1.0f, b2Vec2(0.0f, 0.0f), 0.0f};
             body->SetMassData(&mass);
             bodies.push_back(body);
         }
-        for (const BorderSpec& border : workload.borders) {
+        for (const BorderBox& border : workload.borders) {
             b2BodyDef def;
             def.position.Set(border.x, border.z);
             addFixture(world.CreateBody(&def), true, 0.0f, border.halfX, border.halfZ, kBorderGroup,
