@@ -105,19 +105,19 @@ void SceneRenderer::draw(const Scene& scene, Vec2 viewport) {
     shader_.use();
     shader_.set("u_texture", 0);
 
-    std::vector<std::pair<float, const SceneObject*>> translucent;
+    translucent_.clear();
     const Vec3 eye = camera->position();
     for (const SceneObject* o : scene.objects()) {
         if (!o->mesh) continue;
         if (o->mesh->color.a < 1.0f)
-            translucent.emplace_back(glm::distance(eye, o->position()), o);
+            translucent_.emplace_back(glm::distance(eye, o->position()), o);
         else
             drawObject(*o, viewProjection);
     }
-    std::stable_sort(translucent.begin(), translucent.end(),
+    std::stable_sort(translucent_.begin(), translucent_.end(),
                      [](const auto& a, const auto& b) { return a.first > b.first; });
     gl_.DepthMask(GL_FALSE);
-    for (const auto& [distance, o] : translucent)
+    for (const auto& [distance, o] : translucent_)
         drawObject(*o, viewProjection);
     gl_.DepthMask(GL_TRUE);
     gl_.Disable(GL_DEPTH_TEST);

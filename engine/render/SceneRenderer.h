@@ -7,6 +7,8 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/render/GpuMesh.h"
@@ -36,4 +38,6 @@ private:
     ShaderProgram shader_;
     std::map<std::string, std::unique_ptr<GpuMesh>, std::less<>> meshes_;
     std::set<std::string, std::less<>> unknownMeshes_;
+    // Kept between frames so that sorting the translucent objects allocates nothing once warm.
+    std::vector<std::pair<float, const SceneObject*>> translucent_;
 };

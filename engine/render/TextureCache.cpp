@@ -16,10 +16,8 @@ const GlTexture* TextureCache::find(std::string_view name) {
     const auto it = textures_.find(name);
     if (it != textures_.end()) return it->second.get();
     std::unique_ptr<GlTexture>& slot = textures_[std::string(name)];
-    const std::string path = "Assets/Textures/" + std::string(name) + ".png";
     try {
-        if (!AssetLibrary::isValidName(name)) throw std::runtime_error("invalid texture name");
-        const std::string bytes = assets_.readFile(path);
+        const std::string bytes = assets_.readFile(assets_.texturePath(name));
         int w = 0;
         int h = 0;
         int channels = 0;
@@ -30,7 +28,7 @@ const GlTexture* TextureCache::find(std::string_view name) {
         slot = std::make_unique<GlTexture>(gl_, w, h, GlTexture::Format::Rgba, pixels);
         stbi_image_free(pixels);
     } catch (const std::exception& e) {
-        Log::warning("texture \"" + std::string(name) + "\" (" + path + ") is not drawn: " + e.what());
+        Log::warning("texture \"" + std::string(name) + "\" is not drawn: " + e.what());
     }
     return slot.get();
 }

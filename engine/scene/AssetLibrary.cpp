@@ -66,6 +66,10 @@ std::string AssetLibrary::scenePath(std::string_view name) const {
     return checkedPath("Scenes", name, ".json");
 }
 
+std::string AssetLibrary::texturePath(std::string_view name) const {
+    return checkedPath("Textures", name, ".png");
+}
+
 std::string AssetLibrary::readFile(const std::string& relativePath) const {
     std::ifstream in(dataDir_ + "/" + relativePath, std::ios::binary);
     if (!in) throw std::runtime_error(relativePath + ": cannot be read");
@@ -113,7 +117,7 @@ GuiStyle& AssetLibrary::style(std::string_view name) {
 const Texture& AssetLibrary::texture(std::string_view name) {
     const auto it = textures_.find(name);
     if (it != textures_.end()) return *it->second;
-    const std::string path = checkedPath("Textures", name, ".png");
+    const std::string path = texturePath(name);
     const std::string bytes = readFile(path);
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
     if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0 || bytes.compare(12, 4, "IHDR") != 0)

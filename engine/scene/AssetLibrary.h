@@ -22,6 +22,8 @@ public:
     static bool isValidName(std::string_view name);
     bool sceneExists(std::string_view name) const;
     std::string scenePath(std::string_view name) const;
+    // The file of a texture, relative to the data folder; throws on a name that is not a plain word.
+    std::string texturePath(std::string_view name) const;
     const std::string& dataDir() const { return dataDir_; }
 
     // Each throws std::runtime_error naming the asset and its file when it cannot be had.
