@@ -42,21 +42,13 @@ constexpr int kDefaultFontSize = 16;
 } // namespace
 
 GuiRenderer::GuiRenderer(const GlApi& gl, TextureCache& textures)
-    : gl_(gl), textures_(textures), shader_(gl, "gui", kVertexShader, kFragmentShader), atlas_(gl) {
-    gl_.GenVertexArrays(1, &vao_);
-    gl_.GenBuffers(1, &vbo_);
-    gl_.BindVertexArray(vao_);
-    gl_.BindBuffer(GL_ARRAY_BUFFER, vbo_);
+    : gl_(gl), textures_(textures), shader_(gl, "gui", kVertexShader, kFragmentShader), atlas_(gl),
+      buffer_(gl) {
     constexpr GLsizei stride = sizeof(Vertex);
-    gl_.floatAttribute(0, 2, stride, offsetof(Vertex, position));
-    gl_.floatAttribute(2, 2, stride, offsetof(Vertex, uv));
-    gl_.floatAttribute(3, 4, stride, offsetof(Vertex, color));
+    buffer_.attribute(0, 2, stride, offsetof(Vertex, position));
+    buffer_.attribute(2, 2, stride, offsetof(Vertex, uv));
+    buffer_.attribute(3, 4, stride, offsetof(Vertex, color));
     gl_.BindVertexArray(0);
-}
-
-GuiRenderer::~GuiRenderer() {
-    gl_.DeleteBuffers(1, &vbo_);
-    gl_.DeleteVertexArrays(1, &vao_);
 }
 
 void GuiRenderer::quad(const Rect& r, Vec2 uv0, Vec2 uv1, const Vec4& color, const GlTexture& texture,
@@ -77,10 +69,8 @@ void GuiRenderer::flush() {
     if (vertices_.empty() || batchTexture_ == nullptr) return;
     shader_.set("u_coverage", batchSampling_ == Sampling::Coverage ? 1 : 0);
     batchTexture_->bind(0);
-    gl_.BindVertexArray(vao_);
-    gl_.BindBuffer(GL_ARRAY_BUFFER, vbo_);
-    gl_.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(Vertex)), vertices_.data(),
-                   GL_STREAM_DRAW);
+    buffer_.bind();
+    buffer_.upload(vertices_.data(), vertices_.size() * sizeof(Vertex), GL_STREAM_DRAW);
     gl_.DrawArrays(GL_TRIANGLES, 0, GLsizei(vertices_.size()));
     vertices_.clear();
 }

@@ -13,11 +13,11 @@
 #include "engine/render/GlyphAtlas.h"
 #include "engine/render/ShaderProgram.h"
 #include "engine/render/TextureCache.h"
+#include "engine/render/VertexBuffer.h"
 
 class GuiRenderer {
 public:
     GuiRenderer(const GlApi& gl, TextureCache& textures);
-    ~GuiRenderer();
     GuiRenderer(const GuiRenderer&) = delete;
     GuiRenderer& operator=(const GuiRenderer&) = delete;
 
@@ -46,8 +46,7 @@ private:
     ShaderProgram shader_;
     FontLibrary fonts_;
     GlyphAtlas atlas_;
-    GLuint vao_ = 0;
-    GLuint vbo_ = 0;
+    VertexBuffer buffer_;
     std::vector<Vertex> vertices_;
     const GlTexture* batchTexture_ = nullptr;
     Sampling batchSampling_ = Sampling::Rgba;

@@ -11,8 +11,3 @@ std::string GlApi::load() {
 #undef PROSPECTOR_GL_LOAD
     return missing;
 }
-
-void GlApi::floatAttribute(GLuint index, GLint size, GLsizei stride, size_t offset) const {
-    EnableVertexAttribArray(index);
-    VertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
-}

@@ -3,7 +3,6 @@
 // OpenGL ES 3.0 also offers is listed, so the same calls port to GLES 3 / WebGL 2.
 #include <GL/glcorearb.h>
 
-#include <cstddef>
 #include <string>
 
 #define PROSPECTOR_GL_FUNCTIONS(X)                                                                           \
@@ -74,8 +73,4 @@ struct GlApi {
 
     // Fills every entry from the current context; returns "" or the names of the functions missing.
     std::string load();
-
-    // Enables vertex attribute `index` of the bound vertex array: `size` floats at `offset` in
-    // vertices of `stride` bytes in the bound array buffer.
-    void floatAttribute(GLuint index, GLint size, GLsizei stride, size_t offset) const;
 };

@@ -2,19 +2,16 @@
 // A mesh in GPU memory: one vertex array with position (0), normal (1) and uv (2), drawn as triangles.
 #include "engine/render/BuiltinMeshes.h"
 #include "engine/render/GlApi.h"
+#include "engine/render/VertexBuffer.h"
 
 class GpuMesh {
 public:
     GpuMesh(const GlApi& gl, const MeshData& data);
-    ~GpuMesh();
-    GpuMesh(const GpuMesh&) = delete;
-    GpuMesh& operator=(const GpuMesh&) = delete;
 
     void draw() const;
 
 private:
     const GlApi& gl_;
-    GLuint vao_ = 0;
-    GLuint vbo_ = 0;
+    VertexBuffer buffer_;
     GLsizei count_ = 0;
 };
