@@ -46,6 +46,9 @@ int WindowRun::run(Scene& scene) {
         SDL_Event event;
         while (SDL_PollEvent(&event) != 0) {
             if (event.type == SDL_QUIT) open = false;
+            // A phone may end a backgrounded app without another word: save what is pending now.
+            if (event.type == SDL_APP_WILLENTERBACKGROUND || event.type == SDL_APP_TERMINATING)
+                scene.prefs().flush();
             if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                 scene.setScreenSize(windowSize(device->window()));
             sdlInput.handle(event, scene.input(), scene.screenSize());
@@ -59,5 +62,6 @@ int WindowRun::run(Scene& scene) {
         renderer->drawFrame(scene, device->drawableSize());
         device->present();
     }
+    scene.prefs().flush();
     return 0;
 }
