@@ -49,6 +49,9 @@ int WindowRun::run(Scene& scene, bool followLocale) {
             if (event.type == SDL_QUIT) open = false;
             if (event.type == SDL_LOCALECHANGED && followLocale)
                 scene.setSystemLanguage(SystemLanguage::current());
+            // A phone may end a backgrounded app without another word: save what is pending now.
+            if (event.type == SDL_APP_WILLENTERBACKGROUND || event.type == SDL_APP_TERMINATING)
+                scene.prefs().flush();
             if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                 scene.setScreenSize(windowSize(device->window()));
             sdlInput.handle(event, scene.input(), scene.screenSize());
@@ -62,5 +65,6 @@ int WindowRun::run(Scene& scene, bool followLocale) {
         renderer->drawFrame(scene, device->drawableSize());
         device->present();
     }
+    scene.prefs().flush();
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <limits>
 
 #include "engine/core/Log.h"
 #include "engine/scene/RunningScene.h"
@@ -23,7 +24,14 @@ bool isObjectLive(const Scene* scene, ObjectId id) {
 
 Scene::Scene(std::string dataDir, PrefStore prefs, std::unique_ptr<Audio> audio)
     : dataDir_(dataDir), assets_(std::move(dataDir)), prefs_(std::move(prefs)),
-      audio_(audio ? std::move(audio) : std::make_unique<Audio>()), runId_(++lastRunId) {}
+      audio_(audio ? std::move(audio) : std::make_unique<Audio>()), runId_(++lastRunId) {
+    for (const std::string& text : prefs_.notices())
+        postNotice(text);
+}
+
+void Scene::postNotice(std::string text) {
+    notices_.push_back(Notice{std::move(text), clock_.time() + kNoticeSeconds});
+}
 
 Scene::~Scene() {
     // Routines refer to their scripts; end them first, then the objects without callbacks.
@@ -278,8 +286,22 @@ void Scene::guiPasses() {
             gui_.setDepth(s->guiDepth);
             guard(*s, "guiPass", [s] { s->guiPass(); });
         }
+        drawNotices();
     }
     gui_.endFrame();
+}
+
+// Boxes stacked up from the bottom of the screen, in front of everything the scripts drew.
+void Scene::drawNotices() {
+    std::erase_if(notices_, [this](const Notice& n) { return clock_.time() >= n.until; });
+    const float width = screenSize_.x * 0.8f;
+    const float height = std::max(screenSize_.y / 12.0f, 24.0f);
+    float y = screenSize_.y - height * 1.5f;
+    gui_.setDepth(std::numeric_limits<int>::min());
+    for (const Notice& n : notices_) {
+        gui_.box(Rect{screenSize_.x * 0.1f, y, width, height}, n.text);
+        y -= height * 1.25f;
+    }
 }
 
 void Scene::endOfFrame() {
@@ -303,6 +325,8 @@ void Scene::endOfFrame() {
         const std::string name = std::exchange(pendingLoad_, std::string());
         if (!loadSceneNow(name, &lastLoadError_)) Log::error(lastLoadError_);
     }
+    // Every preference written in this frame reaches the disk in one save.
+    prefs_.flush();
 }
 
 // Frees the object now: its slot, physics, tag entry and the list entries (nulled, compacted later).

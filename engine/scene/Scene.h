@@ -56,6 +56,12 @@ public:
     void setSystemLanguage(std::string_view name) { systemLanguage_ = name; }
     bool quitRequested() const { return quitRequested_; }
 
+    // --- notices -------------------------------------------------------------------------------
+    // A short text for the player, drawn by the engine in front of every scene's GUI for
+    // kNoticeSeconds from now (problems found at start-up, such as damaged saved progress).
+    static constexpr float kNoticeSeconds = 10.0f;
+    void postNotice(std::string text);
+
     // --- the frame -----------------------------------------------------------------------------
     void runFrame(float dt);
     int guiPassesPerFrame = 1;
@@ -130,6 +136,7 @@ private:
     void frameSteps();
     void resumeRoutines();
     void guiPasses();
+    void drawNotices();
     void endOfFrame();
     void destroyNow(SceneObject& object);
     void clearScene();
@@ -170,6 +177,11 @@ private:
     std::string pendingLoad_;
     std::string lastLoadError_;
     std::vector<SceneLoadRecord> sceneLoads_;
+    struct Notice {
+        std::string text;
+        double until;
+    };
+    std::vector<Notice> notices_;
     bool quitRequested_ = false;
     uint64_t runId_;
     std::string systemLanguage_ = "Unknown";
