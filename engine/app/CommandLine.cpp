@@ -79,6 +79,6 @@ const char* CommandLine::usage() {
            "  --language NAME     the device language to use (e.g. English, Turkish, ChineseTraditional)\n"
            "  --screen WxH        screen size in pixels (default 1280x720)\n"
            "  --gui-passes N      GUI passes per frame (default 1)\n"
-           "  --data DIR          folder that holds Assets/ (default: installed data, else the source tree)\n"
+           "  --data DIR          folder that holds Assets/ (default: PROSPECTOR_DATA, else the installed data)\n"
            "  --help              this text\n";
 }
