@@ -240,13 +240,31 @@ void Scene::deliverEntries() {
         SceneObject* a = resolve(unpackId(physics_.userData(e.a)));
         SceneObject* b = resolve(unpackId(physics_.userData(e.b)));
         if (a == nullptr || b == nullptr) continue;
-        SceneObject* bodyA = bodyOwner(*a);
-        SceneObject* bodyB = bodyOwner(*b);
-        deliverTriggerEntry(*a, *b);
-        if (bodyA != nullptr && bodyA != a) deliverTriggerEntry(*bodyA, *b);
-        deliverTriggerEntry(*b, *a);
-        if (bodyB != nullptr && bodyB != b) deliverTriggerEntry(*bodyB, *a);
+        deliverContact(*a, *b);
     }
+}
+
+// Both sides of one contact see it as it stood when it began: what either side destroys while the
+// contact is being delivered is marked only once every side has had it. Otherwise the side delivered
+// first (the lower collider slot, which depends on what the slots held before) could hide the contact
+// from the other.
+void Scene::deliverContact(SceneObject& a, SceneObject& b) {
+    SceneObject* bodyA = bodyOwner(a);
+    SceneObject* bodyB = bodyOwner(b);
+    holdDestroys_ = true;
+    deliverTriggerEntry(a, b);
+    if (bodyA != nullptr && bodyA != &a) deliverTriggerEntry(*bodyA, b);
+    deliverTriggerEntry(b, a);
+    if (bodyB != nullptr && bodyB != &b) deliverTriggerEntry(*bodyB, a);
+    holdDestroys_ = false;
+    for (SceneObject* o : heldDestroys_)
+        o->destroy();
+    heldDestroys_.clear();
+}
+
+bool Scene::holdDestroy(SceneObject& object) {
+    if (holdDestroys_) heldDestroys_.push_back(&object);
+    return holdDestroys_;
 }
 
 void Scene::deliverTriggerEntry(SceneObject& object, SceneObject& other) {

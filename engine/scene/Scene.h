@@ -133,6 +133,9 @@ private:
     void startStep();
     void physicsSteps();
     void deliverEntries();
+    void deliverContact(SceneObject& a, SceneObject& b);
+    // While a contact is being delivered, destructions wait for its end; true when this one waits.
+    bool holdDestroy(SceneObject& object);
     void frameSteps();
     void resumeRoutines();
     void guiPasses();
@@ -170,6 +173,8 @@ private:
     std::vector<SceneObject*> bodies_;
     std::vector<RoutineSlot> routines_;
     std::vector<TriggerEntry> entries_;
+    bool holdDestroys_ = false;
+    std::vector<SceneObject*> heldDestroys_;
     TagIndex tags_;
     std::unordered_set<std::string> reportedErrors_;
     uint64_t nextCreationIndex_ = 0;
