@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "engine/app/CommandLine.h"
+#include "engine/app/ScriptAttacher.h"
 #include "engine/app/StateDump.h"
 #include "engine/app/WindowRun.h"
 #include "engine/audio/MixerAudio.h"
@@ -16,6 +17,8 @@
 #include "engine/input/InputScript.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/ScriptClass.h"
+#include "engine/scene/ScriptRegistry.h"
 
 namespace {
 
@@ -95,7 +98,7 @@ std::string App::findDataDir(const std::string& requested) {
     return PROSPECTOR_SOURCE_DATA;
 }
 
-int App::run(const std::vector<std::string>& args) {
+int App::run(const std::vector<std::string>& args, const AppConfig& config) {
     CommandLine cl;
     try {
         cl = CommandLine::parse(args);
@@ -107,6 +110,14 @@ int App::run(const std::vector<std::string>& args) {
         std::fputs(CommandLine::usage(), stdout);
         return 0;
     }
+    const ScriptClass* pilot = nullptr;
+    if (cl.autopilot) {
+        pilot = config.autopilotScript.empty() ? nullptr : ScriptRegistry::find(config.autopilotScript);
+        if (pilot == nullptr) {
+            std::fprintf(stderr, "prospector: --autopilot: this build has no autopilot\n");
+            return 2;
+        }
+    }
     const std::string dataDir = findDataDir(cl.dataDir);
     if (!std::filesystem::is_directory(dataDir + "/Assets/Scenes")) {
         std::fprintf(stderr, "prospector: no Assets/Scenes in the data folder %s\n", dataDir.c_str());
@@ -117,6 +128,10 @@ int App::run(const std::vector<std::string>& args) {
     scene.random().setSeed(cl.seed);
     scene.setScreenSize(Vec2(float(cl.screenWidth), float(cl.screenHeight)));
     scene.guiPassesPerFrame = cl.guiPasses;
+    if (pilot != nullptr)
+        scene.beforeFrame = [attacher =
+                                 ScriptAttacher(*pilot, config.autopilotShip, config.autopilotCarrier)](
+                                Scene& s) mutable { attacher.beforeFrame(s); };
     const std::string first = cl.scene.empty() ? "entrance" : cl.scene;
     std::string error;
     if (!scene.loadSceneNow(first, &error)) {
