@@ -193,6 +193,7 @@ void Scene::reportError(const Script& script, const char* callback, const char* 
 // --- the frame -------------------------------------------------------------------------------------
 
 void Scene::runFrame(float dt) {
+    if (beforeFrame) beforeFrame(*this);
     clock_.beginFrame(dt);
     audio_->beginFrame(clock_.frameCount(), clock_.time());
     startStep();

@@ -1,5 +1,6 @@
 #pragma once
 // The loaded scene: its objects, the frame loop, and the services scripts use.
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -65,6 +66,9 @@ public:
     // --- the frame -----------------------------------------------------------------------------
     void runFrame(float dt);
     int guiPassesPerFrame = 1;
+    // Called at the start of every frame, before the start step: how a driver acts on the scene it
+    // runs (the app attaches its autopilot here). Empty by default.
+    std::function<void(Scene&)> beforeFrame;
     Vec2 screenSize() const { return screenSize_; }
     void setScreenSize(Vec2 size) { screenSize_ = size; }
 
