@@ -7,6 +7,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "engine/input/SdlDevices.h"
 #include "engine/input/SdlInput.h"
 #include "engine/render/GlDevice.h"
 #include "engine/render/Renderer.h"
@@ -38,6 +39,7 @@ int WindowRun::run(Scene& scene) {
         return 1;
     }
     SdlInput sdlInput;
+    SdlDevices devices;
     scene.setScreenSize(windowSize(device->window()));
     Uint64 last = SDL_GetPerformanceCounter();
     bool open = true;
@@ -49,7 +51,9 @@ int WindowRun::run(Scene& scene) {
             if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                 scene.setScreenSize(windowSize(device->window()));
             sdlInput.handle(event, scene.input(), scene.screenSize());
+            devices.handle(event, scene.input());
         }
+        devices.update(scene.input());
         if (!open) break;
         const Uint64 now = SDL_GetPerformanceCounter();
         const float dt =
