@@ -7,6 +7,4 @@
 class App {
 public:
     static int run(const std::vector<std::string>& args);
-    // The folder holding Assets/: --data, else the installed data folder, else the source tree.
-    static std::string findDataDir(const std::string& requested);
 };

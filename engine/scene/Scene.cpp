@@ -1,9 +1,12 @@
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
+#include <limits>
 
 #include "engine/core/Log.h"
+#include "engine/scene/RunningScene.h"
 #include "engine/scene/SceneBuilder.h"
 #include "engine/scene/SceneReader.h"
 
@@ -12,6 +15,7 @@ ObjectId unpackId(uint64_t v) {
     return ObjectId{uint32_t(v >> 32), uint32_t(v & 0xFFFFFFFFu)};
 }
 const std::vector<SceneObject*> kNoObjects;
+std::atomic<uint64_t> lastRunId{0};
 } // namespace
 
 bool isObjectLive(const Scene* scene, ObjectId id) {
@@ -20,7 +24,14 @@ bool isObjectLive(const Scene* scene, ObjectId id) {
 
 Scene::Scene(std::string dataDir, PrefStore prefs, std::unique_ptr<Audio> audio)
     : dataDir_(dataDir), assets_(std::move(dataDir)), prefs_(std::move(prefs)),
-      audio_(audio ? std::move(audio) : std::make_unique<Audio>()) {}
+      audio_(audio ? std::move(audio) : std::make_unique<Audio>()), runId_(++lastRunId) {
+    for (const std::string& text : prefs_.notices())
+        postNotice(text);
+}
+
+void Scene::postNotice(std::string text) {
+    notices_.push_back(Notice{std::move(text), clock_.time() + kNoticeSeconds});
+}
 
 Scene::~Scene() {
     // Routines refer to their scripts; end them first, then the objects without callbacks.
@@ -177,6 +188,7 @@ void Scene::startRoutine(Script& owner, Routine routine) {
 // --- callback guard --------------------------------------------------------------------------------
 
 template <class F> void Scene::guard(Script& script, const char* callback, F&& fn) {
+    const RunningScene::Scope running(*this);
     try {
         fn();
     } catch (const std::exception& e) {
@@ -243,13 +255,31 @@ void Scene::deliverEntries() {
         SceneObject* a = resolve(unpackId(physics_.userData(e.a)));
         SceneObject* b = resolve(unpackId(physics_.userData(e.b)));
         if (a == nullptr || b == nullptr) continue;
-        SceneObject* bodyA = bodyOwner(*a);
-        SceneObject* bodyB = bodyOwner(*b);
-        deliverTriggerEntry(*a, *b);
-        if (bodyA != nullptr && bodyA != a) deliverTriggerEntry(*bodyA, *b);
-        deliverTriggerEntry(*b, *a);
-        if (bodyB != nullptr && bodyB != b) deliverTriggerEntry(*bodyB, *a);
+        deliverContact(*a, *b);
     }
+}
+
+// Both sides of one contact see it as it stood when it began: what either side destroys while the
+// contact is being delivered is marked only once every side has had it. Otherwise the side delivered
+// first (the lower collider slot, which depends on what the slots held before) could hide the contact
+// from the other.
+void Scene::deliverContact(SceneObject& a, SceneObject& b) {
+    SceneObject* bodyA = bodyOwner(a);
+    SceneObject* bodyB = bodyOwner(b);
+    holdDestroys_ = true;
+    deliverTriggerEntry(a, b);
+    if (bodyA != nullptr && bodyA != &a) deliverTriggerEntry(*bodyA, b);
+    deliverTriggerEntry(b, a);
+    if (bodyB != nullptr && bodyB != &b) deliverTriggerEntry(*bodyB, a);
+    holdDestroys_ = false;
+    for (SceneObject* o : heldDestroys_)
+        o->destroy();
+    heldDestroys_.clear();
+}
+
+bool Scene::holdDestroy(SceneObject& object) {
+    if (holdDestroys_) heldDestroys_.push_back(&object);
+    return holdDestroys_;
 }
 
 void Scene::deliverTriggerEntry(SceneObject& object, SceneObject& other) {
@@ -333,8 +363,22 @@ void Scene::guiPasses() {
             gui_.setDepth(s->guiDepth);
             guard(*s, "guiPass", [s] { s->guiPass(); });
         }
+        drawNotices();
     }
     gui_.endFrame();
+}
+
+// Boxes stacked up from the bottom of the screen, in front of everything the scripts drew.
+void Scene::drawNotices() {
+    std::erase_if(notices_, [this](const Notice& n) { return clock_.time() >= n.until; });
+    const float width = screenSize_.x * 0.8f;
+    const float height = std::max(screenSize_.y / 12.0f, 24.0f);
+    float y = screenSize_.y - height * 1.5f;
+    gui_.setDepth(std::numeric_limits<int>::min());
+    for (const Notice& n : notices_) {
+        gui_.box(Rect{screenSize_.x * 0.1f, y, width, height}, n.text);
+        y -= height * 1.25f;
+    }
 }
 
 void Scene::endOfFrame() {
@@ -359,6 +403,8 @@ void Scene::endOfFrame() {
         const std::string name = std::exchange(pendingLoad_, std::string());
         if (!loadSceneNow(name, &lastLoadError_)) Log::error(lastLoadError_);
     }
+    // Every preference written in this frame reaches the disk in one save.
+    prefs_.flush();
 }
 
 // Frees the object now: its slot, physics, tag entry and the list entries (nulled, compacted later).

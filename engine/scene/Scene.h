@@ -48,7 +48,20 @@ public:
     // The message of the last scene load that failed at the end of a frame ("" when none).
     const std::string& lastLoadError() const { return lastLoadError_; }
     void requestQuit() { quitRequested_ = true; }
+    // A number no other Scene of this process has had: state kept in statics for one run of the
+    // game (a kind's shared instance) compares it to tell a new run from the old one.
+    uint64_t runId() const { return runId_; }
+    // The device's system language as one of the platform's language names ("English",
+    // "ChineseTraditional", "Unknown"...); the driver sets it from the locale or --language.
+    const std::string& systemLanguage() const { return systemLanguage_; }
+    void setSystemLanguage(std::string_view name) { systemLanguage_ = name; }
     bool quitRequested() const { return quitRequested_; }
+
+    // --- notices -------------------------------------------------------------------------------
+    // A short text for the player, drawn by the engine in front of every scene's GUI for
+    // kNoticeSeconds from now (problems found at start-up, such as damaged saved progress).
+    static constexpr float kNoticeSeconds = 10.0f;
+    void postNotice(std::string text);
 
     // --- the frame -----------------------------------------------------------------------------
     void runFrame(float dt);
@@ -128,12 +141,16 @@ private:
     void startStep();
     void physicsSteps();
     void deliverEntries();
+    void deliverContact(SceneObject& a, SceneObject& b);
+    // While a contact is being delivered, destructions wait for its end; true when this one waits.
+    bool holdDestroy(SceneObject& object);
     void pointerEvents();
     SceneObject* uiElementAt(Vec2 pixel) const;
     void drawUiElements();
     void frameSteps();
     void resumeRoutines();
     void guiPasses();
+    void drawNotices();
     void endOfFrame();
     void destroyNow(SceneObject& object);
     void clearScene();
@@ -168,6 +185,8 @@ private:
     std::vector<SceneObject*> uiObjects_;
     std::vector<RoutineSlot> routines_;
     std::vector<TriggerEntry> entries_;
+    bool holdDestroys_ = false;
+    std::vector<SceneObject*> heldDestroys_;
     TagIndex tags_;
     std::unordered_set<std::string> reportedErrors_;
     uint64_t nextCreationIndex_ = 0;
@@ -175,6 +194,13 @@ private:
     std::string pendingLoad_;
     std::string lastLoadError_;
     std::vector<SceneLoadRecord> sceneLoads_;
+    struct Notice {
+        std::string text;
+        double until;
+    };
+    std::vector<Notice> notices_;
     bool quitRequested_ = false;
+    uint64_t runId_;
+    std::string systemLanguage_ = "Unknown";
     Vec2 screenSize_{1280.0f, 720.0f};
 };

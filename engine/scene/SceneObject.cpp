@@ -113,7 +113,7 @@ void SceneObject::sendMessage(std::string_view message) {
 }
 
 void SceneObject::destroy() {
-    if (destroyed_) return;
+    if (destroyed_ || scene_->holdDestroy(*this)) return;
     destroyed_ = true;
     scene_->pendingDestroy_.push_back(this);
     for (SceneObject* c : children_)
