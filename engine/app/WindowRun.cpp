@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "engine/app/SystemLanguage.h"
+#include "engine/input/SdlDevices.h"
 #include "engine/input/SdlInput.h"
 #include "engine/render/GlDevice.h"
 #include "engine/render/Renderer.h"
@@ -39,6 +40,7 @@ int WindowRun::run(Scene& scene, bool followLocale) {
         return 1;
     }
     SdlInput sdlInput;
+    SdlDevices devices;
     scene.setScreenSize(windowSize(device->window()));
     Uint64 last = SDL_GetPerformanceCounter();
     bool open = true;
@@ -55,7 +57,9 @@ int WindowRun::run(Scene& scene, bool followLocale) {
             if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                 scene.setScreenSize(windowSize(device->window()));
             sdlInput.handle(event, scene.input(), scene.screenSize());
+            devices.handle(event, scene.input());
         }
+        devices.update(scene.input());
         if (!open) break;
         const Uint64 now = SDL_GetPerformanceCounter();
         const float dt =

@@ -116,6 +116,12 @@ void Scene::addCollider(SceneObject& o, const ColliderShape& shape, bool isTrigg
     placeCollider(o, o.colliders_.size() - 1);
 }
 
+void Scene::setUiElement(SceneObject& o, const UiElement& element) {
+    if (!o.ui_) uiObjects_.push_back(&o);
+    o.ui_ = element;
+    o.ui_->pressedBy = -1;
+}
+
 SceneObject* Scene::find(std::string_view name) const {
     for (SceneObject* o : ordered_)
         if (o->name_ == name) return o;
@@ -154,6 +160,14 @@ SceneObject* Scene::mainCamera() const {
     for (SceneObject* o : ordered_)
         if (o->camera && o->camera->main) return o;
     return nullptr;
+}
+
+SceneObject* Scene::raycast(const Vec3& origin, const Vec3& direction, std::optional<RayHit>* hit) {
+    const std::optional<RayHit> found = physics_.raycast(origin, direction);
+    if (hit != nullptr) *hit = found;
+    if (!found) return nullptr;
+    SceneObject* const collider = resolve(unpackId(physics_.userData(found->collider)));
+    return collider == nullptr ? nullptr : bodyOwner(*collider) != nullptr ? bodyOwner(*collider) : collider;
 }
 
 void Scene::sendMessage(SceneObject& target, std::string_view message) {
@@ -197,6 +211,7 @@ void Scene::runFrame(float dt) {
     clock_.beginFrame(dt);
     audio_->beginFrame(clock_.frameCount(), clock_.time());
     startStep();
+    pointerEvents();
     physicsSteps();
     frameSteps();
     resumeRoutines();
@@ -276,6 +291,49 @@ void Scene::deliverTriggerEntry(SceneObject& object, SceneObject& other) {
     }
 }
 
+void Scene::pointerEvents() {
+    for (size_t i = 0; i < uiObjects_.size(); ++i) {
+        SceneObject* o = uiObjects_[i];
+        if (o == nullptr || !o->ui_->pressed()) continue;
+        const Touch* touch = input_.findTouchByFinger(o->ui_->pressedBy);
+        if (touch != nullptr && touch->phase != TouchPhase::Ended && touch->phase != TouchPhase::Canceled)
+            continue;
+        o->ui_->pressedBy = -1;
+        sendMessage(*o, "OnPointerUp");
+    }
+    for (int t = 0; t < input_.touchCount(); ++t) {
+        const Touch& touch = input_.getTouch(t);
+        if (touch.phase != TouchPhase::Began) continue;
+        SceneObject* o = uiElementAt(touch.position);
+        if (o == nullptr || o->ui_->pressed()) continue;
+        o->ui_->pressedBy = touch.fingerId;
+        sendMessage(*o, "OnPointerDown");
+    }
+}
+
+// The element in front at a touch point: the lowest depth, and the later one of equal depth.
+SceneObject* Scene::uiElementAt(Vec2 pixel) const {
+    SceneObject* front = nullptr;
+    for (SceneObject* o : uiObjects_) {
+        if (o == nullptr || o->destroyed_ || !o->ui_->containsTouchPoint(o->position(), screenSize_, pixel))
+            continue;
+        if (front == nullptr || o->ui_->depth <= front->ui_->depth) front = o;
+    }
+    return front;
+}
+
+void Scene::drawUiElements() {
+    for (SceneObject* o : uiObjects_) {
+        if (o == nullptr) continue;
+        const UiElement& ui = *o->ui_;
+        const Rect r = ui.screenRect(o->position(), screenSize_);
+        gui_.setDepth(ui.depth);
+        const std::string& texture = ui.pressed() && !ui.pressedTexture.empty() ? ui.pressedTexture : ui.texture;
+        if (!texture.empty()) gui_.drawTexture(r, &assets_.texture(texture));
+        if (o->uiText) gui_.label(r, o->uiText->text, ui.style.empty() ? nullptr : &assets_.style(ui.style));
+    }
+}
+
 void Scene::frameSteps() {
     for (size_t i = 0; i < scripts_.size(); ++i) {
         Script* s = scripts_[i];
@@ -299,6 +357,7 @@ void Scene::guiPasses() {
     gui_.beginFrame(screenSize_, input_.clicks());
     for (int pass = 0; pass < guiPassesPerFrame; ++pass) {
         gui_.beginPass(pass);
+        if (pass == 0) drawUiElements();
         for (size_t i = 0; i < scripts_.size(); ++i) {
             Script* s = scripts_[i];
             if (!s->started_) continue;
@@ -338,6 +397,7 @@ void Scene::endOfFrame() {
     std::erase_if(ordered_, [](const SceneObject* o) { return o == nullptr; });
     std::erase_if(scripts_, [](const Script* s) { return s == nullptr; });
     std::erase_if(bodies_, [](const SceneObject* o) { return o == nullptr; });
+    std::erase_if(uiObjects_, [](const SceneObject* o) { return o == nullptr; });
     std::erase_if(dirtyColliders_, [](const SceneObject* o) { return o == nullptr; });
 
     if (!pendingLoad_.empty()) {
@@ -364,6 +424,7 @@ void Scene::destroyNow(SceneObject& o) {
         c->parent_ = nullptr;
     std::replace(ordered_.begin(), ordered_.end(), &o, static_cast<SceneObject*>(nullptr));
     std::replace(bodies_.begin(), bodies_.end(), &o, static_cast<SceneObject*>(nullptr));
+    std::replace(uiObjects_.begin(), uiObjects_.end(), &o, static_cast<SceneObject*>(nullptr));
     std::replace(dirtyColliders_.begin(), dirtyColliders_.end(), &o, static_cast<SceneObject*>(nullptr));
     for (const auto& s : o.scripts_)
         std::replace(scripts_.begin(), scripts_.end(), s.get(), static_cast<Script*>(nullptr));

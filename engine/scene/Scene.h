@@ -2,6 +2,7 @@
 // The loaded scene: its objects, the frame loop, and the services scripts use.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -83,6 +84,10 @@ public:
     void addRigidBody(SceneObject& object, const BodySettings& settings);
     // The collider belongs to the nearest body of the object or its ancestors, if any.
     void addCollider(SceneObject& object, const ColliderShape& shape, bool isTrigger);
+    // Gives the object a screen-space control: drawn before the scripts' GUI in the first pass, pressed
+    // by a touch that begins on it ("OnPointerDown" to its scripts) and let go when that touch ends
+    // ("OnPointerUp").
+    void setUiElement(SceneObject& object, const UiElement& element);
 
     SceneObject* resolve(ObjectId id) const;
     SceneObject* find(std::string_view name) const;
@@ -96,6 +101,9 @@ public:
         return nullptr;
     }
     SceneObject* mainCamera() const;
+    // The object a ray of unlimited length hits first (the object of the hit collider's body, or the
+    // collider's own object without one); nullptr on a miss. `hit` receives the physics record.
+    SceneObject* raycast(const Vec3& origin, const Vec3& direction, std::optional<RayHit>* hit = nullptr);
     void sendMessage(SceneObject& target, std::string_view message);
     // Delivers a trigger entry to `object`'s scripts (the physics step does this for every entry).
     void deliverTriggerEntry(SceneObject& object, SceneObject& other);
@@ -140,6 +148,9 @@ private:
     void deliverContact(SceneObject& a, SceneObject& b);
     // While a contact is being delivered, destructions wait for its end; true when this one waits.
     bool holdDestroy(SceneObject& object);
+    void pointerEvents();
+    SceneObject* uiElementAt(Vec2 pixel) const;
+    void drawUiElements();
     void frameSteps();
     void resumeRoutines();
     void guiPasses();
@@ -175,6 +186,7 @@ private:
     std::vector<SceneObject*> pendingDestroy_;
     std::vector<SceneObject*> dirtyColliders_;
     std::vector<SceneObject*> bodies_;
+    std::vector<SceneObject*> uiObjects_;
     std::vector<RoutineSlot> routines_;
     std::vector<TriggerEntry> entries_;
     bool holdDestroys_ = false;
