@@ -74,6 +74,8 @@ int runHeadless(const CommandLine& cl, Scene& scene) {
         script.apply(frame, scene.input());
         scene.runFrame(cl.dt);
     }
+    if (scene.quitRequested())
+        Log::info("the game quit at frame " + std::to_string(scene.clock().frameCount()));
     if (offscreen) {
         try {
             offscreen->savePng(cl.screenshotFile, offscreen->render(scene));
@@ -117,6 +119,7 @@ int App::run(const std::vector<std::string>& args) {
     scene.random().setSeed(cl.seed);
     scene.setScreenSize(Vec2(float(cl.screenWidth), float(cl.screenHeight)));
     scene.guiPassesPerFrame = cl.guiPasses;
+    if (cl.platform) scene.setPlatform(*cl.platform);
     const std::string first = cl.scene.empty() ? "entrance" : cl.scene;
     std::string error;
     if (!scene.loadSceneNow(first, &error)) {

@@ -10,6 +10,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Clock.h"
+#include "engine/core/Platform.h"
 #include "engine/core/Random.h"
 #include "engine/core/Routine.h"
 #include "engine/gui/Gui.h"
@@ -46,8 +47,13 @@ public:
     const std::vector<SceneLoadRecord>& sceneLoads() const { return sceneLoads_; }
     // The message of the last scene load that failed at the end of a frame ("" when none).
     const std::string& lastLoadError() const { return lastLoadError_; }
+    // Asks the driver to end the run after this frame (the preference store persists every write,
+    // so nothing is left to save).
     void requestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
+    // The platform the game believes it runs on: the build's, unless a driver or test says otherwise.
+    Platform platform() const { return platform_; }
+    void setPlatform(Platform platform) { platform_ = platform; }
 
     // --- the frame -----------------------------------------------------------------------------
     void runFrame(float dt);
@@ -164,5 +170,6 @@ private:
     std::string lastLoadError_;
     std::vector<SceneLoadRecord> sceneLoads_;
     bool quitRequested_ = false;
+    Platform platform_ = buildPlatform();
     Vec2 screenSize_{1280.0f, 720.0f};
 };
