@@ -6,7 +6,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/gui/GuiDraw.h"
-#include "engine/gui/GuiRenderer.h"
+#include "engine/render/GuiRenderer.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/TextureCache.h"
 
