@@ -1,11 +1,15 @@
 #include "MenuGui.h"
 
+#include "Singleton_Classes/Manager.h"
+
 #include "engine/audio/Audio.h"
 #include "engine/core/MissingReference.h"
 #include "engine/scene/Scene.h"
 
 std::string loc(std::string_view id) {
-    return std::string(id);
+    const Manager* const texts = Singleton<Manager>::Instance();
+    if (texts == nullptr) throw MissingReference("there is no text table");
+    return std::string(texts->getString(id));
 }
 
 GuiStyle& requireStyle(GuiStyle* style, const char* field) {

@@ -50,6 +50,13 @@ public:
     // Asks the driver to end the run after this frame (the preference store persists every write,
     // so nothing is left to save).
     void requestQuit() { quitRequested_ = true; }
+    // A number no other Scene of this process has had: state kept in statics for one run of the
+    // game (a kind's shared instance) compares it to tell a new run from the old one.
+    uint64_t runId() const { return runId_; }
+    // The device's system language as one of the platform's language names ("English",
+    // "ChineseTraditional", "Unknown"...); the driver sets it from the locale or --language.
+    const std::string& systemLanguage() const { return systemLanguage_; }
+    void setSystemLanguage(std::string_view name) { systemLanguage_ = name; }
     bool quitRequested() const { return quitRequested_; }
     // The platform the game believes it runs on: the build's, unless a driver or test says otherwise.
     Platform platform() const { return platform_; }
@@ -171,5 +178,7 @@ private:
     std::vector<SceneLoadRecord> sceneLoads_;
     bool quitRequested_ = false;
     Platform platform_ = buildPlatform();
+    uint64_t runId_;
+    std::string systemLanguage_ = "Unknown";
     Vec2 screenSize_{1280.0f, 720.0f};
 };
