@@ -7,10 +7,10 @@
 REGISTER_SCRIPT(HowToPlay);
 
 void HowToPlay::sceneStart() {
-    const int w = gui().screenWidth();
+    const int w = int(scene().screenSize().x);
     cSpaces = 0.01875f * float(w);
     cBtnsWidth = 0.25f * float(w);
-    cBtnHeight = 0.1f * float(gui().screenHeight());
+    cBtnHeight = 0.1f * float(int(scene().screenSize().y));
     requireStyle(btnStyle, "btnStyle").fontSize = fontSizeFromWidth(0.05f, w);
     temp = howTo1;
 }

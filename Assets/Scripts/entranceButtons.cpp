@@ -7,8 +7,8 @@
 REGISTER_SCRIPT(entranceButtons);
 
 void entranceButtons::sceneStart() {
-    const int w = gui().screenWidth();
-    const int h = gui().screenHeight();
+    const int w = int(scene().screenSize().x);
+    const int h = int(scene().screenSize().y);
     requireStyle(btnStyle, "btnStyle").fontSize = fontSizeFromWidth(0.05f, w);
     cSpaces = 0.034f * float(w);
     cBtnsWidth = 0.2f * float(w);

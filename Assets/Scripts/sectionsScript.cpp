@@ -63,10 +63,10 @@ void sectionsScript::created() {
 
 void sectionsScript::sceneStart() {
     loadLevelNumber();
-    const int w = gui().screenWidth();
+    const int w = int(scene().screenSize().x);
     cSpaces = 0.01875f * float(w);
     cBtnsWidth = 0.25f * float(w);
-    cBtnHeight = 0.1f * float(gui().screenHeight());
+    cBtnHeight = 0.1f * float(int(scene().screenSize().y));
     requireStyle(btnBackStyle, "btnBackStyle").fontSize = fontSizeFromWidth(0.05f, w);
     requireStyle(totalGoldStyle, "totalGoldStyle").fontSize = fontSizeFromWidth(0.025f, w);
     requireStyle(kilitStyle, "kilitStyle").fontSize = fontSizeFromWidth(0.02f, w);

@@ -73,7 +73,7 @@ void guiScripts::sceneStart() {
     const int selected = prefs().getInt("selectedShip");
     if (selected > 1) shipNumber = std::min(selected, kShips);
 
-    const int w = gui().screenWidth();
+    const int w = int(scene().screenSize().x);
     const int statSize = fontSizeFromWidth(0.025f, w);
     const int buttonSize = fontSizeFromWidth(0.05f, w);
     requireStyle(TextStyle2, "TextStyle2").fontSize = statSize;
@@ -89,7 +89,7 @@ void guiScripts::sceneStart() {
     guiImageSize = 0.38f * float(w);
     cSpaces = 0.01875f * float(w);
     cBtnsWidth = 0.25f * float(w);
-    cBtnHeight = 0.1f * float(gui().screenHeight());
+    cBtnHeight = 0.1f * float(int(scene().screenSize().y));
 }
 
 void guiScripts::setHandlingAndGunPower() {
