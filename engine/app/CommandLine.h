@@ -21,6 +21,7 @@ struct CommandLine {
     int screenHeight = 720;
     int guiPasses = 1;
     std::string dataDir;
+    bool autopilot = false;
 
     // Throws UsageError naming the flag or value that is wrong.
     static CommandLine parse(const std::vector<std::string>& args);
