@@ -78,9 +78,9 @@ def wanted_characters():
 
 
 def open_face(source, index):
-    if index is None:
-        return TTFont(source)
-    return TTCollection(source).fonts[index]
+    font = TTFont(source) if index is None else TTCollection(source).fonts[index]
+    font.recalcTimestamp = False  # the same sources give the same bytes
+    return font
 
 
 def licence_text(copyright_file):
