@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Assets/Scripts/GameOver.h"
 #include "Assets/Scripts/Ship.h"
 #include "Assets/Scripts/guiController.h"
 #include "HudFixture.h"
@@ -333,6 +334,34 @@ TEST_F(HudTest, ShotIndicatorIsHiddenAndResetByTheFifthPass) {
     runFrames(*scene, 1, 0.0625f);
     EXPECT_FALSE(hud->displayShot);
     EXPECT_FLOAT_EQ(field("shoutDisplaTime").get<float>(), 0.2f);
+}
+
+// The HUD starts the tally in the first pass of the ended level, with the bank as it stands then, and
+// hands the screen its counts in every pass; the screen's backdrops lie over the whole HUD.
+TEST_F(HudTest, EndedLevelShowsTheResultsOverTheHudAndBanksOnce) {
+    load(R"(, "goldMultiplier": 5, "enemyMultiplier": 10)");
+    scene->prefs().setInt("totalGolds", 1000);
+    runFrames(*scene, 87, 0.25f);
+    hud->AddGold();
+    hud->AddGold();
+    destroyTargets(1);
+    hud->lifeLeft = -1;
+    runFrames(*scene, 2, 0.25f);
+    const GameOver& results = *scene->findWithTag("scripts")->getScript<GameOver>();
+    EXPECT_TRUE(results.isTimeSetted);
+    scene->prefs().setInt("totalGolds", 5000);
+    runFrames(*scene, 8, 0.25f);
+    EXPECT_EQ(scene->prefs().getInt("totalGolds"), 1020) << "1000 + 2 x 5 + 1 x 10, the bank read once";
+
+    const std::vector<GuiDraw>& draws = scene->gui().draws();
+    const auto backdrop =
+        std::find_if(draws.begin(), draws.end(), [](const GuiDraw& d) { return d.texture == "end_back1"; });
+    ASSERT_NE(backdrop, draws.end());
+    for (auto d = draws.begin(); d != backdrop; ++d)
+        EXPECT_EQ(d->depth, 4) << "only the HUD lies under the backdrops: " << d->text << d->texture;
+    EXPECT_EQ(std::count_if(backdrop, draws.end(), [](const GuiDraw& d) { return d.depth == 4; }), 0);
+    EXPECT_EQ(std::count_if(draws.begin(), draws.end(), [](const GuiDraw& d) { return d.text == "=1020"; }),
+              1);
 }
 
 // Without the ship the HUD still draws its counters and lives, but every pass ends at the clock, and
