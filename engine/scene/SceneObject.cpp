@@ -104,7 +104,7 @@ Ref<AudioSource> SceneObject::audioSource(size_t index) {
 
 Script* SceneObject::findScript(std::string_view typeName) const {
     for (const auto& s : scripts_)
-        if (typeName == s->typeName()) return s.get();
+        if (s->scriptClass().isA(typeName)) return s.get();
     return nullptr;
 }
 
