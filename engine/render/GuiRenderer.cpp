@@ -41,9 +41,9 @@ constexpr int kDefaultFontSize = 16;
 
 } // namespace
 
-GuiRenderer::GuiRenderer(const GlApi& gl, TextureCache& textures)
-    : gl_(gl), textures_(textures), shader_(gl, "gui", kVertexShader, kFragmentShader), atlas_(gl),
-      buffer_(gl) {
+GuiRenderer::GuiRenderer(const GlApi& gl, TextureCache& textures, const AssetLibrary& assets)
+    : gl_(gl), textures_(textures), shader_(gl, "gui", kVertexShader, kFragmentShader), fonts_(assets),
+      atlas_(gl), buffer_(gl) {
     constexpr GLsizei stride = sizeof(Vertex);
     buffer_.attribute(0, 2, stride, offsetof(Vertex, position));
     buffer_.attribute(2, 2, stride, offsetof(Vertex, uv));

@@ -61,9 +61,12 @@ std::vector<Shaped> shape(FontLibrary& fonts, FontFace& primary, const std::vect
         unsigned count = 0;
         const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
         const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);
-        for (unsigned g = 0; g < count; ++g)
-            out.push_back({face, info[g].codepoint, text[info[g].cluster], float(pos[g].x_advance) / 64.0f,
+        for (unsigned g = 0; g < count; ++g) {
+            const char32_t character = text[info[g].cluster];
+            if (info[g].codepoint == 0 && character >= 0x20) fonts.countMissing(character);
+            out.push_back({face, info[g].codepoint, character, float(pos[g].x_advance) / 64.0f,
                            Vec2(float(pos[g].x_offset), -float(pos[g].y_offset)) / 64.0f});
+        }
         start = end;
     }
     hb_buffer_destroy(buffer);

@@ -1,5 +1,6 @@
 #pragma once
-// Places UTF-8 text in a rect: split into runs by the face that has each character (font fallback),
+// Places UTF-8 text in a rect: split into runs by the face that has each character (font fallback;
+// a character no face has is counted by the font library),
 // shaped with HarfBuzz, broken at line feeds and, with word wrap, at spaces (or between CJK
 // characters, or inside a word too long for a line), aligned to one of the nine anchors inside the
 // rect less its padding.
