@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Assets/Scripts/GameOver.h"
+#include "GuiExpect.h"
 #include "TestScene.h"
 #include "engine/gui/Gui.h"
 #include "engine/scene/Scene.h"
@@ -142,16 +143,9 @@ TEST_F(ResultsTest, PassDrawsBackdropsTitleRowsAndButtonsWithTheFontSizeCycle) {
     ASSERT_EQ(first.size(), 5u) << "before any timer has run out: backdrops, title and buttons";
     for (int i = 0; i < 9; ++i)
         frame();
-    struct Expected {
-        GuiDrawKind kind;
-        Rect rect;
-        std::string content;
-        int fontSize;
-        int depth;
-    };
     const GuiDrawKind T = GuiDrawKind::Texture, L = GuiDrawKind::Label, B = GuiDrawKind::Button;
     const float vx = 0.57f * 1920;
-    const std::vector<Expected> expected = {
+    const std::vector<ExpectedDraw> expected = {
         {T, {0, 0, 1920, 1080}, "end_back1", 0, 3},
         {T, {0, 0, 1920, 1080}, "end_back2", 0, 2},
         {L, {0, 0, 1920, 144}, "Level Completed", 28, 0},
@@ -173,24 +167,9 @@ TEST_F(ResultsTest, PassDrawsBackdropsTitleRowsAndButtonsWithTheFontSizeCycle) {
     };
     // Drawn back to front: the backdrops (depths 3 and 2) first, then the rest in call order.
     const std::vector<GuiDraw>& draws = scene->gui().draws();
-    ASSERT_EQ(draws.size(), expected.size());
-    for (size_t i = 0; i < expected.size(); ++i) {
-        SCOPED_TRACE("draw " + std::to_string(i));
-        const GuiDraw& d = draws[i];
-        EXPECT_EQ(d.kind, expected[i].kind);
-        EXPECT_FLOAT_EQ(d.rect.x, expected[i].rect.x);
-        EXPECT_FLOAT_EQ(d.rect.y, expected[i].rect.y);
-        EXPECT_FLOAT_EQ(d.rect.width, expected[i].rect.width);
-        EXPECT_FLOAT_EQ(d.rect.height, expected[i].rect.height);
-        EXPECT_EQ(d.kind == T ? d.texture : d.text, expected[i].content);
-        if (d.kind != T) {
-            EXPECT_EQ(d.fontSize, expected[i].fontSize);
-        }
-        EXPECT_EQ(d.depth, expected[i].depth);
-        if (d.kind == L && i > 2) {
-            EXPECT_EQ(d.alignment, TextAnchor::MiddleLeft);
-        }
-    }
+    expectDraws(draws, expected);
+    for (size_t i = 3; i + 2 < draws.size(); ++i)
+        EXPECT_EQ(draws[i].alignment, TextAnchor::MiddleLeft) << "row draw " << i;
     EXPECT_EQ(draws[2].alignment, TextAnchor::MiddleCenter);
     EXPECT_EQ(driver->style->fontSize, 14);
 }
