@@ -16,6 +16,4 @@ struct AppConfig {
 class App {
 public:
     static int run(const std::vector<std::string>& args, const AppConfig& config = {});
-    // The folder holding Assets/: --data, else the installed data folder, else the source tree.
-    static std::string findDataDir(const std::string& requested);
 };

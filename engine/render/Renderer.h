@@ -3,7 +3,7 @@
 // frame's GUI draw list over it. Rendering follows the frame (Scene::runFrame): what it draws is the
 // scene as the frame left it.
 #include "engine/core/Math.h"
-#include "engine/gui/GuiRenderer.h"
+#include "engine/render/GuiRenderer.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/TextureCache.h"
 

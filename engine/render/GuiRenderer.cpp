@@ -1,4 +1,4 @@
-#include "engine/gui/GuiRenderer.h"
+#include "engine/render/GuiRenderer.h"
 
 #include <algorithm>
 #include <cstddef>
