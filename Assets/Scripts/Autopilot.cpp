@@ -95,21 +95,34 @@ void Autopilot::frameStep() {
         mode = "idle";
         return;
     }
-    Plan plan;
+    Plan plan = planGoal();
+    evadeBigEnemies(plan);
+    avoidCollisions(plan);
+    if (dodgeEnemyBeams(plan)) mode = "dodge";
+    fly(plan);
+    if (shotWouldHit()) ship->Fire();
+}
+
+// A mini enemy close by first; gold when it is on the way, or near and the clock allows; else the
+// nearest target.
+Autopilot::Plan Autopilot::planGoal() {
     const SceneObject* const hunter = nearestTagged("miniEnemy", kHunterAlert);
     const SceneObject* const target = nearestTarget();
     const SceneObject* const gold = nearestTagged("gold", kAnywhere);
-    const Vec3 at = object().position();
-    const float toTarget = target != nullptr ? glm::length(flat(target->position() - at)) : 1e9f;
-    const float toGold = gold != nullptr ? glm::length(flat(gold->position() - at)) : 1e9f;
-    const bool saveLastTarget =
-        targetsLeft() == 1 && gold != nullptr && target != nullptr && timeForGold(*target);
-
+    targets = countTargets();
+    goldLeft = gold != nullptr;
+    Plan plan;
     if (hunter != nullptr) {
         mode = "hunter";
         planAttack(*hunter, plan);
-    } else if (gold != nullptr && (saveLastTarget || toGold < kGoldOnTheWay ||
-                                   (toGold < 0.7f * toTarget + 6.0f && timeToSpare()))) {
+        return plan;
+    }
+    const Vec3 at = object().position();
+    const float toTarget = target != nullptr ? glm::length(flat(target->position() - at)) : kAnywhere;
+    const float toGold = gold != nullptr ? glm::length(flat(gold->position() - at)) : kAnywhere;
+    const bool saveLastTarget = targets == 1 && goldLeft && target != nullptr && timeForGold(*target);
+    if (gold != nullptr &&
+        (saveLastTarget || toGold < kGoldOnTheWay || (toGold < 0.7f * toTarget + 6.0f && timeToSpare()))) {
         mode = "gold";
         planGold(*gold, plan);
     } else if (target != nullptr) {
@@ -119,27 +132,22 @@ void Autopilot::frameStep() {
         mode = "idle";
         plan.steer = -velocityOf(object());
     }
-    evadeBigEnemies(plan);
-    avoidCollisions(plan);
-    if (dodgeEnemyBeams(plan)) mode = "dodge";
-    fly(plan);
-    if (shotWouldHit()) ship->Fire();
+    return plan;
 }
 
 // Closes to the stand-off distance, matching the target's drift, and faces where a beam meets it.
-bool Autopilot::planAttack(const SceneObject& target, Plan& plan) const {
+void Autopilot::planAttack(const SceneObject& target, Plan& plan) const {
     const Vec3 at = object().position();
     const Vec3 v = velocityOf(object());
     const Vec3 u = velocityOf(target);
     const Vec3 r = flat(target.position() - at);
     const float d = glm::length(r);
-    if (d < 1e-4f) return false;
+    if (d < 1e-4f) return;
     const float standOff = kStandOff + radiusOf(target);
     const float approach = std::clamp(0.9f * (d - standOff), -12.0f, kCruise);
     plan.steer = flat(u + (r / d) * approach - v);
     const Vec3 muzzle = at + object().forward() * kMuzzleAhead;
     if (d < 3.0f * standOff) plan.face = interceptDirection(muzzle, v, target.position(), u);
-    return true;
 }
 
 // Flies at the piece, slowing as it nears it so the turn can still take it; close by it faces the piece,
@@ -263,8 +271,8 @@ bool Autopilot::shotWouldHit() const {
 
 // The last target ends the level: it waits while gold is left and there is time to pick it up.
 bool Autopilot::mayShoot(const SceneObject& target) const {
-    if (!target.compareTag("asteroid") || targetsLeft() > 1) return true;
-    return nearestTagged("gold", kAnywhere) == nullptr || !timeForGold(target);
+    if (!target.compareTag("asteroid") || targets > 1) return true;
+    return !goldLeft || !timeForGold(target);
 }
 
 // Whether there is time to collect gold before the last target must be shot.
@@ -307,7 +315,7 @@ const SceneObject* Autopilot::nearestTagged(std::string_view tag, float within) 
     return best;
 }
 
-int Autopilot::targetsLeft() const {
+int Autopilot::countTargets() const {
     int n = 0;
     for (const SceneObject* o : scene().findAllWithTag("asteroid"))
         n += alive(o) ? 1 : 0;
@@ -320,7 +328,7 @@ Vec3 Autopilot::velocityOf(const SceneObject& o) const {
 
 // Whether the clock leaves time for detours after every target left is shot, at a rough price each.
 bool Autopilot::timeToSpare() const {
-    return secondsLeft() > kSecondsPerTarget * static_cast<float>(targetsLeft()) + kLastTargetReserve;
+    return secondsLeft() > kSecondsPerTarget * static_cast<float>(targets) + kLastTargetReserve;
 }
 
 float Autopilot::secondsLeft() const {
