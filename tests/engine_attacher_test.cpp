@@ -4,6 +4,7 @@
 
 #include "EngineProbe.h"
 #include "TestScene.h"
+#include "engine/app/App.h"
 #include "engine/app/ScriptAttacher.h"
 #include "engine/scene/ScriptClass.h"
 
@@ -48,6 +49,14 @@ TEST(ScriptAttacher, AttachesOncePerCarrierAndAgainAfterASceneLoad) {
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(p->steps, 3) << "attached before the first frame's start step";
     }
+}
+
+// A game that names no pilot, or one that is not registered, refuses the option before it runs anything.
+TEST(ScriptAttacher, AutopilotWithoutAPilotIsABadCommandLine) {
+    const std::vector<std::string> args = {"--headless", "--autopilot", "--scene", "level1", "--frames", "1"};
+    EXPECT_EQ(App::run(args), 2);
+    EXPECT_EQ(App::run(args, AppConfig{"NoSuchPilot", "ship", "Ship"}), 2);
+    EXPECT_EQ(App::run(args, AppConfig{"Passenger", "ship", "Ship"}), 0);
 }
 
 } // namespace
