@@ -78,6 +78,8 @@ int runHeadless(const CommandLine& cl, Scene& scene) {
         script.apply(frame, scene.input());
         scene.runFrame(cl.dt);
     }
+    if (scene.quitRequested())
+        Log::info("the game quit at frame " + std::to_string(scene.clock().frameCount()));
     if (offscreen) {
         try {
             offscreen->savePng(cl.screenshotFile, offscreen->render(scene));
@@ -132,6 +134,7 @@ int App::run(const std::vector<std::string>& args, const AppConfig& config) {
         scene.beforeFrame = [attacher =
                                  ScriptAttacher(*pilot, config.autopilotShip, config.autopilotCarrier)](
                                 Scene& s) mutable { attacher.beforeFrame(s); };
+    if (cl.platform) scene.setPlatform(*cl.platform);
     const std::string first = cl.scene.empty() ? "entrance" : cl.scene;
     std::string error;
     if (!scene.loadSceneNow(first, &error)) {

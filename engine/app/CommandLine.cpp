@@ -58,6 +58,10 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
             c.dataDir = value();
         } else if (a == "--autopilot") {
             c.autopilot = true;
+        } else if (a == "--platform") {
+            const std::string& v = value();
+            c.platform = parsePlatformName(v);
+            if (!c.platform) throw UsageError(a + ": unknown platform \"" + v + "\"");
         } else {
             throw UsageError("unknown option \"" + a + "\"");
         }
@@ -83,5 +87,6 @@ const char* CommandLine::usage() {
            "  --gui-passes N      GUI passes per frame (default 1)\n"
            "  --data DIR          folder that holds Assets/ (default: PROSPECTOR_DATA, else the installed data)\n"
            "  --autopilot         the built-in pilot flies the player's ship (headless or in a window)\n"
+           "  --platform NAME     act as on another platform: android, linux, macos, windows, web\n"
            "  --help              this text\n";
 }
