@@ -9,6 +9,7 @@
 
 #include "engine/app/CommandLine.h"
 #include "engine/app/DataLocator.h"
+#include "engine/app/ScriptAttacher.h"
 #include "engine/app/StateDump.h"
 #include "engine/app/SystemLanguage.h"
 #include "engine/app/WindowRun.h"
@@ -17,6 +18,8 @@
 #include "engine/input/InputScript.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/ScriptClass.h"
+#include "engine/scene/ScriptRegistry.h"
 
 namespace {
 
@@ -75,6 +78,8 @@ int runHeadless(const CommandLine& cl, Scene& scene) {
         script.apply(frame, scene.input());
         scene.runFrame(cl.dt);
     }
+    if (scene.quitRequested())
+        Log::info("the game quit at frame " + std::to_string(scene.clock().frameCount()));
     if (offscreen) {
         try {
             offscreen->savePng(cl.screenshotFile, offscreen->render(scene));
@@ -89,7 +94,7 @@ int runHeadless(const CommandLine& cl, Scene& scene) {
 
 } // namespace
 
-int App::run(const std::vector<std::string>& args) {
+int App::run(const std::vector<std::string>& args, const AppConfig& config) {
     CommandLine cl;
     try {
         cl = CommandLine::parse(args);
@@ -100,6 +105,14 @@ int App::run(const std::vector<std::string>& args) {
     if (cl.help) {
         std::fputs(CommandLine::usage(), stdout);
         return 0;
+    }
+    const ScriptClass* pilot = nullptr;
+    if (cl.autopilot) {
+        pilot = config.autopilotScript.empty() ? nullptr : ScriptRegistry::find(config.autopilotScript);
+        if (pilot == nullptr) {
+            std::fprintf(stderr, "prospector: --autopilot: this build has no autopilot\n");
+            return 2;
+        }
     }
     const std::vector<DataCandidate> places = DataLocator::candidates(DataLocator::current(cl.dataDir));
     const std::optional<std::string> found = DataLocator::find(places);
@@ -117,6 +130,11 @@ int App::run(const std::vector<std::string>& args) {
         Log::warning("--language \"" + cl.language +
                      "\" is not a language name the game knows; texts show in English");
     scene.setSystemLanguage(cl.language.empty() ? SystemLanguage::current() : cl.language);
+    if (pilot != nullptr)
+        scene.beforeFrame = [attacher =
+                                 ScriptAttacher(*pilot, config.autopilotShip, config.autopilotCarrier)](
+                                Scene& s) mutable { attacher.beforeFrame(s); };
+    if (cl.platform) scene.setPlatform(*cl.platform);
     const std::string first = cl.scene.empty() ? "entrance" : cl.scene;
     std::string error;
     if (!scene.loadSceneNow(first, &error)) {

@@ -207,6 +207,7 @@ void Scene::reportError(const Script& script, const char* callback, const char* 
 // --- the frame -------------------------------------------------------------------------------------
 
 void Scene::runFrame(float dt) {
+    if (beforeFrame) beforeFrame(*this);
     clock_.beginFrame(dt);
     audio_->beginFrame(clock_.frameCount(), clock_.time());
     startStep();
@@ -222,7 +223,9 @@ void Scene::startStep() {
     // Indexing, not iterators: scripts created here are appended and start in this same step.
     for (size_t i = 0; i < scripts_.size(); ++i) {
         Script* s = scripts_[i];
-        if (s->started_) continue;
+        // An object removed before its start (a duplicate that gives way to a kept one at its
+        // creation) never starts: no scene start, no sound on start, no frame steps or GUI passes.
+        if (s->started_ || s->object_->destroyed_) continue;
         s->started_ = true;
         for (size_t a = 0; a < s->object_->audioSources_.size(); ++a) {
             AudioSource& src = *s->object_->audioSources_[a];

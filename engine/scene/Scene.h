@@ -1,5 +1,6 @@
 #pragma once
 // The loaded scene: its objects, the frame loop, and the services scripts use.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -11,6 +12,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Clock.h"
+#include "engine/core/Platform.h"
 #include "engine/core/Random.h"
 #include "engine/core/Routine.h"
 #include "engine/gui/Gui.h"
@@ -47,6 +49,8 @@ public:
     const std::vector<SceneLoadRecord>& sceneLoads() const { return sceneLoads_; }
     // The message of the last scene load that failed at the end of a frame ("" when none).
     const std::string& lastLoadError() const { return lastLoadError_; }
+    // Asks the driver to end the run after this frame (the preference store persists every write,
+    // so nothing is left to save).
     void requestQuit() { quitRequested_ = true; }
     // A number no other Scene of this process has had: state kept in statics for one run of the
     // game (a kind's shared instance) compares it to tell a new run from the old one.
@@ -56,6 +60,9 @@ public:
     const std::string& systemLanguage() const { return systemLanguage_; }
     void setSystemLanguage(std::string_view name) { systemLanguage_ = name; }
     bool quitRequested() const { return quitRequested_; }
+    // The platform the game believes it runs on: the build's, unless a driver or test says otherwise.
+    Platform platform() const { return platform_; }
+    void setPlatform(Platform platform) { platform_ = platform; }
 
     // --- notices -------------------------------------------------------------------------------
     // A short text for the player, drawn by the engine in front of every scene's GUI for
@@ -66,6 +73,9 @@ public:
     // --- the frame -----------------------------------------------------------------------------
     void runFrame(float dt);
     int guiPassesPerFrame = 1;
+    // Called at the start of every frame, before the start step: how a driver acts on the scene it
+    // runs (the app attaches its autopilot here). Empty by default.
+    std::function<void(Scene&)> beforeFrame;
     Vec2 screenSize() const { return screenSize_; }
     void setScreenSize(Vec2 size) { screenSize_ = size; }
 
@@ -200,6 +210,7 @@ private:
     };
     std::vector<Notice> notices_;
     bool quitRequested_ = false;
+    Platform platform_ = buildPlatform();
     uint64_t runId_;
     std::string systemLanguage_ = "Unknown";
     Vec2 screenSize_{1280.0f, 720.0f};
