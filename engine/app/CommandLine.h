@@ -24,6 +24,7 @@ struct CommandLine {
     int guiPasses = 1;
     std::string dataDir;
     std::optional<Platform> platform;
+    bool autopilot = false;
 
     // Throws UsageError naming the flag or value that is wrong.
     static CommandLine parse(const std::vector<std::string>& args);

@@ -45,6 +45,7 @@ Json StateDump::make(Scene& scene) {
     j["scene"] = scene.sceneName();
     j["platform"] = platformName(scene.platform());
     j["quit"] = scene.quitRequested();
+    j["language"] = scene.systemLanguage();
     Json objects = Json::array();
     for (const SceneObject* o : scene.objects())
         objects.push_back(objectJson(scene, *o));
