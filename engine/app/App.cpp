@@ -126,7 +126,6 @@ int App::run(const std::vector<std::string>& args, const AppConfig& config) {
     scene.random().setSeed(cl.seed);
     scene.setScreenSize(Vec2(float(cl.screenWidth), float(cl.screenHeight)));
     scene.guiPassesPerFrame = cl.guiPasses;
-    if (cl.platform) scene.setPlatform(*cl.platform);
     if (!cl.language.empty() && !SystemLanguage::isName(cl.language))
         Log::warning("--language \"" + cl.language +
                      "\" is not a language name the game knows; texts show in English");
@@ -135,6 +134,7 @@ int App::run(const std::vector<std::string>& args, const AppConfig& config) {
         scene.beforeFrame = [attacher =
                                  ScriptAttacher(*pilot, config.autopilotShip, config.autopilotCarrier)](
                                 Scene& s) mutable { attacher.beforeFrame(s); };
+    if (cl.platform) scene.setPlatform(*cl.platform);
     const std::string first = cl.scene.empty() ? "entrance" : cl.scene;
     std::string error;
     if (!scene.loadSceneNow(first, &error)) {

@@ -23,8 +23,8 @@ struct CommandLine {
     int screenHeight = 720;
     int guiPasses = 1;
     std::string dataDir;
-    std::optional<Platform> platform;
     bool autopilot = false;
+    std::optional<Platform> platform;
 
     // Throws UsageError naming the flag or value that is wrong.
     static CommandLine parse(const std::vector<std::string>& args);
