@@ -20,11 +20,13 @@ inline const std::string& menuDataDir() {
             root = fs::temp_directory_path() / ("prospector-menus-" + std::to_string(getpid()));
             fs::remove_all(root);
             fs::create_directories(root);
-            fs::copy(fs::path(PROSPECTOR_SOURCE_DIR) / "Assets", root / "Assets", fs::copy_options::recursive);
-            for (const char* name : {"calibration", "entrance", "howto_mobile", "shipselect", "sections", "level1",
-                                     "level2", "level3", "level4"}) {
+            fs::copy(fs::path(PROSPECTOR_SOURCE_DIR) / "Assets", root / "Assets",
+                     fs::copy_options::recursive);
+            for (const char* name : {"calibration", "entrance", "howto_mobile", "shipselect", "sections",
+                                     "level1", "level2", "level3", "level4"}) {
                 const fs::path file = root / "Assets" / "Scenes" / (std::string(name) + ".json");
-                if (!fs::exists(file)) std::ofstream(file) << R"({"scene": ")" << name << R"(", "objects": []})";
+                if (!fs::exists(file))
+                    std::ofstream(file) << R"({"scene": ")" << name << R"(", "objects": []})";
             }
         }
         ~Folder() { std::filesystem::remove_all(root); }

@@ -46,10 +46,10 @@ public:
     Json runTo(int frames) {
         fs::copy_file(dir_ / "start.json", dir_ / "prefs.json", fs::copy_options::overwrite_existing);
         std::ofstream(dir_ / "input.jsonl") << input_;
-        const ProspectorRun run = runProspector({"--headless", "--scene", "entrance", "--frames",
-                                                 std::to_string(frames), "--dt", "0.016667", "--seed", "7",
-                                                 "--prefs", (dir_ / "prefs.json").string(), "--input",
-                                                 (dir_ / "input.jsonl").string(), "--dump", "-"});
+        const ProspectorRun run =
+            runProspector({"--headless", "--scene", "entrance", "--frames", std::to_string(frames), "--dt",
+                           "0.016667", "--seed", "7", "--prefs", (dir_ / "prefs.json").string(), "--input",
+                           (dir_ / "input.jsonl").string(), "--dump", "-"});
         EXPECT_EQ(run.status, 0) << run.err;
         return Json::parse(run.out, nullptr, false);
     }
@@ -144,7 +144,8 @@ TEST(BlackBoxMenus, TheWholeLoopAndThenPurchasesWithTheProgressFileAfterEachStep
 }
 
 TEST(BlackBoxMenus, BuyingAShipAndALevelThenFlyingIt) {
-    MenuLoop loop(R"({"XorY": 1, "selectedShip": 1, "totalGolds": 10000, "shipNumber": 1, "levelNumber": 1})");
+    MenuLoop loop(
+        R"({"XorY": 1, "selectedShip": 1, "totalGolds": 10000, "shipNumber": 1, "levelNumber": 1})");
     loop.click(3, kPlayGame);
     loop.click(6, kHangarNext);
     loop.click(8, kHangarUnlock);

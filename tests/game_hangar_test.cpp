@@ -8,8 +8,8 @@
 #include <string>
 
 #include "FallowShip.h"
-#include "Ship.h"
 #include "MenuFixture.h"
+#include "Ship.h"
 
 namespace {
 
@@ -29,8 +29,8 @@ std::string hangar(const std::array<Stats, 5>& ships = kShips) {
         const std::string n = std::to_string(k + 1);
         objects += R"(, {"name": "ship)" + n + R"(", "tag": "ship)" + n + R"(", "position": [)" +
                    std::to_string(10 * k) + R"(, 0, 0], "rigidbody": {"freezePosition": [true, true, true]},
-            "scripts": [{"type": "Ship", "thrustTurnPower": )" + std::to_string(ships[k].turn) +
-                   R"(, "thrustPower": )" + std::to_string(ships[k].thrust) +
+            "scripts": [{"type": "Ship", "thrustTurnPower": )" +
+                   std::to_string(ships[k].turn) + R"(, "thrustPower": )" + std::to_string(ships[k].thrust) +
                    R"(, "gunPower": )" + std::to_string(ships[k].gun) + "}]}";
     }
     objects += R"(, {"name": "hangar", "scripts": [{"type": "guiScripts",
@@ -222,7 +222,8 @@ TEST(Hangar, AMissingShipEndsTheSetUpAtThatShip) {
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(main->rect.height, 0.0f) << "layout sizes stay 0";
     EXPECT_EQ(main->fontSize, 0);
-    EXPECT_TRUE(h.shows(" Handling > i i i i ")) << "still browsing ship 1: the selected-ship step was not reached";
+    EXPECT_TRUE(h.shows(" Handling > i i i i "))
+        << "still browsing ship 1: the selected-ship step was not reached";
 }
 
 TEST(Hangar, TheShippedHangarShowsTheShipsTheLevelsFly) {
