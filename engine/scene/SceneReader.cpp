@@ -258,6 +258,7 @@ public:
         assets_.style(name);
         return nullptr;
     }
+    void model(std::string_view name) { assets_.model(name); }
 
 private:
     const ObjectDesc& target(std::string_view path) {
@@ -289,6 +290,13 @@ void checkFields(const ObjectDesc& o, const std::string& parentPath, CheckContex
             ctx.sound(o.audio[i].clip);
         } catch (const std::exception& e) {
             fail(at, "audio[" + std::to_string(i) + "].clip", e.what());
+        }
+    }
+    if (o.mesh && !o.mesh->mesh.empty()) {
+        try {
+            ctx.model(o.mesh->mesh);
+        } catch (const std::exception& e) {
+            fail(at, "mesh.mesh", e.what());
         }
     }
     for (const ObjectDesc& c : o.children)
