@@ -1,10 +1,9 @@
 #include "Beam.h"
 
-#include <stdexcept>
-
 #include "Asteroid.h"
 #include "Asteroid2.h"
 #include "Enemy1.h"
+#include "MiniEnemy.h"
 #include "engine/audio/Audio.h"
 #include "engine/scene/Scene.h"
 
@@ -28,22 +27,12 @@ template <class T> bool hitScript(SceneObject& target) {
     return script != nullptr;
 }
 
-// The mini enemy's class is reached through its "Hit" message, by name.
-bool hitMiniEnemy(SceneObject& target) {
-    Script* const script = target.findScript("MiniEnemy");
-    if (script == nullptr) return false;
-    const MessageHandler* const hit = script->scriptClass().findMessage("Hit");
-    if (hit == nullptr) throw std::logic_error("MiniEnemy handles no \"Hit\" message");
-    hit->call(*script);
-    return true;
-}
-
 // Calls Hit() of every damageable script on the target in a fixed order; false when it has none.
 bool hitTargets(SceneObject& target) {
     bool found = hitScript<Asteroid>(target);
     found |= hitScript<Asteroid2>(target);
     found |= hitScript<Enemy1>(target);
-    found |= hitMiniEnemy(target);
+    found |= hitScript<MiniEnemy>(target);
     return found;
 }
 

@@ -10,6 +10,7 @@
 
 #include "engine/app/CommandLine.h"
 #include "engine/app/StateDump.h"
+#include "engine/app/SystemLanguage.h"
 #include "engine/app/WindowRun.h"
 #include "engine/audio/MixerAudio.h"
 #include "engine/core/Log.h"
@@ -117,11 +118,15 @@ int App::run(const std::vector<std::string>& args) {
     scene.random().setSeed(cl.seed);
     scene.setScreenSize(Vec2(float(cl.screenWidth), float(cl.screenHeight)));
     scene.guiPassesPerFrame = cl.guiPasses;
+    if (!cl.language.empty() && !SystemLanguage::isName(cl.language))
+        Log::warning("--language \"" + cl.language +
+                     "\" is not a language name the game knows; texts show in English");
+    scene.setSystemLanguage(cl.language.empty() ? SystemLanguage::current() : cl.language);
     const std::string first = cl.scene.empty() ? "entrance" : cl.scene;
     std::string error;
     if (!scene.loadSceneNow(first, &error)) {
         std::fprintf(stderr, "prospector: %s\n", error.c_str());
         return 1;
     }
-    return cl.headless ? runHeadless(cl, scene) : WindowRun::run(scene);
+    return cl.headless ? runHeadless(cl, scene) : WindowRun::run(scene, cl.language.empty());
 }

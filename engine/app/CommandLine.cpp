@@ -76,7 +76,7 @@ const char* CommandLine::usage() {
            "  --input FILE        scripted input, one JSON object per line\n"
            "  --dump FILE|-       write the final state as JSON to FILE or standard output\n"
            "  --screenshot FILE   headless: draw the last frame offscreen and save it as a PNG file\n"
-           "  --language NAME     system language override (e.g. English, Turkish)\n"
+           "  --language NAME     the device language to use (e.g. English, Turkish, ChineseTraditional)\n"
            "  --screen WxH        screen size in pixels (default 1280x720)\n"
            "  --gui-passes N      GUI passes per frame (default 1)\n"
            "  --data DIR          folder that holds Assets/ (default: installed data, else the source tree)\n"

@@ -42,6 +42,7 @@ Json StateDump::make(Scene& scene) {
     j["frame"] = scene.clock().frameCount();
     j["time"] = scene.clock().time();
     j["scene"] = scene.sceneName();
+    j["language"] = scene.systemLanguage();
     Json objects = Json::array();
     for (const SceneObject* o : scene.objects())
         objects.push_back(objectJson(scene, *o));

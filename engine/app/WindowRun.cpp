@@ -7,6 +7,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "engine/app/SystemLanguage.h"
 #include "engine/input/SdlInput.h"
 #include "engine/render/GlDevice.h"
 #include "engine/render/Renderer.h"
@@ -26,7 +27,7 @@ Vec2 windowSize(SDL_Window* window) {
 
 } // namespace
 
-int WindowRun::run(Scene& scene) {
+int WindowRun::run(Scene& scene, bool followLocale) {
     std::unique_ptr<GlDevice> device;
     std::unique_ptr<Renderer> renderer;
     try {
@@ -46,6 +47,8 @@ int WindowRun::run(Scene& scene) {
         SDL_Event event;
         while (SDL_PollEvent(&event) != 0) {
             if (event.type == SDL_QUIT) open = false;
+            if (event.type == SDL_LOCALECHANGED && followLocale)
+                scene.setSystemLanguage(SystemLanguage::current());
             if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                 scene.setScreenSize(windowSize(device->window()));
             sdlInput.handle(event, scene.input(), scene.screenSize());

@@ -45,25 +45,24 @@ void BroadphaseGrid::rebuild(std::span<const Aabb> bounds, std::span<const uint8
     for (uint32_t item = 0; item < count; ++item)
         if (present[item]) listed.push_back(item);
 
-    const uint32_t buckets =
-        std::bit_ceil(std::max<uint32_t>(64u, 2u * static_cast<uint32_t>(listed.size())));
-    bucketMask = buckets - 1;
-    bucketEnd.assign(buckets, 0u);
     for (const uint32_t item : listed) {
         const CellRange range = rangeOf(bounds[item]);
         if (range.cellCount() > kMaxCellsPerItem) {
             oversized.push_back(item);
             continue;
         }
-        for (int32_t x = range.lo[0]; x <= range.hi[0]; ++x) {
-            for (int32_t y = range.lo[1]; y <= range.hi[1]; ++y) {
-                for (int32_t z = range.lo[2]; z <= range.hi[2]; ++z) {
-                    const uint32_t bucket = bucketOf(x, y, z);
-                    ++bucketEnd[bucket];
-                    insertions.push_back(Insertion{bucket, item});
-                }
-            }
-        }
+        for (int32_t x = range.lo[0]; x <= range.hi[0]; ++x)
+            for (int32_t y = range.lo[1]; y <= range.hi[1]; ++y)
+                for (int32_t z = range.lo[2]; z <= range.hi[2]; ++z)
+                    insertions.push_back(Insertion{cellHash(x, y, z), item});
+    }
+    const uint32_t buckets =
+        std::bit_ceil(std::max<uint32_t>(64u, 2u * static_cast<uint32_t>(insertions.size())));
+    bucketMask = buckets - 1;
+    bucketEnd.assign(buckets, 0u);
+    for (Insertion& insertion : insertions) {
+        insertion.bucket &= bucketMask;
+        ++bucketEnd[insertion.bucket];
     }
     uint32_t start = 0;
     for (uint32_t& end : bucketEnd) {

@@ -2,8 +2,9 @@
 // Spatial hash over a uniform grid of cubic cells, rebuilt from scratch by a counting sort.
 // Cells are centred on multiples of the cell size, so a playfield on the plane y = 0 keeps its
 // colliders in one layer of cells. An item is listed in every cell its bounds cover; an item that
-// would cover more than kMaxCellsPerItem cells is kept in a short separate list instead, which
-// every query visits, and a query of such a size visits every item.
+// would cover more than kMaxCellsPerItem cells (a playfield edge, a big static trigger) is kept in a
+// short separate list instead, which every query visits, and a query of such a size visits every
+// item. The bucket table is sized from the cell insertions, so crowded cells stay rare.
 #include "engine/physics/Aabb.h"
 
 #include <cmath>
@@ -13,7 +14,7 @@
 
 class BroadphaseGrid {
 public:
-    static constexpr int64_t kMaxCellsPerItem = 1024;
+    static constexpr int64_t kMaxCellsPerItem = 64;
 
     void setCellSize(float size);
     float cellSize() const { return cell; }
@@ -34,16 +35,16 @@ private:
         }
     };
     struct Insertion {
-        uint32_t bucket;
+        uint32_t bucket; // the cell's full hash until the table is sized
         uint32_t item;
     };
 
     CellRange rangeOf(const Aabb& box) const;
     int32_t cellCoordinate(float value) const;
-    uint32_t bucketOf(int32_t x, int32_t y, int32_t z) const {
-        const uint32_t h = uint32_t(x) * 73856093u ^ uint32_t(y) * 19349663u ^ uint32_t(z) * 83492791u;
-        return h & bucketMask;
+    static uint32_t cellHash(int32_t x, int32_t y, int32_t z) {
+        return uint32_t(x) * 73856093u ^ uint32_t(y) * 19349663u ^ uint32_t(z) * 83492791u;
     }
+    uint32_t bucketOf(int32_t x, int32_t y, int32_t z) const { return cellHash(x, y, z) & bucketMask; }
     uint32_t nextStamp();
 
     float cell = 4.0f;

@@ -1,9 +1,11 @@
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 
 #include "engine/core/Log.h"
+#include "engine/scene/RunningScene.h"
 #include "engine/scene/SceneBuilder.h"
 #include "engine/scene/SceneReader.h"
 
@@ -12,6 +14,7 @@ ObjectId unpackId(uint64_t v) {
     return ObjectId{uint32_t(v >> 32), uint32_t(v & 0xFFFFFFFFu)};
 }
 const std::vector<SceneObject*> kNoObjects;
+std::atomic<uint64_t> lastRunId{0};
 } // namespace
 
 bool isObjectLive(const Scene* scene, ObjectId id) {
@@ -20,7 +23,7 @@ bool isObjectLive(const Scene* scene, ObjectId id) {
 
 Scene::Scene(std::string dataDir, PrefStore prefs, std::unique_ptr<Audio> audio)
     : dataDir_(dataDir), assets_(std::move(dataDir)), prefs_(std::move(prefs)),
-      audio_(audio ? std::move(audio) : std::make_unique<Audio>()) {}
+      audio_(audio ? std::move(audio) : std::make_unique<Audio>()), runId_(++lastRunId) {}
 
 Scene::~Scene() {
     // Routines refer to their scripts; end them first, then the objects without callbacks.
@@ -163,6 +166,7 @@ void Scene::startRoutine(Script& owner, Routine routine) {
 // --- callback guard --------------------------------------------------------------------------------
 
 template <class F> void Scene::guard(Script& script, const char* callback, F&& fn) {
+    const RunningScene::Scope running(*this);
     try {
         fn();
     } catch (const std::exception& e) {

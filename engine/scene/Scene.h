@@ -47,6 +47,13 @@ public:
     // The message of the last scene load that failed at the end of a frame ("" when none).
     const std::string& lastLoadError() const { return lastLoadError_; }
     void requestQuit() { quitRequested_ = true; }
+    // A number no other Scene of this process has had: state kept in statics for one run of the
+    // game (a kind's shared instance) compares it to tell a new run from the old one.
+    uint64_t runId() const { return runId_; }
+    // The device's system language as one of the platform's language names ("English",
+    // "ChineseTraditional", "Unknown"...); the driver sets it from the locale or --language.
+    const std::string& systemLanguage() const { return systemLanguage_; }
+    void setSystemLanguage(std::string_view name) { systemLanguage_ = name; }
     bool quitRequested() const { return quitRequested_; }
 
     // --- the frame -----------------------------------------------------------------------------
@@ -164,5 +171,7 @@ private:
     std::string lastLoadError_;
     std::vector<SceneLoadRecord> sceneLoads_;
     bool quitRequested_ = false;
+    uint64_t runId_;
+    std::string systemLanguage_ = "Unknown";
     Vec2 screenSize_{1280.0f, 720.0f};
 };

@@ -1,0 +1,58 @@
+#pragma once
+#include <string>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/scene/Script.h"
+#include "goldCreatorV2.h"
+
+class PrefStore;
+
+// Helpers of the hunters (mini and big enemies).
+
+// The tag of the ship the player chose: "ship" and the stored ship number.
+std::string selectedShipTag(const PrefStore& store);
+// One chase step: a push of 10 units/s² along the hunter's present facing, then a turn to face the
+// object tagged `shipTag`, which becomes `target`. Returns that object, or nullptr when there is none.
+SceneObject* chaseStep(SceneObject& hunter, const std::string& shipTag, Ref<SceneObject>& target);
+
+// A small enemy released by a dying drone: one hit kills it, it keeps its speed inside a band and, in
+// the last level only, chases the ship. It leaves an explosion and a gold burst.
+class MiniEnemy : public Script {
+    SCRIPT_CLASS(MiniEnemy)
+
+private:
+    Ref<SceneObject> target;
+    float fallowSpeed = 5.0f;
+
+public:
+    float distance = 10.0f;
+    float rotationDamping = 0.003f;
+    // Set at scene start to the selected ship's tag, whatever the data held.
+    std::string targetShipName;
+
+private:
+    Ref<goldCreatorV2> crateGoldv2;
+
+public:
+    const AudioClip* explSound = nullptr;
+    TemplateRef asteroidExplosion;
+
+private:
+    Vec3 velocity{0.0f};
+    int asteroidHitTimes = 1;
+    // Both limits compare the squared speed.
+    float minVelocity = 20.0f;
+    float maxVelocity = 1500.0f;
+
+public:
+    static void describe(FieldTable<MiniEnemy>& t);
+
+    void sceneStart() override;
+    void frameStep() override;
+    void Hit();
+    void Explode();
+
+private:
+    void FallowTheShip();
+    void keepSpeedInBand();
+};
