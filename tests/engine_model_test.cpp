@@ -14,7 +14,7 @@ TEST(ModelReader, AGoodModelGivesItsPartsMaterialsAndTexture) {
     ASSERT_EQ(m.parts.size(), 2u);
     const ModelPart& hull = m.parts[0];
     EXPECT_EQ(hull.mesh.vertices.size(), 36u);
-    EXPECT_NEAR(hull.material.baseColor.r, 0.9f, 1e-6f);
+    EXPECT_NEAR(hull.material.baseColor.r, 0.7874f, 1e-4f); // the file stores linear values
     EXPECT_NEAR(hull.material.roughness, 0.5f, 1e-6f);
     ASSERT_EQ(hull.material.baseColorTexture, 0);
     ASSERT_EQ(m.images.size(), 1u);

@@ -52,14 +52,19 @@ uniform sampler2D u_emissiveMap;
 out vec4 fragColor;
 
 const vec3 kKeyDir = vec3(0.35, 0.85, -0.4);
-const vec3 kKeyColor = vec3(1.0, 0.96, 0.9) * 2.2;
+const vec3 kKeyColor = vec3(1.0, 0.96, 0.9) * 1.5;
 const vec3 kRimDir = vec3(-0.3, 0.35, 0.9);
-const vec3 kRimColor = vec3(0.45, 0.65, 1.0) * 1.6;
+const vec3 kRimColor = vec3(0.45, 0.65, 1.0) * 1.0;
 const vec3 kSky = vec3(0.16, 0.18, 0.26);
 const vec3 kGround = vec3(0.06, 0.05, 0.06);
 
 vec3 toLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
-vec3 toDisplay(vec3 c) { return pow(clamp(c, 0.0, 1.0), vec3(1.0 / 2.2)); }
+// A filmic curve rolls bright light off smoothly, so glowing parts keep their hue instead of clipping.
+vec3 toDisplay(vec3 c) {
+    c = max(c, vec3(0.0));
+    c = (c * (2.51 * c + 0.03)) / (c * (2.43 * c + 0.59) + 0.14);
+    return pow(clamp(c, 0.0, 1.0), vec3(1.0 / 2.2));
+}
 vec2 imageUv() { return vec2(v_uv.x, 1.0 - v_uv.y); }
 
 // The normal map's tangent frame from screen-space derivatives, so meshes need no tangents.
@@ -111,7 +116,10 @@ void main() {
     vec3 diffuse = base.rgb * (1.0 - metallic);
     vec3 f0 = mix(vec3(0.04), base.rgb, metallic);
     float shininess = exp2(11.0 * (1.0 - clamp(roughness, 0.05, 1.0)) + 1.0);
-    vec3 ambient = mix(kGround, kSky, n.y * 0.5 + 0.5) * (diffuse + f0 * 0.5);
+    // Ambient and a made-up surrounding for reflections: dark below, a brighter band of sky above.
+    vec3 r = reflect(-v, n);
+    vec3 around = mix(kGround, kSky * 3.0, smoothstep(-0.3, 0.8, r.y)) * (1.0 - 0.6 * roughness);
+    vec3 ambient = mix(kGround, kSky, n.y * 0.5 + 0.5) * diffuse + around * f0;
     vec3 rim = kRimColor * pow(1.0 - max(dot(n, v), 0.0), 3.0) * (0.08 + 0.6 * base.rgb);
     vec3 c = ambient + rim * 0.5 + lightFrom(kKeyDir, kKeyColor, n, v, diffuse, f0, shininess) +
              lightFrom(kRimDir, kRimColor, n, v, diffuse, f0, shininess) + emissive;

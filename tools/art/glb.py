@@ -21,11 +21,19 @@ def png_bytes(width, height, rgba_rows):
             + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
+def to_linear(c):
+    """An sRGB colour component (as a picker shows it) in the linear light glTF stores."""
+    return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+
+
 class Material:
+    """Colours are given in sRGB, as chosen by eye, and stored linear."""
+
     def __init__(self, name, color, metallic=0.0, roughness=0.6, emissive=(0, 0, 0), strength=1.0,
                  base_texture=None, normal_texture=None, alpha=None):
         self.name = name
-        self.color = tuple(color) + ((1.0,) if len(color) == 3 else ())
+        self.color = tuple(to_linear(c) for c in color[:3]) + (tuple(color[3:]) or (1.0,))
+        emissive = tuple(to_linear(c) for c in emissive)
         self.metallic = metallic
         self.roughness = roughness
         self.emissive = emissive
