@@ -143,6 +143,23 @@ TEST_F(RenderTest, AModelShowsItsSilhouetteWithItsRightSideOnTheRight) {
     EXPECT_TRUE(isBackground(at(1, 1)));
 }
 
+TEST_F(RenderTest, AdditiveParticlesBrightenWhatIsBehindThem) {
+    const std::string wall = R"({"name": "wall", "position": [0, 0, 6], "scale": [20, 20, 1],
+                                 "mesh": {"mesh": "cube", "color": [0.2, 0.2, 0.6, 1]}})";
+    load(wall);
+    draw();
+    const Pixel before = at(kSize / 2, kSize / 2);
+    load(wall + R"(, {"name": "spark", "position": [0, 0, 3], "particles": [
+                      {"burst": 3, "lifetime": [5, 5], "speed": [0, 0], "size": [1.5, 1.5],
+                       "color": [[0.6, 0.3, 0.1, 1], [0.6, 0.3, 0.1, 1]]}]})");
+    runFrames(*scene, 1, 0.016f);
+    draw();
+    const Pixel after = at(kSize / 2, kSize / 2);
+    EXPECT_GT(after.r, before.r + 60);
+    EXPECT_GT(after.g, before.g + 30);
+    EXPECT_GE(after.b, before.b) << "adding light never darkens a channel";
+}
+
 TEST_F(RenderTest, WithoutAMainCameraTheFrameIsCleared) {
     loadTestScene(*scene, R"({"scene": "t", "objects": [
         {"name": "box", "position": [0, 0, 4], "mesh": {"mesh": "cube", "color": [1, 0, 0, 1]}}]})");

@@ -132,7 +132,8 @@ enum MapBits { kBaseMap = 1, kMetalRoughMap = 2, kNormalMap = 4, kEmissiveMap = 
 } // namespace
 
 SceneRenderer::SceneRenderer(const GlApi& gl, TextureCache& textures, const AssetLibrary& assets)
-    : gl_(gl), textures_(textures), assets_(assets), shader_(gl, "scene", kVertexShader, kFragmentShader) {}
+    : gl_(gl), textures_(textures), assets_(assets), shader_(gl, "scene", kVertexShader, kFragmentShader),
+      particles_(gl) {}
 
 Mat4 SceneRenderer::worldMatrix(const SceneObject& object) {
     const Mat4 local = glm::translate(Mat4(1.0f), object.localPosition()) *
@@ -233,5 +234,6 @@ void SceneRenderer::draw(const Scene& scene, Vec2 viewport) {
     for (const auto& [distance, o] : translucent_)
         drawObject(*o, viewProjection);
     gl_.DepthMask(GL_TRUE);
+    particles_.draw(scene.effects(), viewProjection, rightOf(camera->rotation()), upOf(camera->rotation()));
     gl_.Disable(GL_DEPTH_TEST);
 }

@@ -2,9 +2,9 @@
 // Draws the 3D scene from the main camera: every object with a MeshRenderer. Models and built-in
 // meshes are lit in linear light by a key light, a rim light from behind and a sky/ground ambient,
 // with their materials' metallic-roughness, normal maps and emissive parts, and written gamma
-// encoded; a renderer colour tints them. A MeshRenderer that names a texture is that texture times
-// its colour, unlit. Opaque objects first, then the translucent ones from far to near. A mesh that
-// cannot be had is one warning naming it and draws nothing.
+// encoded; a renderer colour tints them. The scene's particles are drawn after the opaque objects. A
+// MeshRenderer that names a texture is that texture times its colour, unlit. Opaque objects first, then the
+// translucent ones from far to near. A mesh that cannot be had is one warning naming it and draws nothing.
 #include <map>
 #include <memory>
 #include <set>
@@ -15,6 +15,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/render/GpuModel.h"
+#include "engine/render/ParticleRenderer.h"
 #include "engine/render/ShaderProgram.h"
 #include "engine/render/TextureCache.h"
 
@@ -42,6 +43,7 @@ private:
     TextureCache& textures_;
     const AssetLibrary& assets_;
     ShaderProgram shader_;
+    ParticleRenderer particles_;
     std::map<std::string, std::unique_ptr<GpuModel>, std::less<>> models_;
     std::set<std::string, std::less<>> unknownMeshes_;
     // Kept between frames so that sorting the translucent objects allocates nothing once warm.

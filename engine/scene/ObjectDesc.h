@@ -10,6 +10,7 @@
 #include "engine/core/Math.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/scene/Components.h"
+#include "engine/scene/ParticleEmitter.h"
 
 struct ScriptClass;
 struct FieldInfo;
@@ -45,6 +46,7 @@ struct ObjectDesc {
     std::optional<TextLabel> text3d;
     std::optional<TextLabel> uiText;
     std::vector<AudioSourceDesc> audio;
+    std::vector<ParticleEmitterDesc> particles;
     std::vector<ScriptDesc> scripts;
     std::vector<ObjectDesc> children;
 };

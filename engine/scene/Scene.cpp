@@ -192,7 +192,18 @@ void Scene::runFrame(float dt) {
     frameSteps();
     resumeRoutines();
     guiPasses();
+    runEffects();
     endOfFrame();
+}
+
+void Scene::runEffects() {
+    const float dt = clock_.deltaTime();
+    effects_.simulate(dt);
+    if (!effects_.enabled()) return;
+    for (SceneObject* o : ordered_)
+        if (o != nullptr)
+            for (ParticleEmitter& e : o->particles)
+                effects_.runEmitter(e, *o, dt);
 }
 
 void Scene::startStep() {
@@ -291,6 +302,8 @@ void Scene::endOfFrame() {
             guard(*script, "destroyed", [script] { script->destroyed(); });
         }
     }
+    for (SceneObject* o : pendingDestroy_)
+        effects_.objectDestroyed(*o);
     for (SceneObject* o : pendingDestroy_)
         destroyNow(*o);
     pendingDestroy_.clear();
@@ -396,6 +409,7 @@ void Scene::clearScene() {
     for (SceneObject* o : ordered_)
         if (o != nullptr && !o->surviveLoads_ && o->parent_ == nullptr) o->destroy();
     endOfFrame();
+    effects_.clear();
 }
 
 bool Scene::loadSceneNow(std::string_view name, std::string* error) {

@@ -10,6 +10,7 @@
 #include "engine/core/Math.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/scene/Components.h"
+#include "engine/scene/ParticleEmitter.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/RigidBody.h"
 
@@ -77,6 +78,7 @@ public:
     std::optional<MeshRenderer> mesh;
     std::optional<TextLabel> text3d;
     std::optional<TextLabel> uiText;
+    std::vector<ParticleEmitter> particles;
 
     const std::vector<std::unique_ptr<Script>>& scripts() const { return scripts_; }
     Script* findScript(std::string_view typeName) const;
