@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "engine/app/SystemLanguage.h"
+#include "engine/input/SdlDevices.h"
 #include "engine/input/SdlInput.h"
 #include "engine/render/GlDevice.h"
 #include "engine/render/Renderer.h"
@@ -39,6 +40,7 @@ int WindowRun::run(Scene& scene, bool followLocale) {
         return 1;
     }
     SdlInput sdlInput;
+    SdlDevices devices;
     scene.setScreenSize(windowSize(device->window()));
     Uint64 last = SDL_GetPerformanceCounter();
     bool open = true;
@@ -49,10 +51,15 @@ int WindowRun::run(Scene& scene, bool followLocale) {
             if (event.type == SDL_QUIT) open = false;
             if (event.type == SDL_LOCALECHANGED && followLocale)
                 scene.setSystemLanguage(SystemLanguage::current());
+            // A phone may end a backgrounded app without another word: save what is pending now.
+            if (event.type == SDL_APP_WILLENTERBACKGROUND || event.type == SDL_APP_TERMINATING)
+                scene.prefs().flush();
             if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                 scene.setScreenSize(windowSize(device->window()));
             sdlInput.handle(event, scene.input(), scene.screenSize());
+            devices.handle(event, scene.input());
         }
+        devices.update(scene.input());
         if (!open) break;
         const Uint64 now = SDL_GetPerformanceCounter();
         const float dt =
@@ -62,5 +69,6 @@ int WindowRun::run(Scene& scene, bool followLocale) {
         renderer->drawFrame(scene, device->drawableSize());
         device->present();
     }
+    scene.prefs().flush();
     return 0;
 }

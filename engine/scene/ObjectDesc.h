@@ -11,6 +11,7 @@
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/scene/Components.h"
 #include "engine/scene/ParticleEmitter.h"
+#include "engine/scene/UiElement.h"
 
 struct ScriptClass;
 struct FieldInfo;
@@ -45,6 +46,7 @@ struct ObjectDesc {
     std::optional<MeshRenderer> mesh;
     std::optional<TextLabel> text3d;
     std::optional<TextLabel> uiText;
+    std::optional<UiElement> ui;
     std::vector<AudioSourceDesc> audio;
     std::vector<ParticleEmitterDesc> particles;
     std::vector<ScriptDesc> scripts;

@@ -71,6 +71,7 @@ SceneObject& SceneBuilder::create(const ObjectDesc& desc, SceneObject* parent) {
     o.uiText = desc.uiText;
     for (const ParticleEmitterDesc& p : desc.particles)
         o.particles.push_back({p});
+    if (desc.ui) scene_.setUiElement(o, *desc.ui);
     for (const AudioSourceDesc& a : desc.audio) {
         const Ref<AudioSource> src =
             o.addAudioSource(a.clip.empty() ? nullptr : &scene_.assets().sound(a.clip));
