@@ -7,6 +7,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/model/BuiltinMeshes.h"
+#include "engine/model/GltfReader.h"
 #include "engine/scene/SceneReader.h"
 
 namespace {
@@ -170,5 +172,33 @@ const AudioClip& AssetLibrary::sound(std::string_view name) {
     clip->length = isOgg ? oggLength(clip->bytes) : wavLength(clip->bytes);
     const AudioClip& ref = *clip;
     sounds_.emplace(std::string(name), std::move(clip));
+    return ref;
+}
+
+Model AssetLibrary::readModel(std::string_view name) const {
+    if (std::optional<MeshData> builtin = BuiltinMeshes::make(name)) {
+        Model model;
+        model.name = std::string(name);
+        model.parts.push_back({std::move(*builtin), Material{}});
+        return model;
+    }
+    const std::string path = checkedPath("Meshes", name, ".glb");
+    std::string bytes;
+    try {
+        bytes = readFile(path);
+    } catch (const std::exception&) {
+        throw std::runtime_error(path + ": no such model \"" + std::string(name) +
+                                 "\" (nor a built-in mesh)");
+    }
+    return GltfReader::read(std::string(name), bytes, path,
+                            [this](const std::string& file) { return readFile("Assets/Meshes/" + file); });
+}
+
+const Model& AssetLibrary::model(std::string_view name) {
+    const auto it = models_.find(name);
+    if (it != models_.end()) return *it->second;
+    auto model = std::make_unique<Model>(readModel(name));
+    const Model& ref = *model;
+    models_.emplace(std::string(name), std::move(model));
     return ref;
 }

@@ -216,7 +216,18 @@ void Scene::runFrame(float dt) {
     frameSteps();
     resumeRoutines();
     guiPasses();
+    runEffects();
     endOfFrame();
+}
+
+void Scene::runEffects() {
+    const float dt = clock_.deltaTime();
+    effects_.simulate(dt);
+    if (!effects_.enabled()) return;
+    for (SceneObject* o : ordered_)
+        if (o != nullptr)
+            for (ParticleEmitter& e : o->particles)
+                effects_.runEmitter(e, *o, dt);
 }
 
 void Scene::startStep() {
@@ -394,6 +405,8 @@ void Scene::endOfFrame() {
         }
     }
     for (SceneObject* o : pendingDestroy_)
+        effects_.objectDestroyed(*o);
+    for (SceneObject* o : pendingDestroy_)
         destroyNow(*o);
     pendingDestroy_.clear();
     std::erase_if(ordered_, [](const SceneObject* o) { return o == nullptr; });
@@ -502,6 +515,7 @@ void Scene::clearScene() {
     for (SceneObject* o : ordered_)
         if (o != nullptr && !o->surviveLoads_ && o->parent_ == nullptr) o->destroy();
     endOfFrame();
+    effects_.clear();
 }
 
 bool Scene::loadSceneNow(std::string_view name, std::string* error) {

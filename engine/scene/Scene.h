@@ -21,6 +21,7 @@
 #include "engine/prefs/PrefStore.h"
 #include "engine/scene/AssetLibrary.h"
 #include "engine/scene/ObjectDesc.h"
+#include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Script.h"
@@ -123,6 +124,9 @@ public:
     Clock& clock() { return clock_; }
     const Clock& clock() const { return clock_; }
     PhysicsWorld& physics() { return physics_; }
+    // Particles: looks only, run after the GUI passes; off, nothing is emitted.
+    ParticleSystem& effects() { return effects_; }
+    const ParticleSystem& effects() const { return effects_; }
     AssetLibrary& assets() { return assets_; }
     void startRoutine(Script& owner, Routine routine);
 
@@ -160,6 +164,7 @@ private:
     void frameSteps();
     void resumeRoutines();
     void guiPasses();
+    void runEffects();
     void drawNotices();
     void endOfFrame();
     void destroyNow(SceneObject& object);
@@ -184,6 +189,7 @@ private:
     Random random_;
     Clock clock_;
     PhysicsWorld physics_;
+    ParticleSystem effects_;
 
     std::vector<Slot> slots_;
     std::vector<uint32_t> freeSlots_;
