@@ -17,7 +17,7 @@ TEST(BlackBoxEngine, HeadlessRunPrintsTheWholeStateAsJson) {
     ASSERT_EQ(run.status, 0) << run.err;
     const Json dump = Json::parse(run.out);
     for (const char* key :
-         {"frame", "time", "scene", "objects", "prefs", "log", "sounds", "gui", "sceneLoads"})
+         {"frame", "time", "scene", "language", "objects", "prefs", "log", "sounds", "gui", "sceneLoads"})
         EXPECT_TRUE(dump.contains(key)) << key;
     EXPECT_EQ(dump["frame"], 9);
     EXPECT_NEAR(dump["time"].get<double>(), 0.2, 1e-6);

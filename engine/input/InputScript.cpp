@@ -179,8 +179,10 @@ InputScript InputScript::load(const std::string& path) {
 }
 
 void InputScript::apply(int frame, Input& input) const {
-    const auto [first, last] = std::ranges::equal_range(events_, frame, {}, &Event::frame);
-    for (auto it = first; it != last; ++it)
+    // Events are sorted by frame; std::ranges::equal_range with a projection trips clang 14 on libstdc++ 12.
+    auto it = std::lower_bound(events_.begin(), events_.end(), frame,
+                               [](const Event& e, int f) { return e.frame < f; });
+    for (; it != events_.end() && it->frame == frame; ++it)
         apply(*it, input);
 }
 

@@ -1,0 +1,68 @@
+#include "engine/app/DataLocator.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+std::string besideExecutable(const std::string& basePath) {
+    return (std::filesystem::path(basePath) / ".." / "share" / "prospector").lexically_normal().string();
+}
+
+void add(std::vector<DataCandidate>& list, const std::string& path, const char* origin) {
+    if (path.empty()) return;
+    const bool seen = std::any_of(list.begin(), list.end(), [&](const DataCandidate& c) { return c.path == path; });
+    if (!seen) list.push_back(DataCandidate{path, origin});
+}
+
+} // namespace
+
+DataPlaces DataLocator::current(const std::string& requested) {
+    DataPlaces places;
+    places.requested = requested;
+    if (const char* env = std::getenv("PROSPECTOR_DATA")) places.environment = env;
+    if (char* base = SDL_GetBasePath()) {
+        places.basePath = base;
+        SDL_free(base);
+    }
+    places.installDir = PROSPECTOR_INSTALL_DATA;
+#ifdef PROSPECTOR_SOURCE_DATA
+    places.sourceDir = PROSPECTOR_SOURCE_DATA;
+#endif
+    return places;
+}
+
+std::vector<DataCandidate> DataLocator::candidates(const DataPlaces& places) {
+    std::vector<DataCandidate> list;
+    if (!places.requested.empty()) {
+        add(list, places.requested, "--data");
+        return list;
+    }
+    if (!places.environment.empty()) {
+        add(list, places.environment, "PROSPECTOR_DATA");
+        return list;
+    }
+    if (!places.basePath.empty()) add(list, besideExecutable(places.basePath), "beside the executable");
+    add(list, places.installDir, "install prefix");
+    add(list, places.sourceDir, "source tree");
+    return list;
+}
+
+std::optional<std::string> DataLocator::find(const std::vector<DataCandidate>& candidates) {
+    for (const DataCandidate& c : candidates) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(std::filesystem::path(c.path) / "Assets" / "Scenes", ec)) return c.path;
+    }
+    return std::nullopt;
+}
+
+std::string DataLocator::notFound(const std::vector<DataCandidate>& candidates) {
+    std::string text = "no game data found (no Assets/Scenes in any of these folders):";
+    for (const DataCandidate& c : candidates)
+        text += "\n  " + c.path + " (" + c.origin + ")";
+    return text;
+}
