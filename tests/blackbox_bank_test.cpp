@@ -18,10 +18,11 @@ using Json = nlohmann::json;
 TEST(BlackBoxBank, ABankThatWouldWrapStaysAtTheMaximum) {
     const std::filesystem::path prefs =
         std::filesystem::temp_directory_path() / ("prospector-bank-" + std::to_string(::getpid()) + ".json");
-    std::ofstream(prefs) << R"({"selectedShip": 1, "totalGolds": 2147483600, "shipNumber": 1, "levelNumber": 1, "XorY": 1})";
+    std::ofstream(prefs)
+        << R"({"selectedShip": 1, "totalGolds": 2147483600, "shipNumber": 1, "levelNumber": 1, "XorY": 1})";
     const ProspectorRun run =
-        runProspector({"--headless", "--data", PROSPECTOR_SOURCE_DIR, "--scene", "level1", "--frames", "700", "--dt",
-                       "0.1", "--autopilot", "--prefs", prefs.string(), "--dump", "-"});
+        runProspector({"--headless", "--data", PROSPECTOR_SOURCE_DIR, "--scene", "level1", "--frames", "700",
+                       "--dt", "0.1", "--autopilot", "--prefs", prefs.string(), "--dump", "-"});
     ASSERT_EQ(run.status, 0) << run.err;
     const Json dump = Json::parse(run.out);
     // The tally's sum is 32-bit, so the winnings are its difference modulo 2^32.

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 #include <optional>
+#include <unistd.h>
 
 #include "tests/TestScene.h"
 
@@ -190,7 +190,8 @@ std::string chunk(const char* id, uint32_t size, const std::string& body) {
 }
 
 // 8 kHz mono 8-bit: 8000 bytes a second.
-const std::string kFmt = chunk("fmt ", 16, std::string("\x01\x00\x01\x00\x40\x1f\x00\x00\x40\x1f\x00\x00\x01\x00\x08\x00", 16));
+const std::string kFmt =
+    chunk("fmt ", 16, std::string("\x01\x00\x01\x00\x40\x1f\x00\x00\x40\x1f\x00\x00\x01\x00\x08\x00", 16));
 
 } // namespace
 
@@ -203,10 +204,13 @@ TEST(AssetSounds, ClipLengthsComeFromTheHeaderAndBadFilesAreReaderErrors) {
     };
     const Case cases[] = {
         {"good", riff(kFmt + chunk("data", 4000, std::string(4000, '\x80'))), nullptr, 0.5f},
-        {"odd_chunk_padded", riff(kFmt + chunk("LIST", 3, "abc") + '\0' + chunk("data", 800, std::string(800, '\x80'))), nullptr, 0.1f},
+        {"odd_chunk_padded",
+         riff(kFmt + chunk("LIST", 3, "abc") + '\0' + chunk("data", 800, std::string(800, '\x80'))), nullptr,
+         0.1f},
         {"data_cut_short", riff(kFmt + chunk("data", 16000, std::string(800, '\x80'))), nullptr, 0.1f},
         // The size wrapped the old 32-bit position and the walk never ended.
-        {"wrapping_size", riff(kFmt + chunk("junk", 0xFFFFFFF8u, "") + chunk("data", 8, std::string(8, '\x80'))),
+        {"wrapping_size",
+         riff(kFmt + chunk("junk", 0xFFFFFFF8u, "") + chunk("data", 8, std::string(8, '\x80'))),
          "WAV chunk \"junk\" at byte 36 claims 4294967288 bytes", 0},
         {"no_data", riff(kFmt), "without a \"data\" chunk", 0},
         {"data_first", riff(chunk("data", 8, std::string(8, '\x80'))), "before a usable \"fmt \" chunk", 0},
@@ -217,18 +221,21 @@ TEST(AssetSounds, ClipLengthsComeFromTheHeaderAndBadFilesAreReaderErrors) {
     std::filesystem::create_directories(dir / "Assets" / "Sounds");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::ofstream(dir / "Assets" / "Sounds" / (std::string(c.name) + ".wav"), std::ios::binary) << c.bytes;
+        std::ofstream(dir / "Assets" / "Sounds" / (std::string(c.name) + ".wav"), std::ios::binary)
+            << c.bytes;
         auto scene = makeTestScene(dir.string());
         std::string error;
-        const bool loaded = scene->loadSceneText(
-            R"({"scene": "x", "objects": [{"name": "o", "audio": [{"clip": ")" + std::string(c.name) + R"("}]}]})",
-            "case.json", &error);
+        const bool loaded =
+            scene->loadSceneText(R"({"scene": "x", "objects": [{"name": "o", "audio": [{"clip": ")" +
+                                     std::string(c.name) + R"("}]}]})",
+                                 "case.json", &error);
         if (c.error == nullptr) {
             ASSERT_TRUE(loaded) << error;
             EXPECT_NEAR(scene->assets().sound(c.name).length, c.length, 1e-6f);
         } else {
             EXPECT_FALSE(loaded);
-            EXPECT_NE(error.find("Assets/Sounds/" + std::string(c.name) + ".wav"), std::string::npos) << error;
+            EXPECT_NE(error.find("Assets/Sounds/" + std::string(c.name) + ".wav"), std::string::npos)
+                << error;
             EXPECT_NE(error.find(c.error), std::string::npos) << error;
         }
     }

@@ -70,7 +70,8 @@ TEST_F(SceneTest, ATemplateThatSpawnsItselfAtStartIsStoppedWithOneError) {
         SCOPED_TRACE(first);
         Log::clear();
         loadTestScene(*scene, std::string(R"({"scene": "x", "objects": [{"name": "root", "scripts": [
-            {"type": "EngineProbe", "spawnOnStart": "template:)") + first + R"("}]}]})");
+            {"type": "EngineProbe", "spawnOnStart": "template:)") +
+                                  first + R"("}]}]})");
         runFrames(*scene, 3, 0.02f);
         EXPECT_EQ(scene->objects().size(), size_t(Scene::kMaxSpawnDepth) + 1);
         std::vector<std::string> errors;
@@ -79,7 +80,8 @@ TEST_F(SceneTest, ATemplateThatSpawnsItselfAtStartIsStoppedWithOneError) {
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_NE(errors[0].find("spawns without end"), std::string::npos) << errors[0];
         EXPECT_TRUE(errors[0].find("\"selfspawn\"") != std::string::npos ||
-                    errors[0].find("\"cycleA\"") != std::string::npos || errors[0].find("\"cycleB\"") != std::string::npos)
+                    errors[0].find("\"cycleA\"") != std::string::npos ||
+                    errors[0].find("\"cycleB\"") != std::string::npos)
             << errors[0];
     }
 }
@@ -277,7 +279,8 @@ TEST(SceneReader, ErrorsNameFileObjectFieldAndWhatWasFound) {
         {"{\"scene\":\"x\",\n\"objects\":[\n{\"name\":\"o\",\"position\":[0,0,1e400]}]}",
          "case.json:3: number 1e400 is beyond the range of a double"},
         {R"({"scene":"x","objects":[{"name":"o","position":[0,0,1e39]}]})",
-         "case.json: object \"o\": field \"position\": expected an array of 3 numbers (finite, within float range)"},
+         "case.json: object \"o\": field \"position\": expected an array of 3 numbers (finite, within float "
+         "range)"},
         {R"({"scene":"x","objects":[{"name":"o","rigidbody":{"drag":-1e39}}]})",
          "object \"o\": field \"rigidbody.drag\": expected a finite number within float range"},
         {R"({"scene":"x","objects":[{"name":"o","scripts":[{"type":"NoSuchScript"}]}]})",
@@ -324,7 +327,8 @@ TEST(SceneReader, ShortenedValuesInMessagesStayUtf8) {
             text += character;
         std::string error;
         EXPECT_FALSE(scene->loadSceneText(
-            R"({"scene":"x","objects":[{"name":"o","scripts":[{"type":"EngineProbe","value":")" + text + R"("}]}]})",
+            R"({"scene":"x","objects":[{"name":"o","scripts":[{"type":"EngineProbe","value":")" + text +
+                R"("}]}]})",
             "case.json", &error));
         EXPECT_NE(error.find("expected an integer, found string"), std::string::npos) << error;
         EXPECT_NE(error.find("..."), std::string::npos) << error;

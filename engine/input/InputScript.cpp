@@ -116,7 +116,8 @@ std::string nonEmptyString(const Json& line, std::string_view field) {
 Vec3 numbers(const Json& line, std::string_view field, size_t count) {
     const Json& array = line.at(field);
     const auto finite = [](const Json& v) { return v.is_number() && finiteFloat(v.get<double>()); };
-    const bool valid = array.is_array() && array.size() == count && std::all_of(array.begin(), array.end(), finite);
+    const bool valid =
+        array.is_array() && array.size() == count && std::all_of(array.begin(), array.end(), finite);
     if (!valid)
         fail("expected " + inQuotes(field) + " to be an array of " + std::to_string(count) +
              " numbers within float range");

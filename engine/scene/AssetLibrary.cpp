@@ -41,8 +41,8 @@ float wavLength(const std::string& bytes, const std::string& path) {
             return float(double(std::min(size, left)) / double(byteRate));
         }
         if (size > left)
-            throw std::runtime_error(path + ": WAV chunk \"" + printable(bytes.substr(pos, 4)) + "\" at byte " +
-                                     std::to_string(pos) + " claims " + std::to_string(size) +
+            throw std::runtime_error(path + ": WAV chunk \"" + printable(bytes.substr(pos, 4)) +
+                                     "\" at byte " + std::to_string(pos) + " claims " + std::to_string(size) +
                                      " bytes, the file has " + std::to_string(left) + " left");
         pos += 8 + size + (size & 1u);
     }

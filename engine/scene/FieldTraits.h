@@ -7,10 +7,10 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Math.h"
 #include "engine/gui/GuiStyle.h"
 #include "engine/gui/Texture.h"
-#include "engine/core/JsonText.h"
 #include "engine/scene/FieldContext.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneObject.h"

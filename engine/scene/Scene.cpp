@@ -91,8 +91,9 @@ Script& Scene::addScript(SceneObject& object, const ScriptClass& cls) {
 Ref<SceneObject> Scene::spawn(const TemplateRef& objectTemplate, const Vec3& position, const Quat& rotation) {
     if (objectTemplate.desc == nullptr) throw MissingReference("template is not set");
     if (spawnDepth_ >= kMaxSpawnDepth) {
-        const std::string text = "template \"" + objectTemplate.name + "\" spawns without end at scene start (" +
-                                 std::to_string(kMaxSpawnDepth) + " spawns deep in one step); the spawn is stopped";
+        const std::string text = "template \"" + objectTemplate.name +
+                                 "\" spawns without end at scene start (" + std::to_string(kMaxSpawnDepth) +
+                                 " spawns deep in one step); the spawn is stopped";
         if (reportedErrors_.insert(text).second) Log::error(text);
         return {};
     }

@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             scene.runFrame(0.05f);
         }
     }
-    const std::string dump = StateDump::make(scene).dump(1, ' ', false, nlohmann::json::error_handler_t::replace);
+    const std::string dump =
+        StateDump::make(scene).dump(1, ' ', false, nlohmann::json::error_handler_t::replace);
     (void)dump;
     return 0;
 }
