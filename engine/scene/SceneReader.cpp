@@ -3,6 +3,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonText.h"
 #include "engine/scene/AssetLibrary.h"
 #include "engine/scene/FieldTraits.h"
 #include "engine/scene/ScriptClass.h"
@@ -431,10 +432,12 @@ const ObjectDesc* findDescByPath(const FileDesc& file, std::string_view path) {
 
 FileDesc SceneReader::readText(AssetLibrary& assets, const std::string& text, const std::string& file,
                                bool isTemplate) {
+    if (const JsonTextProblem problem = checkJsonText(text))
+        throw SceneDataError(file + ":" + std::to_string(problem.line) + ": " + problem.what);
     Json j;
     try {
         j = Json::parse(text);
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {
         throw SceneDataError(file + ": not valid JSON: " + e.what());
     }
     FileDesc desc;
