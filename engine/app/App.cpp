@@ -100,6 +100,10 @@ int App::run(const std::vector<std::string>& args) {
         std::fputs(CommandLine::usage(), stdout);
         return 0;
     }
+    if (cl.version) {
+        std::puts("prospector " PROSPECTOR_VERSION);
+        return 0;
+    }
     const std::vector<DataCandidate> places = DataLocator::candidates(DataLocator::current(cl.dataDir));
     const std::optional<std::string> found = DataLocator::find(places);
     if (!found) {

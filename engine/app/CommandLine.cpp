@@ -26,6 +26,8 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
         };
         if (a == "--help" || a == "-h") {
             c.help = true;
+        } else if (a == "--version") {
+            c.version = true;
         } else if (a == "--headless") {
             c.headless = true;
         } else if (a == "--scene") {
@@ -79,6 +81,8 @@ const char* CommandLine::usage() {
            "  --language NAME     system language override (e.g. English, Turkish)\n"
            "  --screen WxH        screen size in pixels (default 1280x720)\n"
            "  --gui-passes N      GUI passes per frame (default 1)\n"
-           "  --data DIR          folder that holds Assets/ (default: PROSPECTOR_DATA, else the installed data)\n"
+           "  --data DIR          folder that holds Assets/ (default: PROSPECTOR_DATA, else the installed "
+           "data)\n"
+           "  --version           print the version and exit\n"
            "  --help              this text\n";
 }

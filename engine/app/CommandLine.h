@@ -7,6 +7,7 @@
 
 struct CommandLine {
     bool help = false;
+    bool version = false;
     bool headless = false;
     std::string scene;
     int frames = 600;
