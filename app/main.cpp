@@ -5,5 +5,6 @@
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    return App::run(args);
+    // The game's own pilot flies the ship the level spawns, named "ship", under --autopilot.
+    return App::run(args, AppConfig{"Autopilot", "ship", "Ship"});
 }

@@ -15,6 +15,7 @@ void EngineProbe::describe(FieldTable<EngineProbe>& t) {
         .field("failIn", &EngineProbe::failIn)
         .field("target", &EngineProbe::target)
         .field("value", &EngineProbe::value)
+        .field("vanishOnTrigger", &EngineProbe::vanishOnTrigger)
         .readOnly("pings", &EngineProbe::pings)
         .message("OnPing", &EngineProbe::OnPing);
 }
@@ -43,7 +44,8 @@ void EngineProbe::destroyed() {
     note("destroyed");
 }
 void EngineProbe::triggerEntered(SceneObject& other) {
-    trace().push_back(label + ".trigger:" + other.name());
+    trace().push_back(label + ".trigger:" + other.name() + (other.isDestroyed() ? " (gone)" : ""));
+    if (vanishOnTrigger) destroy(object());
 }
 
 Routine EngineProbe::waitTwice(float seconds) {

@@ -15,6 +15,7 @@ public:
     Ref<SceneObject> target;
     int value = 0;
     int pings = 0;
+    bool vanishOnTrigger = false; // destroys its own object on every trigger entry
 
     static std::vector<std::string>& trace();
     static void describe(FieldTable<EngineProbe>& t);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -16,7 +17,7 @@ TEST(BlackBoxEngine, HeadlessRunPrintsTheWholeStateAsJson) {
     ASSERT_EQ(run.status, 0) << run.err;
     const Json dump = Json::parse(run.out);
     for (const char* key :
-         {"frame", "time", "scene", "objects", "prefs", "log", "sounds", "gui", "sceneLoads"})
+         {"frame", "time", "scene", "language", "objects", "prefs", "log", "sounds", "gui", "sceneLoads"})
         EXPECT_TRUE(dump.contains(key)) << key;
     EXPECT_EQ(dump["frame"], 9);
     EXPECT_NEAR(dump["time"].get<double>(), 0.2, 1e-6);
@@ -62,6 +63,9 @@ TEST(BlackBoxEngine, BadCommandLinesAndDataFailWithTheirStatus) {
          "Assets/Scenes/broken.json: object \"holder/deep\""},
         {{"--headless", "--data", fixtures, "--scene", "nowhere"}, 1, "no such scene \"nowhere\""},
         {{"--headless", "--data", fixtures, "--scene", "../Scenes/first"}, 1, "invalid asset name"},
+        {{"--headless", "--data", fixtures, "--scene", "plain", "--frames", "1", "--screenshot", "/dev/full"},
+         1,
+         "cannot write the screenshot to /dev/full: No space left on device"},
     };
     for (const Case& c : cases) {
         const ProspectorRun run = runProspector(c.args);
@@ -74,6 +78,21 @@ TEST(BlackBoxEngine, BadCommandLinesAndDataFailWithTheirStatus) {
     const ProspectorRun version = runProspector({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "prospector " PROSPECTOR_VERSION "\n");
+}
+
+// SDL would fall back to a driver that draws nowhere, and the window would wait for events forever.
+TEST(BlackBoxEngine, AWindowWithNoDisplayExitsAtOnce) {
+    const char* const vars[] = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+    std::vector<std::pair<std::string, std::string>> saved;
+    for (const char* var : vars) {
+        if (const char* value = std::getenv(var)) saved.emplace_back(var, value);
+        ::unsetenv(var);
+    }
+    const ProspectorRun run = runProspector({"--data", PROSPECTOR_FIXTURES, "--scene", "plain"});
+    for (const auto& [var, value] : saved)
+        ::setenv(var.c_str(), value.c_str(), 1);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("no display"), std::string::npos) << run.err;
 }
 
 TEST(BlackBoxEngine, ABadInputLineNamesItsLineNumber) {

@@ -14,6 +14,7 @@
 #include "TestScene.h"
 #include "engine/render/FontLibrary.h"
 #include "engine/render/OffscreenRenderer.h"
+#include "engine/render/WorldTextLabels.h"
 
 namespace {
 
@@ -123,6 +124,33 @@ TEST_F(RenderTest, WithoutAMainCameraTheFrameIsCleared) {
         {"name": "box", "position": [0, 0, 4], "mesh": {"mesh": "cube", "color": [1, 0, 0, 1]}}]})");
     draw();
     EXPECT_TRUE(isBackground(at(kSize / 2, kSize / 2)));
+}
+
+TEST_F(RenderTest, AWorldLabelFacesTheCameraAtItsObjectAndIsItsSizeInWorldUnitsTall) {
+    // 64 px screen, 60 degree view: at depth 4 one world unit spans 64 / (2 * 4 * tan 30) = 13.86 px.
+    load(R"({"name": "ahead", "position": [0, 0, 4], "rotation": [0, 180, 0],
+             "text3d": {"text": "8", "size": 2, "color": [1, 1, 0, 1]}},
+            {"name": "high", "position": [0, 1, 4], "text3d": {"text": "x", "size": 0.5}},
+            {"name": "behind", "position": [0, 0, -4], "text3d": {"text": "back"}},
+            {"name": "blank", "position": [0, 0, 4], "text3d": {"text": ""}})");
+    std::vector<GuiDraw> labels;
+    WorldTextLabels::collect(*scene, labels);
+    ASSERT_EQ(labels.size(), 2u);
+    EXPECT_EQ(labels[0].text, "8");
+    EXPECT_EQ(labels[0].fontSize, 28);
+    EXPECT_FLOAT_EQ(labels[0].rect.x + 0.5f * labels[0].rect.width, 32.0f);
+    EXPECT_FLOAT_EQ(labels[0].rect.y + 0.5f * labels[0].rect.height, 32.0f);
+    EXPECT_EQ(labels[1].fontSize, 7);
+    EXPECT_NEAR(labels[1].rect.y + 0.5f * labels[1].rect.height, 32.0f - 13.86f, 0.01f);
+
+    // Drawn, the label's yellow stands around the centre whichever way its object is turned.
+    draw();
+    int yellow = 0;
+    for (int y = 20; y < 44; ++y)
+        for (int x = 20; x < 44; ++x)
+            yellow += at(x, y).r > 120 && at(x, y).g > 120 && at(x, y).b < 60 ? 1 : 0;
+    EXPECT_GT(yellow, 20);
+    EXPECT_TRUE(isBackground(at(2, 2)));
 }
 
 // A data folder with two flat textures: "red" (opaque) and "veil" (white at half alpha).

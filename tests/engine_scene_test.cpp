@@ -205,6 +205,32 @@ TEST_F(SceneTest, TriggerEntriesReachTheColliderObjectAndItsBodyObject) {
     EXPECT_EQ(entries, (Trace{"nose.trigger:wall", "mover.trigger:wall", "wall.trigger:nose"}));
 }
 
+// Two triggers that each destroy themselves on contact: both sides of their contact see the other live,
+// whichever was created first.
+TEST_F(SceneTest, BothSidesOfAContactSeeItBeforeEitherSideDestroys) {
+    const std::string a =
+        R"({ "name": "a", "rigidbody": { "mass": 1 }, "collider": { "sphere": 1, "trigger": true },
+          "scripts": [ { "type": "EngineProbe", "label": "a", "vanishOnTrigger": true } ] })";
+    const std::string b = R"({ "name": "b", "position": [0.5, 0, 0], "rigidbody": { "mass": 1 },
+          "collider": { "sphere": 1, "trigger": true },
+          "scripts": [ { "type": "EngineProbe", "label": "b", "vanishOnTrigger": true } ] })";
+    for (const bool aFirst : {true, false}) {
+        SCOPED_TRACE(aFirst ? "a created first" : "b created first");
+        scene = makeTestScene();
+        loadTestScene(*scene,
+                      R"({ "scene": "s", "objects": [)" + (aFirst ? a + "," + b : b + "," + a) + "]}");
+        take();
+        runFrames(*scene, 1, 0.02f);
+        Trace entries;
+        for (const std::string& s : take())
+            if (s.find(".trigger:") != std::string::npos) entries.push_back(s);
+        std::sort(entries.begin(), entries.end());
+        EXPECT_EQ(entries, (Trace{"a.trigger:b", "b.trigger:a"}));
+        EXPECT_EQ(scene->find("a"), nullptr);
+        EXPECT_EQ(scene->find("b"), nullptr);
+    }
+}
+
 TEST(SceneReader, ErrorsNameFileObjectFieldAndWhatWasFound) {
     auto scene = makeTestScene(PROSPECTOR_FIXTURES);
     std::string error;

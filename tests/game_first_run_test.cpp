@@ -83,4 +83,18 @@ TEST(FirstRun, SeedsOnceAndSendsAnUncalibratedPlayerToTheCalibration) {
     std::filesystem::remove_all(data);
 }
 
+// The four seeding writes reach the disk as one save, so no kill can leave a partial first run.
+TEST(FirstRun, SeedingIsOneSave) {
+    const std::string data = calibrationOnlyData();
+    const std::string file = data + "/prefs.json";
+    Log::setEcho(false);
+    Scene scene(data, PrefStore::open(file));
+    loadTestScene(scene, R"({"scene": "entrance", "objects": [
+        {"name": "firstUse", "scripts": [{"type": "entranceFirstUseControl"}]}]})");
+    runFrames(scene, 2, 0.02f);
+    EXPECT_EQ(scene.prefs().writeCount(), 1);
+    EXPECT_EQ(PrefStore::open(file).values(), kSeeded);
+    std::filesystem::remove_all(data);
+}
+
 } // namespace

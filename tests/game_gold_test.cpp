@@ -12,6 +12,7 @@
 #include "Assets/Scripts/goldCreatorV2.h"
 #include "Assets/Scripts/guiController.h"
 #include "FieldScene.h"
+#include "HudFixture.h"
 #include "engine/core/Random.h"
 
 namespace {
@@ -192,6 +193,61 @@ TEST(GoldPickup, ShipCountsAPieceOnlyOutsideItsCreationPeriodAndBeforeTheEnd) {
         EXPECT_FALSE(piece);
         EXPECT_EQ(timesPlayed(*scene, "gold_pickup"), 1);
         EXPECT_EQ(scene->findWithTag("scripts")->getScript<guiController>()->goldNumber, c.counted);
+    }
+}
+
+// The ship and one piece in either creation order: which of the two the physics world lists first
+// must not decide whether the piece is counted.
+TEST(GoldPickup, ShipCountsAPieceWhateverWasCreatedFirst) {
+    const std::string ship = R"({"name": "ship", "tag": "ship1", "rigidbody": {"mass": 1},
+          "collider": {"sphere": 1, "trigger": true}, "scripts": [{"type": "Ship"}]},)";
+    const std::string piece =
+        R"({"name": "gold", "tag": "gold", "position": [50, 0, 0], "rigidbody": {"mass": 0.1},
+          "collider": {"sphere": 0.2, "trigger": true},
+          "scripts": [{"type": "gold", "goldSound": "sound:gold_pickup"}]},)";
+    for (const bool goldFirst : {true, false}) {
+        SCOPED_TRACE(goldFirst ? "gold created before the ship" : "gold created after the ship");
+        auto scene = makeTestScene();
+        scene->prefs().setInt("selectedShip", 1);
+        loadTestScene(*scene,
+                      levelScene(hudScript(), "100", "100", "level1",
+                                 (goldFirst ? piece + ship : ship + piece) +
+                                     R"({"name": "rock", "tag": "asteroid", "position": [-50, 0, 50]},)"));
+        runFrames(*scene, 1, kStep);
+        scene->findWithTag("ship1")->getScript<Ship>()->isOnCration = false;
+        scene->find("gold")->setPosition(Vec3(0.0f));
+        runFrames(*scene, 2, kStep);
+        EXPECT_EQ(scene->find("gold"), nullptr);
+        EXPECT_EQ(timesPlayed(*scene, "gold_pickup"), 1);
+        EXPECT_EQ(scene->findWithTag("scripts")->getScript<guiController>()->goldNumber, 1);
+    }
+}
+
+// Replaying a level reuses the slots the last visit freed, last freed first, so burst pieces land on
+// both sides of the ship in the physics world's order. Each visit leaves a burst lying far from the ship
+// to stir the slots; every piece of a burst around the flying ship is counted, on each visit.
+TEST(GoldPickup, EveryPieceOfABurstOnTheShipCountsInAReplayedLevel) {
+    auto scene = makeTestScene();
+    scene->prefs().setInt("selectedShip", 1);
+    scene->random().setSeed(kSeed);
+    for (int visit = 1; visit <= 3; ++visit) {
+        SCOPED_TRACE("visit " + std::to_string(visit));
+        std::string error;
+        ASSERT_TRUE(scene->loadSceneNow("level1", &error)) << error;
+        runFrames(*scene, 60, kStep);
+        SceneObject& holder = *scene->findWithTag("scripts");
+        Ship& ship = *scene->findWithTag("ship1")->getScript<Ship>();
+        ship.isOnCration = false;
+        const int before = holder.getScript<guiController>()->goldNumber;
+        const size_t piecesBefore = objectsNamed(*scene, "gold").size();
+        holder.getScript<goldCreatorV2>()->crateGolds(ship.object().position());
+        const int spawned = static_cast<int>(objectsNamed(*scene, "gold").size() - piecesBefore);
+        ASSERT_GE(spawned, 8);
+        runFrames(*scene, 2, kStep);
+        EXPECT_EQ(holder.getScript<guiController>()->goldNumber - before, spawned);
+        EXPECT_EQ(objectsNamed(*scene, "gold").size(), piecesBefore);
+        holder.getScript<goldCreatorV2>()->crateGolds(ship.object().position() + Vec3(20.0f, 0.0f, 20.0f));
+        runFrames(*scene, 2, kStep);
     }
 }
 

@@ -114,7 +114,7 @@ TEST_F(HudTest, FirstPassDrawsEveryElementAtItsRectangle) {
         EXPECT_EQ(d.kind == GuiDrawKind::Texture ? d.texture : d.text, expected[i].content);
         EXPECT_EQ(d.fontSize, expected[i].fontSize);
     }
-    EXPECT_EQ(hud->gameOverStyle->fontSize, 57);
+    EXPECT_EQ(hud->gameOverStyle->fontSize, 58) << "57, made even by the results screen";
 }
 
 TEST_F(HudTest, GoldCountFollowsAddGold) {

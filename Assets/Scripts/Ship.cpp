@@ -141,6 +141,12 @@ void Ship::fireBeam(const SceneObject& muzzle, bool lowered) {
     beamObj->Go(object().body().velocity());
 }
 
+Ref<Ship> Ship::findSelected(Scene& scene) {
+    SceneObject* const ship =
+        scene.findWithTag("ship" + std::to_string(scene.prefs().getInt("selectedShip")));
+    return ship == nullptr ? Ref<Ship>() : ship->getScriptRef<Ship>();
+}
+
 void Ship::SpeedUp() {
     AudioSource& thrustSound = *object().audioSource(0);
     if (!thrustSound.isPlaying()) audio().play(thrustSound, object().position());

@@ -48,6 +48,9 @@ public:
     bool isGameOver = false;
 
     static void describe(FieldTable<Ship>& t);
+    // The Ship script of the object tagged "ship" and the stored "selectedShip" number; empty when
+    // there is none.
+    static Ref<Ship> findSelected(Scene& scene);
 
     void Fire();
     void SpeedUp();

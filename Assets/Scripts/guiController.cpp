@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "GameOver.h"
 #include "Ship.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/MissingReference.h"
@@ -15,6 +16,8 @@ REGISTER_SCRIPT(guiController);
 namespace {
 constexpr const char* kTargetTag = "asteroid";
 constexpr float kShotDisplayTime = 0.2f;
+// The HUD lies behind the results screen, whose backdrops draw at depths 3 and 2.
+constexpr int kHudDepth = 4;
 
 GuiStyle& requireStyle(GuiStyle* style, const char* field) {
     if (style == nullptr) throw MissingReference(std::string("style ") + field + " is not set");
@@ -50,6 +53,7 @@ void guiController::describe(FieldTable<guiController>& t) {
         .readOnly("guiTime", &guiController::guiTime)
         .readOnly("shipScript", &guiController::shipScript)
         .readOnly("isGameOver", &guiController::isGameOver)
+        .readOnly("gameOverClass", &guiController::gameOverClass)
         .field("endBack1", &guiController::endBack1)
         .field("endBack2", &guiController::endBack2)
         .field("kestroAdBack", &guiController::kestroAdBack)
@@ -70,6 +74,9 @@ void guiController::AddGold() {
 }
 
 void guiController::sceneStart() {
+    guiDepth = kHudDepth;
+    scene().addScript<::GameOver>(object());
+    gameOverClass = object().getScriptRef<::GameOver>();
     const std::string shipTag = "ship" + std::to_string(prefs().getInt("selectedShip"));
     if (SceneObject* const ship = scene().findWithTag(shipTag)) shipScript = ship->getScriptRef<Ship>();
     setSizes();
@@ -77,6 +84,9 @@ void guiController::sceneStart() {
     isAsteroidOrEnemy = kTargetTag;
     findTargets();
     enemyNumber = static_cast<int>(enemies.size());
+    gameOverClass->Setter(guiImageSize, endBack1, endBack2, kestroAdBack, goldGui, gameOverStyle,
+                          goldMultiplier, enemyMultiplier, timeMultiplier, bonusMultiplier, adButtonStyle,
+                          goldSound);
 }
 
 void guiController::setSizes() {
@@ -194,8 +204,13 @@ void guiController::drawShotIndicator() {
     }
 }
 
-// The level's results, kept for the results screen: seconds left count only when the field was cleared.
+// Hands the level's results to the results screen: seconds left count only when the field was cleared.
 void guiController::EndDisplay() {
     timeLeft = isGameOver && enemiesLeft == 0 ? restSeconds + 1 : 0;
     enemyKilled = enemyNumber - enemiesLeft;
+    if (!gameOverClass->isTimeSetted) {
+        gameOverClass->isTimeSetted = true;
+        gameOverClass->SetStart();
+    }
+    gameOverClass->EndShow(goldNumber, enemyKilled, timeLeft);
 }

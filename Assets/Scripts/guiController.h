@@ -7,6 +7,7 @@
 #include "engine/gui/Texture.h"
 #include "engine/scene/Script.h"
 
+class GameOver;
 class Ship;
 
 // The level's head-up display and referee. It draws the targets left, the gold collected, the lives,
@@ -71,6 +72,8 @@ private:
     float guiTime = 0.0f;
     Ref<Ship> shipScript;
     bool isGameOver = false;
+    // The results screen; the class is named with its scope, as the HUD has an operation of that name.
+    Ref<::GameOver> gameOverClass;
     std::string isAsteroidOrEnemy;
     float shoutDisplaTime = 0.2f;
     // What the results screen is handed once the level is over.

@@ -58,6 +58,12 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
             c.guiPasses = parseNumber<int>(a, value(), 1, 16);
         } else if (a == "--data") {
             c.dataDir = value();
+        } else if (a == "--autopilot") {
+            c.autopilot = true;
+        } else if (a == "--platform") {
+            const std::string& v = value();
+            c.platform = parsePlatformName(v);
+            if (!c.platform) throw UsageError(a + ": unknown platform \"" + v + "\"");
         } else {
             throw UsageError("unknown option \"" + a + "\"");
         }
@@ -78,11 +84,13 @@ const char* CommandLine::usage() {
            "  --input FILE        scripted input, one JSON object per line\n"
            "  --dump FILE|-       write the final state as JSON to FILE or standard output\n"
            "  --screenshot FILE   headless: draw the last frame offscreen and save it as a PNG file\n"
-           "  --language NAME     system language override (e.g. English, Turkish)\n"
+           "  --language NAME     the device language to use (e.g. English, Turkish, ChineseTraditional)\n"
            "  --screen WxH        screen size in pixels (default 1280x720)\n"
            "  --gui-passes N      GUI passes per frame (default 1)\n"
            "  --data DIR          folder that holds Assets/ (default: PROSPECTOR_DATA, else the installed "
            "data)\n"
+           "  --autopilot         the built-in pilot flies the player's ship (headless or in a window)\n"
+           "  --platform NAME     act as on another platform: android, linux, macos, windows, web\n"
            "  --version           print the version and exit\n"
            "  --help              this text\n";
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Platform.h"
+
 struct CommandLine {
     bool help = false;
     bool version = false;
@@ -22,6 +24,8 @@ struct CommandLine {
     int screenHeight = 720;
     int guiPasses = 1;
     std::string dataDir;
+    bool autopilot = false;
+    std::optional<Platform> platform;
 
     // Throws UsageError naming the flag or value that is wrong.
     static CommandLine parse(const std::vector<std::string>& args);

@@ -25,6 +25,7 @@ Json objectJson(Scene& scene, const SceneObject& o) {
                      {"angularVelocity", vec(world.angularVelocity(o.bodyHandle()))},
                      {"sleeping", world.isSleeping(o.bodyHandle())}};
     }
+    if (o.text3d) j["text3d"] = o.text3d->text;
     Json scripts = Json::array();
     for (const auto& s : o.scripts()) {
         Json fields = Json::object();
@@ -42,6 +43,9 @@ Json StateDump::make(Scene& scene) {
     j["frame"] = scene.clock().frameCount();
     j["time"] = scene.clock().time();
     j["scene"] = scene.sceneName();
+    j["language"] = scene.systemLanguage();
+    j["platform"] = platformName(scene.platform());
+    j["quit"] = scene.quitRequested();
     Json objects = Json::array();
     for (const SceneObject* o : scene.objects())
         objects.push_back(objectJson(scene, *o));

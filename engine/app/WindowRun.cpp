@@ -7,6 +7,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "engine/app/SystemLanguage.h"
+#include "engine/input/SdlDevices.h"
 #include "engine/input/SdlInput.h"
 #include "engine/render/GlDevice.h"
 #include "engine/render/Renderer.h"
@@ -26,7 +28,7 @@ Vec2 windowSize(SDL_Window* window) {
 
 } // namespace
 
-int WindowRun::run(Scene& scene) {
+int WindowRun::run(Scene& scene, bool followLocale) {
     std::unique_ptr<GlDevice> device;
     std::unique_ptr<Renderer> renderer;
     try {
@@ -38,6 +40,7 @@ int WindowRun::run(Scene& scene) {
         return 1;
     }
     SdlInput sdlInput;
+    SdlDevices devices;
     scene.setScreenSize(windowSize(device->window()));
     Uint64 last = SDL_GetPerformanceCounter();
     bool open = true;
@@ -46,10 +49,17 @@ int WindowRun::run(Scene& scene) {
         SDL_Event event;
         while (SDL_PollEvent(&event) != 0) {
             if (event.type == SDL_QUIT) open = false;
+            if (event.type == SDL_LOCALECHANGED && followLocale)
+                scene.setSystemLanguage(SystemLanguage::current());
+            // A phone may end a backgrounded app without another word: save what is pending now.
+            if (event.type == SDL_APP_WILLENTERBACKGROUND || event.type == SDL_APP_TERMINATING)
+                scene.prefs().flush();
             if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                 scene.setScreenSize(windowSize(device->window()));
             sdlInput.handle(event, scene.input(), scene.screenSize());
+            devices.handle(event, scene.input());
         }
+        devices.update(scene.input());
         if (!open) break;
         const Uint64 now = SDL_GetPerformanceCounter();
         const float dt =
@@ -59,5 +69,6 @@ int WindowRun::run(Scene& scene) {
         renderer->drawFrame(scene, device->drawableSize());
         device->present();
     }
+    scene.prefs().flush();
     return 0;
 }

@@ -7,5 +7,6 @@ class Scene;
 class WindowRun {
 public:
     // Exit status: 0 when the player closed the window or the game quit, 1 without a GL window.
-    static int run(Scene& scene);
+    // With `followLocale` a change of the device's language reaches the scene at once.
+    static int run(Scene& scene, bool followLocale);
 };

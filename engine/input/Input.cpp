@@ -38,6 +38,12 @@ const Touch& Input::getTouch(int index) const {
     return touches_[static_cast<size_t>(index)];
 }
 
+const Touch* Input::findTouchByFinger(int fingerId) const {
+    for (const Touch& t : touches_)
+        if (t.fingerId == fingerId) return &t;
+    return nullptr;
+}
+
 void Input::beginFrame() {
     for (KeyState& key : keys_)
         key.wentDown = false;
@@ -88,7 +94,5 @@ Input::KeyState& Input::keyNamed(std::string_view name) {
 }
 
 Touch* Input::findTouch(int fingerId) {
-    const auto it = std::find_if(touches_.begin(), touches_.end(),
-                                 [fingerId](const Touch& t) { return t.fingerId == fingerId; });
-    return it == touches_.end() ? nullptr : &*it;
+    return const_cast<Touch*>(findTouchByFinger(fingerId));
 }

@@ -30,6 +30,8 @@ public:
     int touchCount() const { return static_cast<int>(touches_.size()); }
     // Throws std::out_of_range for an index outside [0, touchCount()).
     const Touch& getTouch(int index) const;
+    // The touch of that finger in the current list; nullptr when there is none.
+    const Touch* findTouchByFinger(int fingerId) const;
     // Units of gravity; (0, 0, -1) for a device lying flat, screen up.
     Vec3 acceleration() const { return acceleration_; }
     // GUI clicks of this frame in screen pixels, origin top left.

@@ -48,7 +48,7 @@ Pose PhysicsWorld::bodyPose(BodyHandle body) const {
 void PhysicsWorld::setBodyPose(BodyHandle body, const Pose& pose) {
     if (!isLiveBody(body)) return;
     bodyMotions[body.index].pose = pose;
-    placeBodyColliders(body.index);
+    markBodyCollidersStale(body.index);
 }
 
 BodySettings& PhysicsWorld::settings(BodyHandle body) {
@@ -125,6 +125,7 @@ ColliderHandle PhysicsWorld::createCollider(const ColliderShape& shape, bool isT
     storeAt(colliderLinks, slot, ColliderLink{kNone, isTrigger});
     storeAt(colliderShapes, slot, WorldShape{});
     storeAt(colliderBounds, slot, Aabb{});
+    storeAt(colliderStale, slot, uint8_t{0});
     history.reserveSlots(colliderPool.capacity());
     if (body.valid()) linkToBody(slot, body.index);
     placeCollider(slot);
@@ -146,7 +147,7 @@ void PhysicsWorld::setColliderPose(ColliderHandle collider, const Pose& pose, co
     if (!isLiveCollider(collider)) return;
     colliders[collider.index].pose = pose;
     colliders[collider.index].scale = scale;
-    placeCollider(collider.index);
+    colliderStale[collider.index] = 1;
 }
 
 uint64_t PhysicsWorld::userData(ColliderHandle collider) const {
@@ -179,7 +180,8 @@ std::optional<RayHit> PhysicsWorld::raycast(const Vec3& origin, const Vec3& dire
     const std::span<const uint8_t> live = colliderPool.liveFlags();
     for (uint32_t slot = 0; slot < live.size(); ++slot) {
         if (!live[slot]) continue;
-        const std::optional<float> distance = colliderShapes[slot].rayDistance(origin, unit);
+        const WorldShape shape = colliderStale[slot] ? placedShape(slot) : colliderShapes[slot];
+        const std::optional<float> distance = shape.rayDistance(origin, unit);
         if (distance && *distance < nearest) {
             nearest = *distance;
             nearestSlot = slot;
@@ -229,7 +231,7 @@ void PhysicsWorld::integrateBody(BodyMotion& motion, const BodySettings& setting
         motion.pose.rotation = glm::normalize(glm::angleAxis(speed * h, w / speed) * motion.pose.rotation);
 }
 
-void PhysicsWorld::placeCollider(uint32_t slot) {
+WorldShape PhysicsWorld::placedShape(uint32_t slot) const {
     const ColliderRecord& record = colliders[slot];
     const uint32_t body = colliderLinks[slot].body;
     Pose world = record.pose;
@@ -238,20 +240,27 @@ void PhysicsWorld::placeCollider(uint32_t slot) {
         world.position = bodyPose.position + bodyPose.rotation * record.pose.position;
         world.rotation = bodyPose.rotation * record.pose.rotation;
     }
-    colliderShapes[slot] = WorldShape::place(record.shape, world, record.scale);
+    return WorldShape::place(record.shape, world, record.scale);
+}
+
+void PhysicsWorld::placeCollider(uint32_t slot) {
+    colliderShapes[slot] = placedShape(slot);
     colliderBounds[slot] = colliderShapes[slot].bounds();
+    colliderStale[slot] = 0;
 }
 
-void PhysicsWorld::placeBodyColliders(uint32_t body) {
+void PhysicsWorld::markBodyCollidersStale(uint32_t body) {
     for (uint32_t slot = bodyStates[body].firstCollider; slot != kNone; slot = colliders[slot].nextInBody)
-        placeCollider(slot);
+        colliderStale[slot] = 1;
 }
 
+// Poses set since the last step are placed here once, however often they were set.
 void PhysicsWorld::placeMovedColliders() {
     const std::span<const uint8_t> live = colliderPool.liveFlags();
     for (uint32_t slot = 0; slot < live.size(); ++slot) {
+        if (!live[slot]) continue;
         const uint32_t body = colliderLinks[slot].body;
-        if (live[slot] && body != kNone && bodyStates[body].moved) placeCollider(slot);
+        if (colliderStale[slot] || (body != kNone && bodyStates[body].moved)) placeCollider(slot);
     }
 }
 

@@ -111,8 +111,9 @@ private:
     void addPending(BodyHandle body, const Vec3& v, ForceMode mode, bool angular);
     void integrate(float h);
     void integrateBody(BodyMotion& motion, const BodySettings& settings, float h) const;
+    WorldShape placedShape(uint32_t slot) const;
     void placeCollider(uint32_t slot);
-    void placeBodyColliders(uint32_t body);
+    void markBodyCollidersStale(uint32_t body);
     void placeMovedColliders();
     void findEntries(std::vector<TriggerEntry>& entries);
     void linkToBody(uint32_t slot, uint32_t body);
@@ -131,6 +132,7 @@ private:
     std::vector<ColliderLink> colliderLinks;
     std::vector<WorldShape> colliderShapes;
     std::vector<Aabb> colliderBounds;
+    std::vector<uint8_t> colliderStale; // pose set since it was last placed
 
     BroadphaseGrid grid;
     OverlapHistory history;

@@ -2,32 +2,89 @@
 
 #include "engine/core/Log.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdint>
+#include <csignal>
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 #include <utility>
 
+namespace fs = std::filesystem;
+
 namespace {
 
-enum class ReadStatus { Read, Missing, Failed };
+using Values = std::map<std::string, int, std::less<>>;
+
+const char* const kNoticeUnusable =
+    "Saved progress could not be opened. Progress made now will not be saved.";
+const char* const kNoticeSetAside = "Saved progress was damaged and has been set aside. Starting afresh.";
+const char* const kNoticeDropped =
+    "Part of the saved progress was damaged and has been dropped. The rest is kept.";
 
 // "<what>: <OS message for errno>"; call right after the failing call.
 std::string osError(const std::string& what) {
     return what + ": " + std::generic_category().message(errno);
 }
 
+// `path` with every symbolic link in its last component followed, so saves replace the file the
+// link points to and leave the link in place. A dangling link gives the path it points to.
+std::string followLinks(const std::string& path, std::string& error) {
+    fs::path p(path);
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p.string();
+        std::error_code ec;
+        const fs::path target = fs::read_symlink(p, ec);
+        if (ec) {
+            error = "cannot follow the link: " + ec.message();
+            return {};
+        }
+        p = target.is_absolute() ? target : p.parent_path() / target;
+    }
+    error = "cannot follow the link: " + std::generic_category().message(ELOOP);
+    return {};
+}
+
+const char* kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a directory";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a regular file";
+}
+
+enum class ReadStatus { Read, Missing, TooBig, Unusable };
+
+// Reads a regular file of at most kMaxFileBytes without ever blocking on a FIFO or a device.
 ReadStatus readFile(const std::string& path, std::string& text, std::string& error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
         if (errno == ENOENT || errno == ENOTDIR) return ReadStatus::Missing;
+        error = osError("cannot look at it");
+        return ReadStatus::Unusable;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = std::string("it is ") + kindOf(st.st_mode) + ", not a file";
+        return ReadStatus::Unusable;
+    }
+    if (st.st_size > PrefStore::kMaxFileBytes) return ReadStatus::TooBig;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return ReadStatus::Missing;
         error = osError("cannot open");
-        return ReadStatus::Failed;
+        return ReadStatus::Unusable;
+    }
+    // The file may have been swapped between the look and the open.
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = "it is not a regular file";
+        ::close(fd);
+        return ReadStatus::Unusable;
     }
     char buffer[4096];
     for (;;) {
@@ -37,9 +94,13 @@ ReadStatus readFile(const std::string& path, std::string& text, std::string& err
             if (errno == EINTR) continue;
             error = osError("cannot read");
             ::close(fd);
-            return ReadStatus::Failed;
+            return ReadStatus::Unusable;
         }
         text.append(buffer, static_cast<size_t>(n));
+        if (std::ssize(text) > PrefStore::kMaxFileBytes) {
+            ::close(fd);
+            return ReadStatus::TooBig;
+        }
     }
     ::close(fd);
     return ReadStatus::Read;
@@ -51,33 +112,53 @@ bool fitsInt(const nlohmann::json& value) {
     return v >= INT_MIN && v <= INT_MAX;
 }
 
-// Fills `values` from the file text; returns what is wrong with it, or "" when it is valid.
-std::string parseValues(const std::string& text, std::map<std::string, int, std::less<>>& values) {
+struct Parsed {
+    // Set when the whole file is unusable.
+    std::string fileProblem;
+    // One entry per dropped key.
+    std::vector<std::string> keyProblems;
+    Values values;
+};
+
+Parsed parseValues(const std::string& text) {
+    Parsed parsed;
     nlohmann::json doc;
     try {
         doc = nlohmann::json::parse(text);
     } catch (const nlohmann::json::parse_error& e) {
-        return "invalid JSON at byte " + std::to_string(e.byte);
+        parsed.fileProblem = "invalid JSON at byte " + std::to_string(e.byte);
+        return parsed;
+    } catch (const nlohmann::json::exception& e) {
+        // Numbers beyond double range and the like.
+        parsed.fileProblem = std::string("invalid JSON (") + e.what() + ")";
+        return parsed;
     }
-    if (!doc.is_object()) return "not a JSON object";
+    if (!doc.is_object()) {
+        parsed.fileProblem = "not a JSON object";
+        return parsed;
+    }
     for (const auto& [key, value] : doc.items()) {
-        if (!value.is_number_integer()) return "value of \"" + key + "\" is not an integer";
-        if (!fitsInt(value)) return "value of \"" + key + "\" is out of 32-bit range";
-        values.emplace(key, value.get<int>());
+        if (!value.is_number_integer()) {
+            parsed.keyProblems.push_back("value of \"" + key + "\" is not an integer");
+        } else if (!fitsInt(value)) {
+            parsed.keyProblems.push_back("value of \"" + key + "\" is out of 32-bit range");
+        } else {
+            parsed.values.emplace(key, value.get<int>());
+        }
     }
-    return {};
+    return parsed;
 }
 
-std::string serialize(const std::map<std::string, int, std::less<>>& values) {
+std::string serialize(const Values& values) {
     nlohmann::json doc = nlohmann::json::object();
     for (const auto& [key, value] : values)
         doc[key] = value;
     return doc.dump(2) + "\n";
 }
 
-bool pathExists(const std::filesystem::path& path) {
+bool pathExists(const fs::path& path) {
     std::error_code ec;
-    return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+    return fs::exists(fs::symlink_status(path, ec));
 }
 
 // "<path>.corrupt-<unix time>", with "-<n>" appended when that name is taken.
@@ -87,6 +168,36 @@ std::string corruptName(const std::string& path) {
     for (int n = 1; pathExists(name); ++n)
         name = base + "-" + std::to_string(n);
     return name;
+}
+
+fs::path folderOf(const std::string& file) {
+    const fs::path p(file);
+    return p.has_parent_path() ? p.parent_path() : fs::path(".");
+}
+
+// Temp files are "<file>.tmp-<pid>-XXXXXX", so each process has its own and a stray one can be told
+// from one that a running instance is still writing.
+std::string tempPrefix(const std::string& file) {
+    return fs::path(file).filename().string() + ".tmp-";
+}
+
+// Removes temp files left by processes that no longer run (killed in the middle of a save).
+void removeStrayTemps(const std::string& file) {
+    const std::string prefix = tempPrefix(file);
+    std::error_code ec;
+    for (fs::directory_iterator it(folderOf(file), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!name.starts_with(prefix)) continue;
+        const std::string rest = name.substr(prefix.size());
+        const size_t dash = rest.find('-');
+        if (dash == 0 || dash == std::string::npos ||
+            !std::all_of(rest.begin(), rest.begin() + std::ptrdiff_t(dash),
+                         [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
+        const long pid = std::stol(rest.substr(0, dash));
+        if (pid == ::getpid() || pid > INT_MAX) continue;
+        if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH) ::unlink(it->path().c_str());
+    }
 }
 
 bool writeAll(int fd, std::string_view data) {
@@ -101,19 +212,8 @@ bool writeAll(int fd, std::string_view data) {
     return true;
 }
 
-// Writes `text` to a fresh file at `path` and flushes it to the disk; returns the error or "".
-std::string writeFileSynced(const std::string& path, const std::string& text) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return osError("open " + path);
-    std::string error;
-    if (!writeAll(fd, text)) error = osError("write " + path);
-    if (error.empty() && ::fsync(fd) != 0) error = osError("fsync " + path);
-    if (::close(fd) != 0 && error.empty()) error = osError("close " + path);
-    return error;
-}
-
 // Makes a rename inside `dir` durable.
-std::string syncDirectory(const std::filesystem::path& dir) {
+std::string syncDirectory(const fs::path& dir) {
     const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return osError("open directory " + dir.string());
     std::string error;
@@ -122,21 +222,36 @@ std::string syncDirectory(const std::filesystem::path& dir) {
     return error;
 }
 
-// Replaces the file at `path` with `text` so that a crash at any point leaves either the old
-// file or the new one; returns the error or "".
-std::string replaceFile(const std::string& path, const std::string& text) {
-    const std::filesystem::path target(path);
-    const std::filesystem::path dir = target.has_parent_path() ? target.parent_path() : ".";
+// Writes `text` to a new temp file next to `file`, flushed to the disk, with `file`'s permissions;
+// returns the error or "" and the temp file's name.
+std::string writeTemp(const std::string& file, const std::string& text, std::string& temp) {
+    temp = (folderOf(file) / tempPrefix(file)).string() + std::to_string(::getpid()) + "-XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return osError("create a temp file in " + folderOf(file).string());
+    struct stat st {};
+    const mode_t mode = ::stat(file.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
+    std::string error;
+    if (::fchmod(fd, mode) != 0) error = osError("chmod " + temp);
+    if (error.empty() && !writeAll(fd, text)) error = osError("write " + temp);
+    if (error.empty() && ::fsync(fd) != 0) error = osError("fsync " + temp);
+    if (::close(fd) != 0 && error.empty()) error = osError("close " + temp);
+    return error;
+}
+
+// Replaces `file` with `text` so that a crash at any point leaves either the old file or the new
+// one; returns the error or "".
+std::string replaceFile(const std::string& file, const std::string& text) {
+    const fs::path dir = folderOf(file);
     std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
+    fs::create_directories(dir, ec);
     if (ec) return "create directory " + dir.string() + ": " + ec.message();
 
-    const std::string temp = path + ".tmp";
-    if (const std::string error = writeFileSynced(temp, text); !error.empty()) {
-        ::unlink(temp.c_str());
+    std::string temp;
+    if (const std::string error = writeTemp(file, text, temp); !error.empty()) {
+        if (!temp.ends_with("XXXXXX")) ::unlink(temp.c_str());
         return error;
     }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
+    if (::rename(temp.c_str(), file.c_str()) != 0) {
         const std::string error = osError("rename " + temp);
         ::unlink(temp.c_str());
         return error;
@@ -147,6 +262,30 @@ std::string replaceFile(const std::string& path, const std::string& text) {
 } // namespace
 
 PrefStore::PrefStore(std::string path) : path_(std::move(path)) {}
+
+PrefStore::PrefStore(PrefStore&& other) noexcept
+    : path_(std::move(other.path_)), file_(std::move(other.file_)), persistent_(other.persistent_),
+      pending_(std::exchange(other.pending_, false)), values_(std::move(other.values_)),
+      writeCount_(other.writeCount_), notices_(std::move(other.notices_)),
+      reportedErrors_(std::move(other.reportedErrors_)) {}
+
+PrefStore& PrefStore::operator=(PrefStore&& other) noexcept {
+    if (this == &other) return *this;
+    flush();
+    path_ = std::move(other.path_);
+    file_ = std::move(other.file_);
+    persistent_ = other.persistent_;
+    pending_ = std::exchange(other.pending_, false);
+    values_ = std::move(other.values_);
+    writeCount_ = other.writeCount_;
+    notices_ = std::move(other.notices_);
+    reportedErrors_ = std::move(other.reportedErrors_);
+    return *this;
+}
+
+PrefStore::~PrefStore() {
+    flush();
+}
 
 PrefStore PrefStore::inMemory() {
     return PrefStore(std::string());
@@ -163,48 +302,100 @@ int PrefStore::getInt(std::string_view key) const {
     return it == values_.end() ? 0 : it->second;
 }
 
-void PrefStore::setInt(std::string_view key, int value) {
+void PrefStore::setInt(std::string_view key, std::int64_t value) {
+    const int stored = int(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX));
     const auto it = values_.find(key);
-    if (it != values_.end() && it->second == value) return;
+    if (it != values_.end() && it->second == stored) return;
     if (it != values_.end()) {
-        it->second = value;
+        it->second = stored;
     } else {
-        values_.emplace(std::string(key), value);
+        values_.emplace(std::string(key), stored);
     }
-    if (!path_.empty()) save();
+    if (persistent_) pending_ = true;
 }
 
 bool PrefStore::hasKey(std::string_view key) const {
     return values_.find(key) != values_.end();
 }
 
+void PrefStore::flush() {
+    if (!pending_) return;
+    pending_ = false;
+    save();
+}
+
 void PrefStore::load() {
-    std::string text;
     std::string problem;
-    const ReadStatus status = readFile(path_, text, problem);
-    if (status == ReadStatus::Missing) return;
-    if (status == ReadStatus::Read) {
-        std::map<std::string, int, std::less<>> loaded;
-        problem = parseValues(text, loaded);
-        if (problem.empty()) {
-            values_ = std::move(loaded);
-            return;
-        }
+    file_ = followLinks(path_, problem);
+    if (!problem.empty()) {
+        useInMemoryOnly(problem);
+        return;
     }
-    setAside(problem);
+    persistent_ = true;
+    removeStrayTemps(file_);
+    std::string text;
+    switch (readFile(file_, text, problem)) {
+    case ReadStatus::Missing:
+        return;
+    case ReadStatus::Unusable:
+        useInMemoryOnly(problem);
+        return;
+    case ReadStatus::TooBig:
+        setAside("larger than " + std::to_string(kMaxFileBytes) + " bytes");
+        return;
+    case ReadStatus::Read:
+        break;
+    }
+    Parsed parsed = parseValues(text);
+    if (!parsed.fileProblem.empty()) {
+        setAside(parsed.fileProblem);
+        return;
+    }
+    values_ = std::move(parsed.values);
+    if (!parsed.keyProblems.empty()) keepCopyOfOriginal(parsed.keyProblems);
+}
+
+void PrefStore::useInMemoryOnly(const std::string& problem) {
+    persistent_ = false;
+    pending_ = false;
+    Log::warning("prefs: " + path_ + ": " + problem +
+                 "; leaving it as it is and keeping preferences in memory only");
+    notices_.emplace_back(kNoticeUnusable);
 }
 
 void PrefStore::setAside(const std::string& problem) {
-    const std::string target = corruptName(path_);
+    const std::string target = corruptName(file_);
     std::error_code ec;
-    std::filesystem::rename(path_, target, ec);
-    const std::string outcome =
-        ec ? "could not move it aside (" + ec.message() + ")" : "moved it to " + target;
-    Log::warning("prefs: " + path_ + ": " + problem + "; " + outcome + "; starting with no preferences");
+    fs::rename(file_, target, ec);
+    if (ec) {
+        // Saving now would overwrite the only copy of what the player had.
+        useInMemoryOnly(problem + "; could not move it aside (" + ec.message() + ")");
+        return;
+    }
+    Log::warning("prefs: " + path_ + ": " + problem + "; moved it to " + target +
+                 "; starting with no preferences");
+    notices_.emplace_back(kNoticeSetAside);
+}
+
+void PrefStore::keepCopyOfOriginal(const std::vector<std::string>& problems) {
+    const std::string copy = corruptName(file_);
+    std::error_code ec;
+    fs::copy_file(file_, copy, ec);
+    if (ec) {
+        useInMemoryOnly(problems.front() + "; could not keep a copy of the file (" + ec.message() + ")");
+        return;
+    }
+    for (const std::string& problem : problems)
+        Log::warning("prefs: " + path_ + ": " + problem +
+                     "; dropped that key, kept the others; the original file is copied to " + copy);
+    notices_.emplace_back(kNoticeDropped);
+    // The file is rewritten without the bad keys at the first flush, so the next start is clean.
+    pending_ = true;
 }
 
 void PrefStore::save() {
-    const std::string error = replaceFile(path_, serialize(values_));
+    if (!persistent_) return;
+    const std::string error = replaceFile(file_, serialize(values_));
     if (error.empty()) {
         ++writeCount_;
         return;

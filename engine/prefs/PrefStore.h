@@ -1,41 +1,81 @@
 #pragma once
 // Persistent integer preferences: a JSON object {"key": int} on disk, read into memory once.
-// Reads come from memory. A write that changes a value is saved at once (temp file, fsync, rename,
-// fsync of the directory), so the file on disk is always a whole old version or a whole new one.
-// A write of an unchanged value does no I/O. Disk trouble is logged and never stops the game:
-// a corrupt file is moved aside and the store starts empty; a failed save keeps the value in memory.
+// Reads come from memory. Writes change memory at once and are saved together by flush(), which the
+// frame loop calls at the end of every frame: all writes of one frame reach the disk in one save
+// (a unique temp file in the same folder, fsync, rename, fsync of the folder), so the file on disk is
+// always a whole old version or a whole new one. A frame without changes does no I/O.
+//
+// Disk trouble is logged and never stops the game:
+// - a file that is not valid JSON (or too big, or not an object) is moved aside whole and the store
+//   starts empty;
+// - a value that is not a 32-bit integer drops only its key; a copy of the original file is kept;
+// - a file that cannot be read (permissions, I/O) or is not a regular file (a directory, a device,
+//   a FIFO) is left alone and the store runs in memory only;
+// - a failed save keeps the values in memory and is retried at the next change.
+// A symbolic link is followed: the file it points to is read and replaced, the link stays.
+// Each of these problems also leaves a short notice for the player (notices()).
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class PrefStore {
 public:
+    // Files larger than this are not preference files.
+    static constexpr std::int64_t kMaxFileBytes = 1 << 20;
+
     // A store that never touches the disk.
     static PrefStore inMemory();
     // A store backed by the file at `path`; a missing file is an empty store.
     static PrefStore open(const std::string& path);
 
+    PrefStore(PrefStore&& other) noexcept;
+    PrefStore& operator=(PrefStore&& other) noexcept;
+    PrefStore(const PrefStore&) = delete;
+    PrefStore& operator=(const PrefStore&) = delete;
+    // Saves what is still pending.
+    ~PrefStore();
+
     // 0 when the key is absent.
     int getInt(std::string_view key) const;
-    void setInt(std::string_view key, int value);
+    // Values beyond the 32-bit range are stored as the nearest bound, so a sum that outgrows the
+    // range keeps the most it can hold instead of wrapping negative.
+    void setInt(std::string_view key, std::int64_t value);
     bool hasKey(std::string_view key) const;
     const std::map<std::string, int, std::less<>>& values() const { return values_; }
-    // Empty for an in-memory store.
+
+    // Saves the changes made since the last save, if any, in one atomic replacement of the file.
+    void flush();
+    bool hasPendingChanges() const { return pending_; }
+
+    // The path given to open(); empty for an in-memory store.
     const std::string& path() const { return path_; }
+    // False for an in-memory store and for a file that could not be used (see above).
+    bool persistent() const { return persistent_; }
     // Saves that reached the disk (renamed into place); failed attempts are not counted.
     int writeCount() const { return writeCount_; }
+    // Short texts for the player about problems met while opening; the log has the details.
+    const std::vector<std::string>& notices() const { return notices_; }
 
 private:
     explicit PrefStore(std::string path);
 
     void load();
+    void useInMemoryOnly(const std::string& problem);
     void setAside(const std::string& problem);
+    void keepCopyOfOriginal(const std::vector<std::string>& problems);
     void save();
 
     std::string path_;
+    // The regular file actually read and replaced: `path_` with symbolic links followed.
+    std::string file_;
+    bool persistent_ = false;
+    bool pending_ = false;
     std::map<std::string, int, std::less<>> values_;
     int writeCount_ = 0;
+    std::vector<std::string> notices_;
     // Save errors already reported, so a failing disk is logged once per distinct error.
     std::set<std::string> reportedErrors_;
 };

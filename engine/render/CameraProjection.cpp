@@ -60,3 +60,15 @@ Ray CameraProjection::screenPointToRay(Vec2 pixel) const {
     return Ray{position_ + rotation_ * (atUnitDepth * settings_.nearPlane),
                rotation_ * glm::normalize(atUnitDepth)};
 }
+
+Vec3 CameraProjection::worldToViewport(const Vec3& world) const {
+    const Vec3 local = glm::inverse(rotation_) * (world - position_);
+    const float halfHeight = local.z * std::tan(0.5f * settings_.fieldOfView * kDegToRad);
+    const float halfWidth = halfHeight * aspect();
+    if (local.z == 0.0f) return Vec3(0.5f, 0.5f, 0.0f);
+    return Vec3(0.5f + 0.5f * local.x / halfWidth, 0.5f + 0.5f * local.y / halfHeight, local.z);
+}
+
+float CameraProjection::pixelsPerUnitAt(float depth) const {
+    return screenSize_.y / (2.0f * depth * std::tan(0.5f * settings_.fieldOfView * kDegToRad));
+}

@@ -30,6 +30,11 @@ public:
     // Viewport x, y run from 0 at the bottom left to 1 at the top right; z is the distance in front
     // of the camera along its forward axis.
     Vec3 viewportToWorld(const Vec3& viewport) const;
+    // The inverse of viewportToWorld: viewport x, y of a world point and its depth along the camera's
+    // forward axis (negative behind the camera).
+    Vec3 worldToViewport(const Vec3& world) const;
+    // Screen pixels that one world unit spans, upright, at a depth in front of the camera.
+    float pixelsPerUnitAt(float depth) const;
     // The ray from the near plane through a pixel (origin at the bottom left of the screen).
     Ray screenPointToRay(Vec2 pixel) const;
 

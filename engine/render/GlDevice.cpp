@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -12,6 +13,15 @@ namespace {
 void keepOffscreenDriverLoaded() {
     static const bool loaded = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
     (void)loaded;
+}
+
+// SDL falls back to drivers that draw nowhere when no display server is reachable; a window there
+// would never be seen and never get an event to close it.
+bool hasDisplay() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr) return false;
+    const std::string name = driver;
+    return name != "offscreen" && name != "dummy" && SDL_GetNumVideoDisplays() > 0;
 }
 
 std::runtime_error noContext(const std::string& what) {
@@ -25,6 +35,11 @@ GlDevice::GlDevice(Mode mode, const std::string& title, int width, int height) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw noContext("video could not start");
     videoStarted_ = true;
     if (mode == Mode::Offscreen) keepOffscreenDriverLoaded();
+    if (mode == Mode::Window && !hasDisplay()) {
+        const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "none";
+        release();
+        throw std::runtime_error("no display (SDL's video driver is \"" + driver + "\")");
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

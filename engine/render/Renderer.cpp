@@ -1,5 +1,6 @@
 #include "engine/render/Renderer.h"
 
+#include "engine/render/WorldTextLabels.h"
 #include "engine/scene/Scene.h"
 
 Renderer::Renderer(const GlApi& gl, const AssetLibrary& assets)
@@ -7,5 +8,7 @@ Renderer::Renderer(const GlApi& gl, const AssetLibrary& assets)
 
 void Renderer::drawFrame(Scene& scene, Vec2 viewport) {
     sceneRenderer_.draw(scene, viewport);
+    WorldTextLabels::collect(scene, worldLabels_);
+    guiRenderer_.draw(worldLabels_, scene.screenSize(), viewport);
     guiRenderer_.draw(scene.gui().draws(), scene.screenSize(), viewport);
 }

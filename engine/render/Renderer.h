@@ -1,8 +1,11 @@
 #pragma once
-// Draws one frame of a scene into the bound framebuffer: the 3D scene from the main camera, then the
-// frame's GUI draw list over it. Rendering follows the frame (Scene::runFrame): what it draws is the
-// scene as the frame left it.
+// Draws one frame of a scene into the bound framebuffer: the 3D scene from the main camera with its
+// world-space text labels, then the frame's GUI draw list over it. Rendering follows the frame
+// (Scene::runFrame): what it draws is the scene as the frame left it.
+#include <vector>
+
 #include "engine/core/Math.h"
+#include "engine/gui/GuiDraw.h"
 #include "engine/render/GuiRenderer.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/TextureCache.h"
@@ -23,4 +26,6 @@ private:
     TextureCache textures_;
     SceneRenderer sceneRenderer_;
     GuiRenderer guiRenderer_;
+    // The frame's world-space labels, kept between frames.
+    std::vector<GuiDraw> worldLabels_;
 };

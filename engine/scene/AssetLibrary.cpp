@@ -32,6 +32,22 @@ float wavLength(const std::string& bytes) {
     }
     return 1.0f;
 }
+
+// Seconds of an Ogg Vorbis file: the last page's sample position over the rate in the identification
+// header; 1 when either cannot be read.
+float oggLength(const std::string& bytes) {
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t id = bytes.find("\x01vorbis");
+    const size_t last = bytes.rfind("OggS");
+    if (id == std::string::npos || id + 16 > bytes.size() || last == std::string::npos ||
+        last + 14 > bytes.size())
+        return 1.0f;
+    const uint32_t rate = readLittleEndian32(b + id + 12);
+    const uint64_t samples =
+        uint64_t(readLittleEndian32(b + last + 6)) | (uint64_t(readLittleEndian32(b + last + 10)) << 32);
+    if (rate == 0 || samples == 0 || samples == UINT64_MAX) return 1.0f;
+    return float(double(samples) / double(rate));
+}
 } // namespace
 
 AssetLibrary::AssetLibrary(std::string dataDir)
@@ -134,12 +150,16 @@ const Texture& AssetLibrary::texture(std::string_view name) {
 const AudioClip& AssetLibrary::sound(std::string_view name) {
     const auto it = sounds_.find(name);
     if (it != sounds_.end()) return *it->second;
-    const std::string path = checkedPath("Sounds", name, ".wav");
+    // A sound is NAME.wav or, for longer pieces such as music, NAME.ogg (Ogg Vorbis).
+    const std::string wav = checkedPath("Sounds", name, ".wav");
+    const std::string ogg = checkedPath("Sounds", name, ".ogg");
+    const bool isOgg = !std::filesystem::is_regular_file(dataDir_ + "/" + wav) &&
+                       std::filesystem::is_regular_file(dataDir_ + "/" + ogg);
     auto clip = std::make_unique<AudioClip>();
     clip->name = std::string(name);
-    clip->file = path;
-    clip->bytes = readFile(path);
-    clip->length = wavLength(clip->bytes);
+    clip->file = isOgg ? ogg : wav;
+    clip->bytes = readFile(clip->file);
+    clip->length = isOgg ? oggLength(clip->bytes) : wavLength(clip->bytes);
     const AudioClip& ref = *clip;
     sounds_.emplace(std::string(name), std::move(clip));
     return ref;

@@ -10,6 +10,7 @@
 #include "engine/core/Math.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/scene/Components.h"
+#include "engine/scene/UiElement.h"
 
 struct ScriptClass;
 struct FieldInfo;
@@ -44,6 +45,7 @@ struct ObjectDesc {
     std::optional<MeshRenderer> mesh;
     std::optional<TextLabel> text3d;
     std::optional<TextLabel> uiText;
+    std::optional<UiElement> ui;
     std::vector<AudioSourceDesc> audio;
     std::vector<ScriptDesc> scripts;
     std::vector<ObjectDesc> children;

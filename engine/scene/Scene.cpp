@@ -1,9 +1,12 @@
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
+#include <limits>
 
 #include "engine/core/Log.h"
+#include "engine/scene/RunningScene.h"
 #include "engine/scene/SceneBuilder.h"
 #include "engine/scene/SceneReader.h"
 
@@ -12,6 +15,7 @@ ObjectId unpackId(uint64_t v) {
     return ObjectId{uint32_t(v >> 32), uint32_t(v & 0xFFFFFFFFu)};
 }
 const std::vector<SceneObject*> kNoObjects;
+std::atomic<uint64_t> lastRunId{0};
 } // namespace
 
 bool isObjectLive(const Scene* scene, ObjectId id) {
@@ -20,7 +24,14 @@ bool isObjectLive(const Scene* scene, ObjectId id) {
 
 Scene::Scene(std::string dataDir, PrefStore prefs, std::unique_ptr<Audio> audio)
     : dataDir_(dataDir), assets_(std::move(dataDir)), prefs_(std::move(prefs)),
-      audio_(audio ? std::move(audio) : std::make_unique<Audio>()) {}
+      audio_(audio ? std::move(audio) : std::make_unique<Audio>()), runId_(++lastRunId) {
+    for (const std::string& text : prefs_.notices())
+        postNotice(text);
+}
+
+void Scene::postNotice(std::string text) {
+    notices_.push_back(Notice{std::move(text), clock_.time() + kNoticeSeconds});
+}
 
 Scene::~Scene() {
     // Routines refer to their scripts; end them first, then the objects without callbacks.
@@ -105,6 +116,12 @@ void Scene::addCollider(SceneObject& o, const ColliderShape& shape, bool isTrigg
     placeCollider(o, o.colliders_.size() - 1);
 }
 
+void Scene::setUiElement(SceneObject& o, const UiElement& element) {
+    if (!o.ui_) uiObjects_.push_back(&o);
+    o.ui_ = element;
+    o.ui_->pressedBy = -1;
+}
+
 SceneObject* Scene::find(std::string_view name) const {
     for (SceneObject* o : ordered_)
         if (o->name_ == name) return o;
@@ -145,6 +162,14 @@ SceneObject* Scene::mainCamera() const {
     return nullptr;
 }
 
+SceneObject* Scene::raycast(const Vec3& origin, const Vec3& direction, std::optional<RayHit>* hit) {
+    const std::optional<RayHit> found = physics_.raycast(origin, direction);
+    if (hit != nullptr) *hit = found;
+    if (!found) return nullptr;
+    SceneObject* const collider = resolve(unpackId(physics_.userData(found->collider)));
+    return collider == nullptr ? nullptr : bodyOwner(*collider) != nullptr ? bodyOwner(*collider) : collider;
+}
+
 void Scene::sendMessage(SceneObject& target, std::string_view message) {
     for (const auto& script : target.scripts_) {
         const MessageHandler* handler = script->class_->findMessage(message);
@@ -163,6 +188,7 @@ void Scene::startRoutine(Script& owner, Routine routine) {
 // --- callback guard --------------------------------------------------------------------------------
 
 template <class F> void Scene::guard(Script& script, const char* callback, F&& fn) {
+    const RunningScene::Scope running(*this);
     try {
         fn();
     } catch (const std::exception& e) {
@@ -181,9 +207,11 @@ void Scene::reportError(const Script& script, const char* callback, const char* 
 // --- the frame -------------------------------------------------------------------------------------
 
 void Scene::runFrame(float dt) {
+    if (beforeFrame) beforeFrame(*this);
     clock_.beginFrame(dt);
     audio_->beginFrame(clock_.frameCount(), clock_.time());
     startStep();
+    pointerEvents();
     physicsSteps();
     frameSteps();
     resumeRoutines();
@@ -195,7 +223,9 @@ void Scene::startStep() {
     // Indexing, not iterators: scripts created here are appended and start in this same step.
     for (size_t i = 0; i < scripts_.size(); ++i) {
         Script* s = scripts_[i];
-        if (s->started_) continue;
+        // An object removed before its start (a duplicate that gives way to a kept one at its
+        // creation) never starts: no scene start, no sound on start, no frame steps or GUI passes.
+        if (s->started_ || s->object_->destroyed_) continue;
         s->started_ = true;
         for (size_t a = 0; a < s->object_->audioSources_.size(); ++a) {
             AudioSource& src = *s->object_->audioSources_[a];
@@ -228,13 +258,31 @@ void Scene::deliverEntries() {
         SceneObject* a = resolve(unpackId(physics_.userData(e.a)));
         SceneObject* b = resolve(unpackId(physics_.userData(e.b)));
         if (a == nullptr || b == nullptr) continue;
-        SceneObject* bodyA = bodyOwner(*a);
-        SceneObject* bodyB = bodyOwner(*b);
-        deliverTriggerEntry(*a, *b);
-        if (bodyA != nullptr && bodyA != a) deliverTriggerEntry(*bodyA, *b);
-        deliverTriggerEntry(*b, *a);
-        if (bodyB != nullptr && bodyB != b) deliverTriggerEntry(*bodyB, *a);
+        deliverContact(*a, *b);
     }
+}
+
+// Both sides of one contact see it as it stood when it began: what either side destroys while the
+// contact is being delivered is marked only once every side has had it. Otherwise the side delivered
+// first (the lower collider slot, which depends on what the slots held before) could hide the contact
+// from the other.
+void Scene::deliverContact(SceneObject& a, SceneObject& b) {
+    SceneObject* bodyA = bodyOwner(a);
+    SceneObject* bodyB = bodyOwner(b);
+    holdDestroys_ = true;
+    deliverTriggerEntry(a, b);
+    if (bodyA != nullptr && bodyA != &a) deliverTriggerEntry(*bodyA, b);
+    deliverTriggerEntry(b, a);
+    if (bodyB != nullptr && bodyB != &b) deliverTriggerEntry(*bodyB, a);
+    holdDestroys_ = false;
+    for (SceneObject* o : heldDestroys_)
+        o->destroy();
+    heldDestroys_.clear();
+}
+
+bool Scene::holdDestroy(SceneObject& object) {
+    if (holdDestroys_) heldDestroys_.push_back(&object);
+    return holdDestroys_;
 }
 
 void Scene::deliverTriggerEntry(SceneObject& object, SceneObject& other) {
@@ -242,6 +290,50 @@ void Scene::deliverTriggerEntry(SceneObject& object, SceneObject& other) {
     for (size_t i = 0; i < object.scripts_.size(); ++i) {
         Script* s = object.scripts_[i].get();
         guard(*s, "triggerEntered", [s, &other] { s->triggerEntered(other); });
+    }
+}
+
+void Scene::pointerEvents() {
+    for (size_t i = 0; i < uiObjects_.size(); ++i) {
+        SceneObject* o = uiObjects_[i];
+        if (o == nullptr || !o->ui_->pressed()) continue;
+        const Touch* touch = input_.findTouchByFinger(o->ui_->pressedBy);
+        if (touch != nullptr && touch->phase != TouchPhase::Ended && touch->phase != TouchPhase::Canceled)
+            continue;
+        o->ui_->pressedBy = -1;
+        sendMessage(*o, "OnPointerUp");
+    }
+    for (int t = 0; t < input_.touchCount(); ++t) {
+        const Touch& touch = input_.getTouch(t);
+        if (touch.phase != TouchPhase::Began) continue;
+        SceneObject* o = uiElementAt(touch.position);
+        if (o == nullptr || o->ui_->pressed()) continue;
+        o->ui_->pressedBy = touch.fingerId;
+        sendMessage(*o, "OnPointerDown");
+    }
+}
+
+// The element in front at a touch point: the lowest depth, and the later one of equal depth.
+SceneObject* Scene::uiElementAt(Vec2 pixel) const {
+    SceneObject* front = nullptr;
+    for (SceneObject* o : uiObjects_) {
+        if (o == nullptr || o->destroyed_ || !o->ui_->containsTouchPoint(o->position(), screenSize_, pixel))
+            continue;
+        if (front == nullptr || o->ui_->depth <= front->ui_->depth) front = o;
+    }
+    return front;
+}
+
+void Scene::drawUiElements() {
+    for (SceneObject* o : uiObjects_) {
+        if (o == nullptr) continue;
+        const UiElement& ui = *o->ui_;
+        const Rect r = ui.screenRect(o->position(), screenSize_);
+        gui_.setDepth(ui.depth);
+        const std::string& texture =
+            ui.pressed() && !ui.pressedTexture.empty() ? ui.pressedTexture : ui.texture;
+        if (!texture.empty()) gui_.drawTexture(r, &assets_.texture(texture));
+        if (o->uiText) gui_.label(r, o->uiText->text, ui.style.empty() ? nullptr : &assets_.style(ui.style));
     }
 }
 
@@ -268,14 +360,29 @@ void Scene::guiPasses() {
     gui_.beginFrame(screenSize_, input_.clicks());
     for (int pass = 0; pass < guiPassesPerFrame; ++pass) {
         gui_.beginPass(pass);
+        if (pass == 0) drawUiElements();
         for (size_t i = 0; i < scripts_.size(); ++i) {
             Script* s = scripts_[i];
             if (!s->started_) continue;
             gui_.setDepth(s->guiDepth);
             guard(*s, "guiPass", [s] { s->guiPass(); });
         }
+        drawNotices();
     }
     gui_.endFrame();
+}
+
+// Boxes stacked up from the bottom of the screen, in front of everything the scripts drew.
+void Scene::drawNotices() {
+    std::erase_if(notices_, [this](const Notice& n) { return clock_.time() >= n.until; });
+    const float width = screenSize_.x * 0.8f;
+    const float height = std::max(screenSize_.y / 12.0f, 24.0f);
+    float y = screenSize_.y - height * 1.5f;
+    gui_.setDepth(std::numeric_limits<int>::min());
+    for (const Notice& n : notices_) {
+        gui_.box(Rect{screenSize_.x * 0.1f, y, width, height}, n.text);
+        y -= height * 1.25f;
+    }
 }
 
 void Scene::endOfFrame() {
@@ -293,12 +400,15 @@ void Scene::endOfFrame() {
     std::erase_if(ordered_, [](const SceneObject* o) { return o == nullptr; });
     std::erase_if(scripts_, [](const Script* s) { return s == nullptr; });
     std::erase_if(bodies_, [](const SceneObject* o) { return o == nullptr; });
+    std::erase_if(uiObjects_, [](const SceneObject* o) { return o == nullptr; });
     std::erase_if(dirtyColliders_, [](const SceneObject* o) { return o == nullptr; });
 
     if (!pendingLoad_.empty()) {
         const std::string name = std::exchange(pendingLoad_, std::string());
         if (!loadSceneNow(name, &lastLoadError_)) Log::error(lastLoadError_);
     }
+    // Every preference written in this frame reaches the disk in one save.
+    prefs_.flush();
 }
 
 // Frees the object now: its slot, physics, tag entry and the list entries (nulled, compacted later).
@@ -317,6 +427,7 @@ void Scene::destroyNow(SceneObject& o) {
         c->parent_ = nullptr;
     std::replace(ordered_.begin(), ordered_.end(), &o, static_cast<SceneObject*>(nullptr));
     std::replace(bodies_.begin(), bodies_.end(), &o, static_cast<SceneObject*>(nullptr));
+    std::replace(uiObjects_.begin(), uiObjects_.end(), &o, static_cast<SceneObject*>(nullptr));
     std::replace(dirtyColliders_.begin(), dirtyColliders_.end(), &o, static_cast<SceneObject*>(nullptr));
     for (const auto& s : o.scripts_)
         std::replace(scripts_.begin(), scripts_.end(), s.get(), static_cast<Script*>(nullptr));

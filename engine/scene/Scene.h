@@ -1,6 +1,8 @@
 #pragma once
 // The loaded scene: its objects, the frame loop, and the services scripts use.
+#include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -10,6 +12,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Clock.h"
+#include "engine/core/Platform.h"
 #include "engine/core/Random.h"
 #include "engine/core/Routine.h"
 #include "engine/gui/Gui.h"
@@ -46,12 +49,33 @@ public:
     const std::vector<SceneLoadRecord>& sceneLoads() const { return sceneLoads_; }
     // The message of the last scene load that failed at the end of a frame ("" when none).
     const std::string& lastLoadError() const { return lastLoadError_; }
+    // Asks the driver to end the run after this frame (the preference store persists every write,
+    // so nothing is left to save).
     void requestQuit() { quitRequested_ = true; }
+    // A number no other Scene of this process has had: state kept in statics for one run of the
+    // game (a kind's shared instance) compares it to tell a new run from the old one.
+    uint64_t runId() const { return runId_; }
+    // The device's system language as one of the platform's language names ("English",
+    // "ChineseTraditional", "Unknown"...); the driver sets it from the locale or --language.
+    const std::string& systemLanguage() const { return systemLanguage_; }
+    void setSystemLanguage(std::string_view name) { systemLanguage_ = name; }
     bool quitRequested() const { return quitRequested_; }
+    // The platform the game believes it runs on: the build's, unless a driver or test says otherwise.
+    Platform platform() const { return platform_; }
+    void setPlatform(Platform platform) { platform_ = platform; }
+
+    // --- notices -------------------------------------------------------------------------------
+    // A short text for the player, drawn by the engine in front of every scene's GUI for
+    // kNoticeSeconds from now (problems found at start-up, such as damaged saved progress).
+    static constexpr float kNoticeSeconds = 10.0f;
+    void postNotice(std::string text);
 
     // --- the frame -----------------------------------------------------------------------------
     void runFrame(float dt);
     int guiPassesPerFrame = 1;
+    // Called at the start of every frame, before the start step: how a driver acts on the scene it
+    // runs (the app attaches its autopilot here). Empty by default.
+    std::function<void(Scene&)> beforeFrame;
     Vec2 screenSize() const { return screenSize_; }
     void setScreenSize(Vec2 size) { screenSize_ = size; }
 
@@ -66,6 +90,10 @@ public:
     void addRigidBody(SceneObject& object, const BodySettings& settings);
     // The collider belongs to the nearest body of the object or its ancestors, if any.
     void addCollider(SceneObject& object, const ColliderShape& shape, bool isTrigger);
+    // Gives the object a screen-space control: drawn before the scripts' GUI in the first pass, pressed
+    // by a touch that begins on it ("OnPointerDown" to its scripts) and let go when that touch ends
+    // ("OnPointerUp").
+    void setUiElement(SceneObject& object, const UiElement& element);
 
     SceneObject* resolve(ObjectId id) const;
     SceneObject* find(std::string_view name) const;
@@ -79,6 +107,9 @@ public:
         return nullptr;
     }
     SceneObject* mainCamera() const;
+    // The object a ray of unlimited length hits first (the object of the hit collider's body, or the
+    // collider's own object without one); nullptr on a miss. `hit` receives the physics record.
+    SceneObject* raycast(const Vec3& origin, const Vec3& direction, std::optional<RayHit>* hit = nullptr);
     void sendMessage(SceneObject& target, std::string_view message);
     // Delivers a trigger entry to `object`'s scripts (the physics step does this for every entry).
     void deliverTriggerEntry(SceneObject& object, SceneObject& other);
@@ -120,9 +151,16 @@ private:
     void startStep();
     void physicsSteps();
     void deliverEntries();
+    void deliverContact(SceneObject& a, SceneObject& b);
+    // While a contact is being delivered, destructions wait for its end; true when this one waits.
+    bool holdDestroy(SceneObject& object);
+    void pointerEvents();
+    SceneObject* uiElementAt(Vec2 pixel) const;
+    void drawUiElements();
     void frameSteps();
     void resumeRoutines();
     void guiPasses();
+    void drawNotices();
     void endOfFrame();
     void destroyNow(SceneObject& object);
     void clearScene();
@@ -154,8 +192,11 @@ private:
     std::vector<SceneObject*> pendingDestroy_;
     std::vector<SceneObject*> dirtyColliders_;
     std::vector<SceneObject*> bodies_;
+    std::vector<SceneObject*> uiObjects_;
     std::vector<RoutineSlot> routines_;
     std::vector<TriggerEntry> entries_;
+    bool holdDestroys_ = false;
+    std::vector<SceneObject*> heldDestroys_;
     TagIndex tags_;
     std::unordered_set<std::string> reportedErrors_;
     uint64_t nextCreationIndex_ = 0;
@@ -163,6 +204,14 @@ private:
     std::string pendingLoad_;
     std::string lastLoadError_;
     std::vector<SceneLoadRecord> sceneLoads_;
+    struct Notice {
+        std::string text;
+        double until;
+    };
+    std::vector<Notice> notices_;
     bool quitRequested_ = false;
+    Platform platform_ = buildPlatform();
+    uint64_t runId_;
+    std::string systemLanguage_ = "Unknown";
     Vec2 screenSize_{1280.0f, 720.0f};
 };

@@ -69,6 +69,7 @@ SceneObject& SceneBuilder::create(const ObjectDesc& desc, SceneObject* parent) {
     o.mesh = desc.mesh;
     o.text3d = desc.text3d;
     o.uiText = desc.uiText;
+    if (desc.ui) scene_.setUiElement(o, *desc.ui);
     for (const AudioSourceDesc& a : desc.audio) {
         const Ref<AudioSource> src =
             o.addAudioSource(a.clip.empty() ? nullptr : &scene_.assets().sound(a.clip));

@@ -104,7 +104,7 @@ Ref<AudioSource> SceneObject::audioSource(size_t index) {
 
 Script* SceneObject::findScript(std::string_view typeName) const {
     for (const auto& s : scripts_)
-        if (typeName == s->typeName()) return s.get();
+        if (s->scriptClass().isA(typeName)) return s.get();
     return nullptr;
 }
 
@@ -113,7 +113,7 @@ void SceneObject::sendMessage(std::string_view message) {
 }
 
 void SceneObject::destroy() {
-    if (destroyed_) return;
+    if (destroyed_ || scene_->holdDestroy(*this)) return;
     destroyed_ = true;
     scene_->pendingDestroy_.push_back(this);
     for (SceneObject* c : children_)

@@ -12,6 +12,7 @@
 #include "engine/scene/Components.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/RigidBody.h"
+#include "engine/scene/UiElement.h"
 
 class Scene;
 class Script;
@@ -77,8 +78,11 @@ public:
     std::optional<MeshRenderer> mesh;
     std::optional<TextLabel> text3d;
     std::optional<TextLabel> uiText;
+    // A screen-space control (Scene::setUiElement gives an object one).
+    const std::optional<UiElement>& ui() const { return ui_; }
 
     const std::vector<std::unique_ptr<Script>>& scripts() const { return scripts_; }
+    // The first script of that class, or of a class derived from it; nullptr when there is none.
     Script* findScript(std::string_view typeName) const;
     template <class T> T* getScript() const {
         for (const auto& s : scripts_)
@@ -114,6 +118,7 @@ private:
     std::vector<ColliderHandle> colliders_;
     std::vector<std::unique_ptr<AudioSource>> audioSources_;
     std::vector<std::unique_ptr<Script>> scripts_;
+    std::optional<UiElement> ui_;
     bool destroyed_ = false;
     bool surviveLoads_ = false;
     bool collidersDirty_ = false;

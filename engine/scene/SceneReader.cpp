@@ -150,6 +150,19 @@ TextLabel readText(const Json& j, const Location& at, const std::string& key) {
     return t;
 }
 
+UiElement readUi(const Json& j, const Location& at) {
+    expectObject(j, at, "ui");
+    expectKeys(j, {"size", "texture", "pressedTexture", "style", "depth"}, at, "ui");
+    UiElement u;
+    u.size = readValue(j, "size", u.size, at, "ui.");
+    if (u.size.x < 0.0f || u.size.y < 0.0f) fail(at, "ui.size", "expected sizes of 0 or more");
+    u.texture = readValue(j, "texture", u.texture, at, "ui.");
+    u.pressedTexture = readValue(j, "pressedTexture", u.pressedTexture, at, "ui.");
+    u.style = readValue(j, "style", u.style, at, "ui.");
+    u.depth = readValue(j, "depth", u.depth, at, "ui.");
+    return u;
+}
+
 std::vector<AudioSourceDesc> readAudio(const Json& j, const Location& at) {
     if (!j.is_array()) fail(at, "audio", "expected an array, found " + describeJson(j));
     std::vector<AudioSourceDesc> out;
@@ -194,7 +207,7 @@ ObjectDesc readObject(const Json& j, const std::string& file, const std::string&
     const Location at{file, path};
     expectKeys(j,
                {"name", "tag", "position", "rotation", "scale", "keepOnLoad", "rigidbody", "collider",
-                "camera", "mesh", "text3d", "uiText", "audio", "scripts", "children", "comment"},
+                "camera", "mesh", "text3d", "uiText", "ui", "audio", "scripts", "children", "comment"},
                at, "");
     // A note for whoever reads the data: it must be text, and the loader ignores it.
     readValue(j, "comment", std::string(), at, "");
@@ -211,6 +224,7 @@ ObjectDesc readObject(const Json& j, const std::string& file, const std::string&
     if (j.contains("mesh")) o.mesh = readMesh(j["mesh"], at);
     if (j.contains("text3d")) o.text3d = readText(j["text3d"], at, "text3d");
     if (j.contains("uiText")) o.uiText = readText(j["uiText"], at, "uiText");
+    if (j.contains("ui")) o.ui = readUi(j["ui"], at);
     if (j.contains("audio")) o.audio = readAudio(j["audio"], at);
     if (j.contains("scripts")) {
         const Json& scripts = j["scripts"];
@@ -238,7 +252,7 @@ public:
     Script* script(std::string_view path, std::string_view typeName) override {
         const ObjectDesc& o = target(path);
         for (const ScriptDesc& s : o.scripts)
-            if (s.cls->name == typeName) return nullptr;
+            if (s.cls->isA(typeName)) return nullptr;
         throw FieldError("an object with a " + std::string(typeName) + " script",
                          "\"@" + std::string(path) + "\"");
     }
@@ -282,6 +296,19 @@ void checkFields(const ObjectDesc& o, const std::string& parentPath, CheckContex
                 fail(at, field->name, e.what());
             }
         }
+    }
+    if (o.ui) {
+        const auto check = [&](const std::string& name, const char* key, const auto& lookUp) {
+            if (name.empty()) return;
+            try {
+                lookUp(name);
+            } catch (const std::exception& e) {
+                fail(at, std::string("ui.") + key, e.what());
+            }
+        };
+        check(o.ui->texture, "texture", [&](const std::string& n) { ctx.texture(n); });
+        check(o.ui->pressedTexture, "pressedTexture", [&](const std::string& n) { ctx.texture(n); });
+        check(o.ui->style, "style", [&](const std::string& n) { ctx.style(n); });
     }
     for (size_t i = 0; i < o.audio.size(); ++i) {
         if (o.audio[i].clip.empty()) continue;

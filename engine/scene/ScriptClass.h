@@ -4,6 +4,8 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/scene/FieldTraits.h"
@@ -25,18 +27,33 @@ struct MessageHandler {
 
 struct ScriptClass {
     std::string name;
+    // The script classes this one derives from, nearest first (filled by FieldTable::inherit).
+    std::vector<std::string> bases;
     std::function<std::unique_ptr<Script>()> create;
     std::vector<FieldInfo> fields;
     std::vector<MessageHandler> messages;
 
     const FieldInfo* findField(std::string_view fieldName) const;
     const MessageHandler* findMessage(std::string_view messageName) const;
+    // True for this class and for every class it derives from.
+    bool isA(std::string_view className) const;
 };
 
 // Declares the fields and messages of script class C; used inside C's static describe().
+// A derived script class starts its describe() with inherit<Base>(): it then has the base's fields and
+// messages as well, and a field or message it declares under the same name takes the base's place.
 template <class C> class FieldTable {
 public:
     explicit FieldTable(ScriptClass& cls) : cls_(cls) {}
+
+    template <class Base> FieldTable& inherit() {
+        static_assert(std::is_base_of_v<Base, C> && !std::is_same_v<Base, C>,
+                      "inherit<Base>() takes a base class of the described class");
+        cls_.bases.push_back(Base::kTypeName);
+        FieldTable<Base> base(cls_);
+        Base::describe(base);
+        return *this;
+    }
 
     template <class M> FieldTable& field(const char* name, M C::*member) {
         add<M>(name, member, false);
@@ -47,8 +64,11 @@ public:
         return *this;
     }
     FieldTable& message(const char* name, void (C::*handler)()) {
-        cls_.messages.push_back(
-            MessageHandler{name, [handler](Script& s) { (static_cast<C&>(s).*handler)(); }});
+        MessageHandler entry{name, [handler](Script& s) { (static_cast<C&>(s).*handler)(); }};
+        if (MessageHandler* same = find(cls_.messages, name))
+            *same = std::move(entry);
+        else
+            cls_.messages.push_back(std::move(entry));
         return *this;
     }
 
@@ -64,7 +84,15 @@ private:
         info.write = [member](const Script& s) {
             return FieldTraits<M>::write(static_cast<const C&>(s).*member);
         };
-        cls_.fields.push_back(std::move(info));
+        if (FieldInfo* same = find(cls_.fields, name))
+            *same = std::move(info);
+        else
+            cls_.fields.push_back(std::move(info));
+    }
+    template <class Entry> static Entry* find(std::vector<Entry>& entries, std::string_view name) {
+        for (Entry& e : entries)
+            if (e.name == name) return &e;
+        return nullptr;
     }
     ScriptClass& cls_;
 };

@@ -32,3 +32,10 @@ const MessageHandler* ScriptClass::findMessage(std::string_view messageName) con
         if (m.name == messageName) return &m;
     return nullptr;
 }
+
+bool ScriptClass::isA(std::string_view className) const {
+    if (name == className) return true;
+    for (const std::string& b : bases)
+        if (b == className) return true;
+    return false;
+}

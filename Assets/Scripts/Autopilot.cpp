@@ -1,0 +1,282 @@
+#include "Autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "Ship.h"
+#include "engine/scene/RigidBody.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+
+REGISTER_SCRIPT(Autopilot);
+
+namespace {
+
+// What the pilot knows of the game, as a player learns it.
+constexpr float kLevelSeconds = 64.0f; // the 4-second countdown, then the 60-second clock
+constexpr float kBeamSpeed = 60.0f;    // the player's beam, relative to the ship, out of the nose
+constexpr float kBeamLifetime = 1.9f;  // seconds a beam flies, a little short of its 2
+constexpr float kMuzzleAhead = 1.5f;   // where the beams leave, ahead of the ship's centre
+constexpr float kShipRadius = 1.2f;    // the ship's trigger
+constexpr float kEnemyBeamRadius = 0.9f;
+
+// How it flies.
+constexpr float kStandOff = 16.0f;          // distance it keeps from a target it shoots at
+constexpr float kCruise = 26.0f;            // top speed it asks for on the way to a target
+constexpr float kGoldSpeed = 16.0f;         // top speed through gold, slow enough to turn into the next piece
+constexpr float kHunterAlert = 30.0f;       // a mini enemy closer than this is shot first
+constexpr float kLookAhead = 1.0f;          // seconds ahead it looks for collisions
+constexpr float kDodgeAhead = 1.2f;         // seconds ahead it looks for enemy beams
+constexpr float kTurnGain = 0.6f;           // share of the heading error closed per frame step
+constexpr float kThrustCone = 0.4f;         // cosine: thrust only when the steer lies this close to the nose
+constexpr float kLastTargetReserve = 10.0f; // seconds kept in hand before the last target is shot
+constexpr float kAnywhere = std::numeric_limits<float>::max();
+const Vec3 kUp(0.0f, 1.0f, 0.0f);
+
+Vec3 flat(Vec3 v) {
+    v.y = 0.0f;
+    return v;
+}
+
+float radiusOf(const SceneObject& o) {
+    return std::max(0.5f * o.lossyScale().x, 0.5f);
+}
+
+bool alive(const SceneObject* o) {
+    return o != nullptr && !o->isDestroyed();
+}
+
+// Time of closest approach (clamped to [0, horizon]) of a point at `r` moving at `w`, and the miss
+// vector at that time.
+Vec3 closestApproach(const Vec3& r, const Vec3& w, float horizon, float& t) {
+    const float ww = glm::dot(w, w);
+    t = ww > 1e-6f ? std::clamp(-glm::dot(r, w) / ww, 0.0f, horizon) : 0.0f;
+    return r + w * t;
+}
+
+// The direction a beam leaving `from` at kBeamSpeed (plus `shooter`'s velocity) must take to meet a
+// target at `at` moving at `u`; the plain direction when no interception exists.
+Vec3 interceptDirection(const Vec3& from, const Vec3& shooter, const Vec3& at, const Vec3& u) {
+    const Vec3 r = flat(at - from);
+    const Vec3 w = flat(u - shooter);
+    // |r + w t| = s t  →  (w·w − s²) t² + 2 (r·w) t + r·r = 0
+    const float a = glm::dot(w, w) - kBeamSpeed * kBeamSpeed;
+    const float b = 2.0f * glm::dot(r, w);
+    const float c = glm::dot(r, r);
+    const float disc = b * b - 4.0f * a * c;
+    if (disc < 0.0f || std::abs(a) < 1e-6f) return glm::normalize(r + Vec3(0, 0, 1e-6f));
+    const float t = (-b - std::sqrt(disc)) / (2.0f * a);
+    const Vec3 aim = r + w * std::max(t, 0.0f);
+    return glm::length(aim) > 1e-4f ? glm::normalize(aim) : glm::normalize(r + Vec3(0, 0, 1e-6f));
+}
+
+} // namespace
+
+void Autopilot::describe(FieldTable<Autopilot>& t) {
+    t.readOnly("flown", &Autopilot::flown).readOnly("mode", &Autopilot::mode);
+}
+
+void Autopilot::sceneStart() {
+    ship = object().getScript<Ship>();
+    mode = "idle";
+}
+
+void Autopilot::frameStep() {
+    flown += deltaTime();
+    if (ship == nullptr || ship->isGameOver) {
+        mode = "idle";
+        return;
+    }
+    Plan plan;
+    const SceneObject* const hunter = nearestTagged("miniEnemy", kHunterAlert);
+    const SceneObject* const target = nearestTarget();
+    const SceneObject* const gold = nearestTagged("gold", kAnywhere);
+    const Vec3 at = object().position();
+    const float toTarget = target != nullptr ? glm::length(flat(target->position() - at)) : 1e9f;
+    const float toGold = gold != nullptr ? glm::length(flat(gold->position() - at)) : 1e9f;
+    const bool saveLastTarget = targetsLeft() == 1 && gold != nullptr && secondsLeft() > kLastTargetReserve;
+
+    if (hunter != nullptr) {
+        mode = "hunter";
+        planAttack(*hunter, plan);
+    } else if (gold != nullptr && (toGold < 0.7f * toTarget + 6.0f || saveLastTarget)) {
+        mode = "gold";
+        planGold(*gold, plan);
+    } else if (target != nullptr) {
+        mode = "attack";
+        planAttack(*target, plan);
+    } else {
+        mode = "idle";
+        plan.steer = -velocityOf(object());
+    }
+    avoidCollisions(plan);
+    if (dodgeEnemyBeams(plan)) mode = "dodge";
+    fly(plan);
+    if (shotWouldHit()) ship->Fire();
+}
+
+// Closes to the stand-off distance, matching the target's drift, and faces where a beam meets it.
+bool Autopilot::planAttack(const SceneObject& target, Plan& plan) const {
+    const Vec3 at = object().position();
+    const Vec3 v = velocityOf(object());
+    const Vec3 u = velocityOf(target);
+    const Vec3 r = flat(target.position() - at);
+    const float d = glm::length(r);
+    if (d < 1e-4f) return false;
+    const float standOff = kStandOff + radiusOf(target);
+    const float approach = std::clamp(0.9f * (d - standOff), -12.0f, kCruise);
+    plan.steer = flat(u + (r / d) * approach - v);
+    const Vec3 muzzle = at + object().forward() * kMuzzleAhead;
+    if (d < 3.0f * standOff) plan.face = interceptDirection(muzzle, v, target.position(), u);
+    return true;
+}
+
+// Flies through the piece at a speed it can still turn from.
+void Autopilot::planGold(const SceneObject& piece, Plan& plan) const {
+    const Vec3 r = flat(piece.position() - object().position());
+    const float d = glm::length(r);
+    const float speed = std::clamp(1.5f * d + 5.0f, 6.0f, kGoldSpeed);
+    plan.steer = flat((d > 1e-4f ? r / d : Vec3(0.0f)) * speed - velocityOf(object()));
+}
+
+// Anything that rams the ship costs a life: steer away from what would come within reach.
+void Autopilot::avoidCollisions(Plan& plan) const {
+    const Vec3 at = object().position();
+    const Vec3 v = velocityOf(object());
+    for (const char* tag : {"asteroid", "miniEnemy"}) {
+        for (const SceneObject* o : scene().findAllWithTag(tag)) {
+            if (!alive(o)) continue;
+            float t = 0.0f;
+            const Vec3 miss =
+                closestApproach(flat(o->position() - at), flat(velocityOf(*o) - v), kLookAhead, t);
+            const float reach = radiusOf(*o) + kShipRadius + 1.5f;
+            const float gap = glm::length(miss);
+            if (gap >= reach) continue;
+            const Vec3 away =
+                gap > 1e-3f ? -miss / gap
+                            : glm::cross(kUp, glm::normalize(flat(o->position() - at) + Vec3(1e-4f, 0, 0)));
+            plan.steer += away * (14.0f * (1.0f - t / kLookAhead) + 4.0f);
+        }
+    }
+}
+
+// An enemy beam that would pass within reach gets the ship pushed off its line.
+bool Autopilot::dodgeEnemyBeams(Plan& plan) const {
+    const Vec3 at = object().position();
+    const Vec3 v = velocityOf(object());
+    bool dodging = false;
+    for (const SceneObject* o : scene().findAllWithTag("enemy_beam")) {
+        if (!alive(o)) continue;
+        const Vec3 w = flat(velocityOf(*o) - v);
+        float t = 0.0f;
+        const Vec3 miss = closestApproach(flat(o->position() - at), w, kDodgeAhead, t);
+        if (t <= 0.0f || t >= kDodgeAhead || glm::length(miss) > kShipRadius + kEnemyBeamRadius + 1.0f)
+            continue;
+        // Off the beam's line, to the side the beam already passes on.
+        Vec3 side = glm::length(w) > 1e-3f ? glm::cross(kUp, glm::normalize(w)) : Vec3(1, 0, 0);
+        if (glm::dot(side, miss) > 0.0f) side = -side;
+        plan.steer = side * 30.0f;
+        plan.face = Vec3(0.0f);
+        dodging = true;
+    }
+    return dodging;
+}
+
+// Turns toward the wanted facing and thrusts forward or backward along the nose when that helps.
+void Autopilot::fly(const Plan& plan) const {
+    const float need = glm::length(plan.steer);
+    const Vec3 face =
+        glm::length(plan.face) > 1e-4f ? plan.face : (need > 1.5f ? plan.steer / need : Vec3(0.0f));
+    if (glm::length(face) > 1e-4f) turnToward(face);
+    if (need < 0.5f) return;
+    const float along = glm::dot(plan.steer / need, object().forward());
+    if (along > kThrustCone)
+        ship->SpeedUp();
+    else if (along < -kThrustCone)
+        ship->SpeedDown();
+}
+
+// The turn amount the ship needs to close part of the heading error before its next frame step, as
+// a joystick would give it; the ship clears the spin itself in every frame step.
+void Autopilot::turnToward(const Vec3& direction) const {
+    const Vec3 f = object().forward();
+    const Vec3 right = object().right();
+    const float error = std::atan2(glm::dot(direction, right), glm::dot(direction, f));
+    const float rate = kTurnGain * error / std::max(deltaTime(), 1e-3f);
+    const float perCall = ship->thrustTurnPower * fixedDeltaTime();
+    if (std::abs(perCall) < 1e-6f) return;
+    ship->TurnRight(rate / perCall);
+}
+
+// Fires when a beam leaving now would meet something worth a hit before it dies.
+bool Autopilot::shotWouldHit() const {
+    const Vec3 v = velocityOf(object());
+    const Vec3 muzzle = object().position() + object().forward() * kMuzzleAhead;
+    const Vec3 beam = v + object().forward() * kBeamSpeed;
+    for (const char* tag : {"asteroid", "miniEnemy", "big_enemy"}) {
+        for (const SceneObject* o : scene().findAllWithTag(tag)) {
+            if (!alive(o) || !mayShoot(*o)) continue;
+            float t = 0.0f;
+            const Vec3 miss =
+                closestApproach(flat(o->position() - muzzle), flat(velocityOf(*o) - beam), kBeamLifetime, t);
+            if (t > 0.0f && t < kBeamLifetime && glm::length(miss) < 0.8f * radiusOf(*o) + 0.1f) return true;
+        }
+    }
+    return false;
+}
+
+// The last target ends the level: it waits while gold is left and there is time to pick it up.
+bool Autopilot::mayShoot(const SceneObject& target) const {
+    if (!target.compareTag("asteroid") || targetsLeft() > 1) return true;
+    return nearestTagged("gold", kAnywhere) == nullptr || secondsLeft() <= kLastTargetReserve;
+}
+
+const SceneObject* Autopilot::nearestTarget() const {
+    const Vec3 at = object().position();
+    const SceneObject* best = nullptr;
+    float bestCost = std::numeric_limits<float>::max();
+    for (const SceneObject* o : scene().findAllWithTag("asteroid")) {
+        if (!alive(o)) continue;
+        const Vec3 r = flat(o->position() - at);
+        const float d = glm::length(r);
+        // A target behind the nose costs the turn as well as the way.
+        const float turn = d > 1e-4f ? 1.0f - glm::dot(r / d, object().forward()) : 0.0f;
+        const float cost = d + 10.0f * turn;
+        if (cost < bestCost) {
+            bestCost = cost;
+            best = o;
+        }
+    }
+    return best;
+}
+
+const SceneObject* Autopilot::nearestTagged(std::string_view tag, float within) const {
+    const Vec3 at = object().position();
+    const SceneObject* best = nullptr;
+    float bestDistance = within;
+    for (const SceneObject* o : scene().findAllWithTag(tag)) {
+        if (!alive(o)) continue;
+        const float d = glm::length(flat(o->position() - at));
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = o;
+        }
+    }
+    return best;
+}
+
+int Autopilot::targetsLeft() const {
+    int n = 0;
+    for (const SceneObject* o : scene().findAllWithTag("asteroid"))
+        n += alive(o) ? 1 : 0;
+    return n;
+}
+
+Vec3 Autopilot::velocityOf(const SceneObject& o) const {
+    return o.hasBody() ? o.body().velocity() : Vec3(0.0f);
+}
+
+float Autopilot::secondsLeft() const {
+    return kLevelSeconds - flown;
+}

@@ -1,0 +1,49 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "engine/scene/Script.h"
+
+class Ship;
+
+// A pilot for soak runs and balance measurements: flies the ship it sits on through the ship's own
+// public operations (turn, thrust, fire), as a player's controls do, from what it sees in the scene.
+// It hunts the nearest target, collects gold, shoots whatever lies in its line of fire and gets out of
+// the way of enemy beams and of anything about to ram it. It draws nothing at random, so a run is as
+// reproducible as the seed that laid the level. The app attaches it to the ship under --autopilot.
+class Autopilot : public Script {
+    SCRIPT_CLASS(Autopilot)
+
+public:
+    static void describe(FieldTable<Autopilot>& t);
+
+    void sceneStart() override;
+    void frameStep() override;
+
+private:
+    // What the ship is doing this frame step, and where it is heading.
+    struct Plan {
+        Vec3 steer{0.0f}; // wanted change of velocity
+        Vec3 face{0.0f};  // wanted facing; zero faces along `steer`
+    };
+
+    bool planAttack(const SceneObject& target, Plan& plan) const;
+    void planGold(const SceneObject& piece, Plan& plan) const;
+    void avoidCollisions(Plan& plan) const;
+    bool dodgeEnemyBeams(Plan& plan) const;
+    void fly(const Plan& plan) const;
+    void turnToward(const Vec3& direction) const;
+    bool shotWouldHit() const;
+    bool mayShoot(const SceneObject& target) const;
+
+    const SceneObject* nearestTarget() const;
+    // The nearest live object with `tag` closer than `within`, on the playfield plane.
+    const SceneObject* nearestTagged(std::string_view tag, float within) const;
+    int targetsLeft() const;
+    Vec3 velocityOf(const SceneObject& o) const;
+    float secondsLeft() const;
+
+    Ship* ship = nullptr;
+    float flown = 0.0f; // seconds since the level began
+    std::string mode;   // "attack", "hunter", "gold", "dodge" or "idle", for dumps
+};

@@ -1,0 +1,184 @@
+#include "GameOver.h"
+
+#include <cstdint>
+#include <string>
+
+#include "engine/core/MissingReference.h"
+#include "engine/gui/Gui.h"
+#include "engine/prefs/PrefStore.h"
+#include "engine/scene/Scene.h"
+
+REGISTER_SCRIPT(GameOver);
+
+namespace {
+
+constexpr const char* kBankKey = "totalGolds";
+constexpr const char* kMenuScene = "entrance";
+constexpr int kBackDepth = 3;
+constexpr int kFrontBackDepth = 2;
+constexpr int kTextDepth = 0;
+
+// The tally counts in 32-bit integers and wraps as they do, without undefined behaviour.
+int add32(int a, int b) {
+    return static_cast<int>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+int mul32(int a, int b) {
+    return static_cast<int>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
+}
+
+// "12 X 5 = 60"
+std::string product(int count, int multiplier) {
+    return std::to_string(count) + " X " + std::to_string(multiplier) + " = " +
+           std::to_string(mul32(count, multiplier));
+}
+
+GuiStyle& requireStyle(GuiStyle* style) {
+    if (style == nullptr) throw MissingReference("the results screen has no style");
+    return *style;
+}
+
+std::string caption(const char* id) {
+    return id;
+}
+
+} // namespace
+
+void GameOver::describe(FieldTable<GameOver>& t) {
+    t.field("endStyle", &GameOver::endStyle)
+        .field("adButtonStyle", &GameOver::adButtonStyle)
+        .field("backGround1", &GameOver::backGround1)
+        .field("backGround2", &GameOver::backGround2)
+        .field("goldTexture", &GameOver::goldTexture)
+        .field("kestroAdTexture", &GameOver::kestroAdTexture)
+        .field("isTimeSetted", &GameOver::isTimeSetted)
+        .readOnly("guiSpace", &GameOver::guiSpace)
+        .readOnly("guiImageSize", &GameOver::guiImageSize)
+        .readOnly("ftotal", &GameOver::ftotal)
+        .readOnly("timeConstand", &GameOver::timeConstand)
+        .readOnly("goldTime", &GameOver::goldTime)
+        .readOnly("enemyTime", &GameOver::enemyTime)
+        .readOnly("timeTime", &GameOver::timeTime)
+        .readOnly("totalTime", &GameOver::totalTime)
+        .readOnly("goldMultiplier", &GameOver::goldMultiplier)
+        .readOnly("enemyMultiplier", &GameOver::enemyMultiplier)
+        .readOnly("timeMultiplier", &GameOver::timeMultiplier)
+        .readOnly("bonusMultiplier", &GameOver::bonusMultiplier)
+        .readOnly("totalGolds", &GameOver::totalGolds)
+        .readOnly("levelBonus", &GameOver::levelBonus)
+        .readOnly("isShowingAd", &GameOver::isShowingAd)
+        .readOnly("endStylefontSize", &GameOver::endStylefontSize)
+        .readOnly("kestroAdEnabled", &GameOver::kestroAdEnabled)
+        .readOnly("kestroAdBonus", &GameOver::kestroAdBonus)
+        .readOnly("adWatched", &GameOver::adWatched)
+        .readOnly("adBonus", &GameOver::adBonus)
+        .readOnly("subTotal", &GameOver::subTotal)
+        .field("goldSound", &GameOver::goldSound)
+        .readOnly("countDownGolds", &GameOver::countDownGolds);
+}
+
+void GameOver::Setter(const float imageSize, const Texture* const endBack1, const Texture* const endBack2,
+                      const Texture* const kestroAdBack, const Texture* const goldT, GuiStyle* const styleEnd,
+                      const int goldM, const int enemyM, const int timeM, const int bunusM,
+                      GuiStyle* const adStyle, const AudioClip* const gSound) {
+    GuiStyle& style = requireStyle(styleEnd);
+    if (style.fontSize % 2 != 0) style.fontSize += 1;
+    endStyle = styleEnd;
+    goldSound = gSound;
+    guiSpace = imageSize * 0.5f;
+    guiImageSize = imageSize;
+    kestroAdTexture = kestroAdBack;
+    backGround1 = endBack1;
+    backGround2 = endBack2;
+    goldTexture = goldT;
+    adButtonStyle = adStyle;
+    timeMultiplier = timeM;
+    bonusMultiplier = bunusM;
+    goldMultiplier = goldM;
+    enemyMultiplier = enemyM;
+}
+
+void GameOver::SetStart() {
+    totalGolds = prefs().getInt(kBankKey);
+    goldTime = timeConstand;
+    enemyTime = 2 * timeConstand;
+    timeTime = 3 * timeConstand;
+    totalTime = 4 * timeConstand;
+}
+
+// Timers run down by the frame delta in every pass, so extra passes per frame reveal faster.
+void GameOver::UpdateTimes() {
+    for (float* const timer : {&goldTime, &enemyTime, &timeTime, &totalTime})
+        if (*timer > 0.0f) *timer -= deltaTime();
+}
+
+void GameOver::EndShow(const int goldNumber, const int enemyKilled, const int timeLeft) {
+    UpdateTimes();
+    drawBackdrops();
+    GuiStyle& style = requireStyle(endStyle);
+    drawTitle(style, timeLeft);
+    if (goldTime <= 0.0f) drawRow(1, "Gold", product(goldNumber, goldMultiplier));
+    if (enemyTime <= 0.0f) drawRow(2, "Enemy", product(enemyKilled, enemyMultiplier));
+    if (timeTime <= 0.0f) drawRow(3, "Time", product(timeLeft, timeMultiplier));
+    if (totalTime <= 0.0f) tally(goldNumber, enemyKilled, timeLeft);
+    drawButtons(style);
+}
+
+// Two backdrops over the whole screen, behind everything else the screen draws.
+void GameOver::drawBackdrops() {
+    const Rect screen{0, 0, static_cast<float>(gui().screenWidth()),
+                      static_cast<float>(gui().screenHeight())};
+    gui().setDepth(kBackDepth);
+    gui().drawTexture(screen, backGround1);
+    gui().setDepth(kFrontBackDepth);
+    gui().drawTexture(screen, backGround2);
+    gui().setDepth(kTextDepth);
+}
+
+// The title at twice the rows' size; the rows then read middle left at the style's own size.
+void GameOver::drawTitle(GuiStyle& style, const int timeLeft) {
+    style.fontSize *= 2;
+    style.alignment = TextAnchor::MiddleCenter;
+    gui().label(Rect{0, 0, static_cast<float>(gui().screenWidth()), guiImageSize},
+                caption(timeLeft < 1 ? "Game Over" : "Level Completed"), endStyle);
+    style.fontSize /= 2;
+    style.alignment = TextAnchor::MiddleLeft;
+}
+
+// Row k: its caption from a fifth of the width, its value from 0.57 of it, one row pitch apart.
+void GameOver::drawRow(const float k, const char* const captionId, const std::string& value) {
+    const int w = gui().screenWidth();
+    const float y = guiImageSize + k * guiSpace;
+    const float width = static_cast<float>(w / 3);
+    if (captionId != nullptr)
+        gui().label(Rect{static_cast<float>(w / 5), y, width, guiSpace}, caption(captionId), endStyle);
+    gui().label(Rect{0.57f * static_cast<float>(w), y, width, guiSpace}, value, endStyle);
+}
+
+// Every pass from the total on recomputes the winnings from its arguments and writes the same sum of
+// the bank read once at SetStart: the level is banked once, however many passes follow.
+void GameOver::tally(const int goldNumber, const int enemyKilled, const int timeLeft) {
+    if (timeLeft > 0) {
+        levelBonus = bonusMultiplier;
+        drawRow(4, "Bonus", std::to_string(levelBonus));
+    }
+    const int winnings = add32(add32(mul32(goldNumber, goldMultiplier), mul32(enemyKilled, enemyMultiplier)),
+                               add32(mul32(timeLeft, timeMultiplier), levelBonus));
+    ftotal = add32(totalGolds, winnings);
+    prefs().setInt(kBankKey, ftotal);
+    drawRow(5.5f, "Sub Total", std::to_string(winnings));
+    drawRow(7, "Total", std::to_string(totalGolds) + " + " + std::to_string(winnings));
+    drawRow(8, nullptr, "=" + std::to_string(ftotal));
+}
+
+// The buttons at one and a half times the rows' size, shown from the first pass whatever the timers.
+void GameOver::drawButtons(GuiStyle& style) {
+    const float w = static_cast<float>(gui().screenWidth());
+    const float h = static_cast<float>(gui().screenHeight());
+    const float i = guiImageSize;
+    style.fontSize = static_cast<int>(style.fontSize * 1.5);
+    if (gui().button(Rect{w - 4 * i, h - i, 4 * i, i}, caption("Replay"), endStyle))
+        scene().loadScene(scene().sceneName());
+    if (gui().button(Rect{guiSpace, h - i, 2 * i, i}, caption("Main"), endStyle))
+        scene().loadScene(kMenuScene);
+    style.fontSize = static_cast<int>(style.fontSize / 1.5);
+}

@@ -1,0 +1,34 @@
+#pragma once
+#include "engine/gui/GuiStyle.h"
+#include "engine/gui/Texture.h"
+#include "engine/scene/Script.h"
+
+// The main menu: a full-screen picture, three full-width buttons stacked about the middle of the
+// screen (play, how to play, calibration) and Exit in the bottom left corner.
+class entranceButtons : public Script {
+    SCRIPT_CLASS(entranceButtons)
+
+public:
+    GuiStyle* btnStyle = nullptr;
+
+private:
+    bool XorY = false;
+    float cSpaces = 0.0f;
+    float cBtnsWidth = 0.0f;
+    float cBtnHeight = 0.0f;
+
+public:
+    const Texture* backGround = nullptr;
+
+    static void describe(FieldTable<entranceButtons>& t) {
+        t.field("btnStyle", &entranceButtons::btnStyle)
+            .readOnly("XorY", &entranceButtons::XorY)
+            .readOnly("cSpaces", &entranceButtons::cSpaces)
+            .readOnly("cBtnsWidth", &entranceButtons::cBtnsWidth)
+            .readOnly("cBtnHeight", &entranceButtons::cBtnHeight)
+            .field("backGround", &entranceButtons::backGround);
+    }
+
+    void sceneStart() override;
+    void guiPass() override;
+};

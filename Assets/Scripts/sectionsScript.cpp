@@ -1,0 +1,171 @@
+#include "sectionsScript.h"
+
+#include <string>
+
+#include "MenuGui.h"
+#include "engine/gui/Gui.h"
+#include "engine/prefs/PrefStore.h"
+#include "engine/scene/Scene.h"
+
+REGISTER_SCRIPT(sectionsScript);
+
+void sectionsScript::describe(FieldTable<sectionsScript>& t) {
+    t.readOnly("scrollPos2", &sectionsScript::scrollPos2)
+        .readOnly("scrollPos", &sectionsScript::scrollPos)
+        .readOnly("spaceBetweenButtons", &sectionsScript::spaceBetweenButtons)
+        .readOnly("buttonWidth", &sectionsScript::buttonWidth)
+        .readOnly("buttonHeight", &sectionsScript::buttonHeight)
+        .field("button1", &sectionsScript::button1)
+        .field("button2", &sectionsScript::button2)
+        .field("button3", &sectionsScript::button3)
+        .field("button4", &sectionsScript::button4)
+        .field("kilitStyle", &sectionsScript::kilitStyle)
+        .field("btnBackStyle", &sectionsScript::btnBackStyle)
+        .field("totalGoldStyle", &sectionsScript::totalGoldStyle)
+        .field("rightButtonStyle", &sectionsScript::rightButtonStyle)
+        .field("leftButtonStyle", &sectionsScript::leftButtonStyle)
+        .field("kestroAdStyle", &sectionsScript::kestroAdStyle)
+        .field("kestroAdTexture", &sectionsScript::kestroAdTexture)
+        .field("backGround", &sectionsScript::backGround)
+        .field("unlockBack", &sectionsScript::unlockBack)
+        .field("kestroAdBack", &sectionsScript::kestroAdBack)
+        .readOnly("guiSpace", &sectionsScript::guiSpace)
+        .readOnly("guiImageSize", &sectionsScript::guiImageSize)
+        .readOnly("cSpaces", &sectionsScript::cSpaces)
+        .readOnly("cBtnsWidth", &sectionsScript::cBtnsWidth)
+        .readOnly("cBtnHeight", &sectionsScript::cBtnHeight)
+        .readOnly("level2Cost", &sectionsScript::level2Cost)
+        .readOnly("level3Cost", &sectionsScript::level3Cost)
+        .readOnly("level4Cost", &sectionsScript::level4Cost)
+        .readOnly("levelNumber", &sectionsScript::levelNumber)
+        .readOnly("unLockMode", &sectionsScript::unLockMode)
+        .readOnly("unlockLevelNo", &sectionsScript::unlockLevelNo)
+        .readOnly("unlockCost", &sectionsScript::unlockCost)
+        .readOnly("needSomeGold", &sectionsScript::needSomeGold)
+        .readOnly("adWatched", &sectionsScript::adWatched)
+        .readOnly("adFontSize", &sectionsScript::adFontSize)
+        .field("goldSound", &sectionsScript::goldSound);
+}
+
+void sectionsScript::created() {
+    const Vec2 screen = scene().screenSize();
+    const float w = float(int(screen.x));
+    const float h = float(int(screen.y));
+    spaceBetweenButtons = 0.02f * w;
+    buttonWidth = 0.18f * w;
+    buttonHeight = 0.62f * h;
+    level2Cost = 2500;
+    level3Cost = 5000;
+    level4Cost = 7500;
+    scrollPos = Vec2(0.0f);
+    adFontSize = 20;
+}
+
+void sectionsScript::sceneStart() {
+    loadLevelNumber();
+    const int w = int(scene().screenSize().x);
+    cSpaces = 0.01875f * float(w);
+    cBtnsWidth = 0.25f * float(w);
+    cBtnHeight = 0.1f * float(int(scene().screenSize().y));
+    requireStyle(btnBackStyle, "btnBackStyle").fontSize = fontSizeFromWidth(0.05f, w);
+    requireStyle(totalGoldStyle, "totalGoldStyle").fontSize = fontSizeFromWidth(0.025f, w);
+    requireStyle(kilitStyle, "kilitStyle").fontSize = fontSizeFromWidth(0.02f, w);
+    guiImageSize = 0.38f * float(w);
+    requireStyle(kestroAdStyle, "kestroAdStyle").fontSize = fontSizeFromWidth(0.024f, w);
+}
+
+void sectionsScript::loadLevelNumber() {
+    levelNumber = prefs().getInt("levelNumber");
+}
+
+void sectionsScript::frameStep() {
+    if (!adWatched) return;
+    adWatched = false;
+    startRoutine(GoldSounds());
+}
+
+Routine sectionsScript::GoldSounds() {
+    return countUpGold(scene(), goldSound);
+}
+
+void sectionsScript::UnlockLevel(int cost, int levelNo) {
+    unLockMode = true;
+    unlockCost = cost;
+    // Outside a dialog unlockLevelNo is always 0, so a level the bank does not cover reads as none.
+    if (prefs().getInt("totalGolds") >= cost) unlockLevelNo = levelNo;
+}
+
+void sectionsScript::levelButton(int level, float x, GuiStyle* picture, const char* field, int cost) {
+    const Rect r{x, 0.2f * float(gui().screenHeight()), buttonWidth, buttonHeight};
+    if (!needSomeGold && gui().button(r, "", &requireStyle(picture, field))) {
+        if (level == 1 || levelNumber >= level)
+            scene().loadScene("level" + std::to_string(level));
+        else
+            UnlockLevel(cost, level);
+    }
+    // The lock lies on the level's button, which takes the press.
+    if (level > 1 && levelNumber <= level - 1)
+        gui().button(r, std::to_string(cost), &requireStyle(kilitStyle, "kilitStyle"));
+}
+
+void sectionsScript::guiPass() {
+    const int W = gui().screenWidth();
+    const int H = gui().screenHeight();
+    const float centre = float(W / 2);
+    const float s = spaceBetweenButtons;
+    const float bw = buttonWidth;
+    GuiStyle& back = requireStyle(btnBackStyle, "btnBackStyle");
+
+    if (unLockMode) {
+        unlockDialog(back);
+    } else {
+        levelButton(1, centre - 1.5f * s - 2.0f * bw, button1, "button1", 0);
+        levelButton(2, centre - 0.5f * s - bw, button2, "button2", level2Cost);
+        levelButton(3, centre + 0.5f * s, button3, "button3", level3Cost);
+        levelButton(4, centre + 1.5f * s + bw, button4, "button4", level4Cost);
+    }
+    gui().drawTexture(Rect{0, 0, float(W), float(H)}, &requireTexture(backGround, "backGround"));
+    if (gui().button(Rect{cSpaces, float(H) - cBtnHeight, cBtnsWidth, cBtnHeight}, " " + loc("Back"), &back))
+        scene().loadScene("shipselect");
+    GuiStyle& gold = requireStyle(totalGoldStyle, "totalGoldStyle");
+    const float L = guiImageSize;
+    gui().label(Rect{centre - 0.25f * L, 0, 0.5f * L, 3.6f * float(gold.fontSize)},
+                std::to_string(prefs().getInt("totalGolds")), &gold);
+}
+
+void sectionsScript::unlockDialog(GuiStyle& style) {
+    const int W = gui().screenWidth();
+    const int H = gui().screenHeight();
+    const float h = cBtnHeight;
+    const float left = float(W / 3);
+    const float top = float(2 * H / 3);
+    gui().drawTexture(Rect{float(W / 4), float(H / 4), float(W / 2), float(H / 2)},
+                      &requireTexture(unlockBack, "unlockBack"));
+
+    const int size = style.fontSize;
+    const std::string font = style.font;
+    style.font = GuiStyle::kDefaultFont;
+    style.fontSize = 3 * size / 4;
+    style.alignment = TextAnchor::MiddleCenter;
+    gui().button(Rect{left, top - 3.0f * h, float(W / 3), h}, loc("Unlock"), &style);
+    gui().button(Rect{left, top - 2.0f * h, float(W / 4), h},
+                 unlockLevelNo >= 2 ? loc("Level") + " " + std::to_string(unlockLevelNo)
+                                    : loc("More Golds Needed!"),
+                 &style);
+    style.fontSize = size;
+    style.font = font;
+
+    if (gui().button(Rect{left, top - h, float(W / 3), h}, "<" + loc("OK") + ">", &style)) {
+        unLockMode = false;
+        // A dialog that named no level sells nothing, whatever the bank holds by now.
+        const int bank = prefs().getInt("totalGolds");
+        if (bank >= unlockCost && unlockLevelNo >= 2) {
+            prefs().setInt("totalGolds", bank - unlockCost);
+            prefs().setInt("levelNumber", unlockLevelNo);
+            unlockLevelNo = 0;
+            unlockCost = 0;
+            loadLevelNumber();
+        }
+    }
+    style.alignment = TextAnchor::UpperLeft;
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The platform the game runs on. The numbers are fixed ids that game code may compare with
+// (Android is 11); the names are what the command line and dumps use.
+#include <optional>
+#include <string_view>
+
+enum class Platform : int {
+    MacDesktop = 1,
+    WindowsDesktop = 2,
+    Android = 11,
+    LinuxDesktop = 13,
+    Web = 17,
+};
+
+// The platform this build was made for.
+Platform buildPlatform();
+// "macos", "windows", "android", "linux", "web".
+const char* platformName(Platform platform);
+std::optional<Platform> parsePlatformName(std::string_view name);

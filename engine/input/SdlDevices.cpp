@@ -1,0 +1,166 @@
+#include "engine/input/SdlDevices.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+
+namespace {
+
+// The key of each gamepad input, in the order of SdlDevices::PadInput.
+constexpr const char* kPadKeys[SdlDevices::kInputs] = {"Space", "Up",   "Escape", "Escape", "Up",
+                                                       "Down",  "Left", "Right",  "Up",     "Space"};
+constexpr float kStickDeadZone = 0.1f;
+constexpr float kStickFullTilt = 0.6f;
+constexpr float kTriggerDown = 0.5f;
+// A device held up in landscape: its y axis carries most of gravity, x is level.
+const Vec3 kHeldUp(0.0f, -0.8f, -0.6f);
+
+Vec3 fromSdlAcceleration(const float metresPerSecond2[3]) {
+    return -Vec3(metresPerSecond2[0], metresPerSecond2[1], metresPerSecond2[2]) / SDL_STANDARD_GRAVITY;
+}
+
+float axisValue(Sint16 raw) {
+    return std::clamp(float(raw) / 32767.0f, -1.0f, 1.0f);
+}
+
+// The gamepad buttons that act as keys.
+struct ButtonInput {
+    SDL_GameControllerButton button;
+    SdlDevices::PadInput input;
+};
+constexpr ButtonInput kButtons[] = {
+    {SDL_CONTROLLER_BUTTON_A, SdlDevices::kA},
+    {SDL_CONTROLLER_BUTTON_B, SdlDevices::kB},
+    {SDL_CONTROLLER_BUTTON_BACK, SdlDevices::kBack},
+    {SDL_CONTROLLER_BUTTON_START, SdlDevices::kStart},
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, SdlDevices::kUp},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, SdlDevices::kDown},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, SdlDevices::kLeft},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SdlDevices::kRight},
+};
+
+} // namespace
+
+SdlDevices::SdlDevices() {
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR) != 0) {
+        Log::warning(std::string("no gamepads or motion sensors (") + SDL_GetError() + ")");
+        return;
+    }
+    subsystems_ = true;
+    for (int i = 0; i < SDL_NumSensors() && accelerometer_ == nullptr; ++i)
+        if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) accelerometer_ = SDL_SensorOpen(i);
+}
+
+SdlDevices::~SdlDevices() {
+    for (const Pad& pad : pads_)
+        SDL_GameControllerClose(pad.controller);
+    if (accelerometer_ != nullptr) SDL_SensorClose(accelerometer_);
+    if (subsystems_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR);
+}
+
+SdlDevices::Pad* SdlDevices::findPad(int32_t instanceId) {
+    const auto it = std::find_if(pads_.begin(), pads_.end(),
+                                 [instanceId](const Pad& p) { return p.instanceId == instanceId; });
+    return it == pads_.end() ? nullptr : &*it;
+}
+
+void SdlDevices::open(int deviceIndex) {
+    SDL_GameController* const controller = SDL_GameControllerOpen(deviceIndex);
+    if (controller == nullptr) {
+        Log::warning(std::string("a gamepad could not be opened: ") + SDL_GetError());
+        return;
+    }
+    const int32_t id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+    if (findPad(id) != nullptr) {
+        SDL_GameControllerClose(controller);
+        return;
+    }
+    const bool accel = SDL_GameControllerHasSensor(controller, SDL_SENSOR_ACCEL) == SDL_TRUE &&
+                       SDL_GameControllerSetSensorEnabled(controller, SDL_SENSOR_ACCEL, SDL_TRUE) == 0;
+    pads_.push_back(Pad{controller, id, {}, 0.0f, accel});
+    Log::info(std::string("gamepad connected: ") + SDL_GameControllerName(controller));
+}
+
+void SdlDevices::close(int32_t instanceId, Input& input) {
+    Pad* const pad = findPad(instanceId);
+    if (pad == nullptr) return;
+    SDL_GameControllerClose(pad->controller);
+    pads_.erase(pads_.begin() + (pad - pads_.data()));
+    for (int i = 0; i < kInputs; ++i)
+        syncKey(PadInput(i), input);
+}
+
+void SdlDevices::setHeld(Pad& pad, PadInput which, bool down, Input& input) {
+    if (pad.held[which] == down) return;
+    pad.held[which] = down;
+    syncKey(which, input);
+}
+
+void SdlDevices::syncKey(PadInput which, Input& input) const {
+    const std::string_view key = kPadKeys[which];
+    bool held = false;
+    for (const Pad& pad : pads_)
+        for (int i = 0; i < kInputs; ++i)
+            held = held || (pad.held[i] && key == kPadKeys[i]);
+    if (held != input.getKey(key)) input.setKey(key, held);
+}
+
+void SdlDevices::handle(const SDL_Event& event, Input& input) {
+    switch (event.type) {
+    case SDL_CONTROLLERDEVICEADDED:
+        open(event.cdevice.which);
+        break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        close(event.cdevice.which, input);
+        break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+        Pad* const pad = findPad(event.cbutton.which);
+        if (pad == nullptr) break;
+        for (const ButtonInput& b : kButtons)
+            if (b.button == event.cbutton.button)
+                setHeld(*pad, b.input, event.type == SDL_CONTROLLERBUTTONDOWN, input);
+        break;
+    }
+    case SDL_CONTROLLERAXISMOTION: {
+        Pad* const pad = findPad(event.caxis.which);
+        if (pad == nullptr) break;
+        const float value = axisValue(event.caxis.value);
+        if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) pad->stickX = value;
+        if (event.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT)
+            setHeld(*pad, kLeftTrigger, value > kTriggerDown, input);
+        if (event.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT)
+            setHeld(*pad, kRightTrigger, value > kTriggerDown, input);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void SdlDevices::update(Input& input) const {
+    for (const Pad& pad : pads_) {
+        if (std::fabs(pad.stickX) >= kStickDeadZone) {
+            input.setAcceleration(Vec3(kStickFullTilt * pad.stickX, kHeldUp.y, kHeldUp.z));
+            return;
+        }
+    }
+    float data[3] = {0.0f, 0.0f, 0.0f};
+    if (accelerometer_ != nullptr && SDL_SensorGetData(accelerometer_, data, 3) == 0) {
+        input.setAcceleration(fromSdlAcceleration(data));
+        return;
+    }
+    for (const Pad& pad : pads_) {
+        if (pad.hasAccelerometer &&
+            SDL_GameControllerGetSensorData(pad.controller, SDL_SENSOR_ACCEL, data, 3) == 0) {
+            input.setAcceleration(fromSdlAcceleration(data));
+            return;
+        }
+    }
+    if (!pads_.empty()) input.setAcceleration(kHeldUp);
+}

@@ -1,0 +1,70 @@
+#pragma once
+// Gamepads and motion sensors through SDL, fed into the Input state of a windowed run.
+//
+// Gamepads (SDL_GameController, SDL's mapping database, plugged in and out at any time) reach the game
+// as the keys the ship templates already name:
+//   A, right trigger -> "Space"     B, left trigger -> "Up"     Back, Start -> "Escape"
+//   d-pad            -> "Up", "Down", "Left", "Right"
+// A key stays held while any gamepad input mapped to it is held (a trigger past half way).
+//
+// Tilt, in units of gravity with the game's axes (a device lying flat, screen up, reads (0, 0, -1);
+// tilting its right edge down makes x positive, its top edge down makes y positive). SDL reports
+// m/s^2 pointing away from the earth in the device's natural orientation (x right, y up, z out of the
+// screen), so a reading is -SDL / SDL_STANDARD_GRAVITY; the axes do not follow the screen's rotation,
+// which calibration accounts for. The sources, first one that applies:
+//   1. a gamepad's left stick past its dead zone (0.1 of its travel): x = 0.6 x stick (full deflection
+//      reads 0.6 g), as a device held up with its y axis carrying gravity: (0.6 s, -0.8, -0.6);
+//   2. the device's accelerometer (phones and tablets);
+//   3. the accelerometer of a gamepad with motion sensors;
+//   4. any gamepad at rest: (0, -0.8, -0.6), so calibration with a gamepad settles on the x axis;
+//   5. none: the Input's reading is left as it is ((0, 0, -1) unless scripted).
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+union SDL_Event;
+struct _SDL_GameController;
+struct _SDL_Sensor;
+class Input;
+
+class SdlDevices {
+public:
+    // Opens the gamepad and sensor subsystems and the device's accelerometer; without them the game
+    // goes on with keys and touches (one warning).
+    SdlDevices();
+    ~SdlDevices();
+    SdlDevices(const SdlDevices&) = delete;
+    SdlDevices& operator=(const SdlDevices&) = delete;
+
+    // Gamepads coming and going, buttons and triggers.
+    void handle(const SDL_Event& event, Input& input);
+    // After a frame's events: the tilt reading from the first source that applies.
+    void update(Input& input) const;
+
+    size_t gamepadCount() const { return pads_.size(); }
+
+    // Gamepad inputs that act as keys.
+    enum PadInput { kA, kB, kBack, kStart, kUp, kDown, kLeft, kRight, kLeftTrigger, kRightTrigger, kInputs };
+
+private:
+    struct Pad {
+        _SDL_GameController* controller;
+        int32_t instanceId;
+        std::array<bool, kInputs> held;
+        float stickX;
+        bool hasAccelerometer;
+    };
+
+    Pad* findPad(int32_t instanceId);
+    void open(int deviceIndex);
+    void close(int32_t instanceId, Input& input);
+    void setHeld(Pad& pad, PadInput which, bool down, Input& input);
+    // Sets the key of one gamepad input from every pad's state.
+    void syncKey(PadInput which, Input& input) const;
+
+    bool subsystems_ = false;
+    _SDL_Sensor* accelerometer_ = nullptr;
+    std::vector<Pad> pads_;
+};

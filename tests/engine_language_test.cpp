@@ -1,0 +1,85 @@
+// The device locale as the platform's language names, and --language in place of it.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "RunProspector.h"
+#include "engine/app/SystemLanguage.h"
+
+namespace {
+
+struct LocaleCase {
+    const char* language;
+    const char* region;
+    const char* name;
+};
+
+} // namespace
+
+TEST(SystemLanguage, LocalesMapToTheTableNamesByLanguageAndScriptOrRegion) {
+    const LocaleCase cases[] = {
+        {"tr", "TR", "Turkish"},
+        {"en", "US", "English"},
+        {"en", "", "English"},
+        {"EN", "gb", "English"},
+        {"pt", "BR", "Portuguese"},
+        {"nb", "NO", "Norwegian"},
+        {"nn", "", "Norwegian"},
+        {"no", "", "Norwegian"},
+        {"he", "IL", "Hebrew"},
+        {"iw", "", "Hebrew"},
+        {"fo", "", "Faroese"},
+        {"eu", "ES", "Basque"},
+        {"zh", "TW", "ChineseTraditional"},
+        {"zh", "HK", "ChineseTraditional"},
+        {"zh", "MO", "ChineseTraditional"},
+        {"zh-Hant", "", "ChineseTraditional"},
+        {"zh_Hant_SG", "", "ChineseTraditional"},
+        {"zh", "CN", "ChineseSimplified"},
+        {"zh", "SG", "ChineseSimplified"},
+        {"zh", "", "ChineseSimplified"},
+        {"zh-Hans-HK", "", "ChineseSimplified"},
+        // Outside the table's 42 columns: a name of their own.
+        {"hi", "IN", "Hindi"},
+        {"sr", "RS", "SerboCroatian"},
+        {"hr", "", "SerboCroatian"},
+        // No name at all.
+        {"sw", "KE", ""},
+        {"C", "", ""},
+        {"", "", ""},
+    };
+    for (const LocaleCase& c : cases)
+        EXPECT_EQ(SystemLanguage::nameOf(c.language, c.region), c.name) << c.language << "_" << c.region;
+}
+
+TEST(SystemLanguage, ThePreferenceListGivesItsFirstNamedLocaleOrUnknown) {
+    const SDL_Locale swahiliThenFrench[] = {{"sw", "KE"}, {"fr", nullptr}, {"de", "DE"}, {nullptr, nullptr}};
+    const SDL_Locale hindiThenEnglish[] = {{"hi", "IN"}, {"en", "US"}, {nullptr, nullptr}};
+    const SDL_Locale unnamed[] = {{"sw", nullptr}, {nullptr, nullptr}};
+    const SDL_Locale empty[] = {{nullptr, nullptr}};
+    EXPECT_EQ(SystemLanguage::fromLocales(swahiliThenFrench), "French");
+    EXPECT_EQ(SystemLanguage::fromLocales(hindiThenEnglish), "Hindi");
+    EXPECT_EQ(SystemLanguage::fromLocales(unnamed), "Unknown");
+    EXPECT_EQ(SystemLanguage::fromLocales(empty), "Unknown");
+    EXPECT_EQ(SystemLanguage::fromLocales(nullptr), "Unknown");
+}
+
+TEST(BlackBoxEngine, LanguageOptionSetsTheDeviceLanguageAndWarnsOfAnUnknownName) {
+    using Json = nlohmann::json;
+    const auto run = [](const char* language) {
+        const ProspectorRun r =
+            runProspector({"--headless", "--data", PROSPECTOR_FIXTURES, "--scene", "plain", "--frames", "1",
+                           "--language", language, "--dump", "-"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        return Json::parse(r.out);
+    };
+    const Json turkish = run("Turkish");
+    EXPECT_EQ(turkish["language"], "Turkish");
+    EXPECT_EQ(turkish["log"], Json::array());
+
+    const Json typo = run("Turkis");
+    EXPECT_EQ(typo["language"], "Turkis");
+    ASSERT_EQ(typo["log"].size(), 1u);
+    EXPECT_EQ(typo["log"][0]["level"], "warning");
+    EXPECT_NE(typo["log"][0]["text"].get<std::string>().find("\"Turkis\""), std::string::npos);
+}
