@@ -30,6 +30,10 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
             c.version = true;
         } else if (a == "--headless") {
             c.headless = true;
+        } else if (a == "--fullscreen") {
+            c.fullscreen = true;
+        } else if (a == "--mute") {
+            c.mute = true;
         } else if (a == "--scene") {
             c.scene = value();
         } else if (a == "--frames") {
@@ -75,6 +79,9 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
 const char* CommandLine::usage() {
     return "usage: prospector [options]\n"
            "  (no options)        play in a window, starting at the entrance\n"
+           "  --fullscreen        play in desktop full screen (kept for later runs; F11 or Alt+Enter "
+           "switch)\n"
+           "  --mute              play without sound (kept for later runs; M switches)\n"
            "  --headless          run without a window and exit after --frames frames\n"
            "  --scene NAME        scene to start in (default: entrance)\n"
            "  --frames N          frames to run headless (default 600)\n"
