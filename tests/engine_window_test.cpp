@@ -18,7 +18,8 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path scratchFolder(const std::string& name) {
-    const fs::path dir = fs::temp_directory_path() / ("prospector-" + name + "-" + std::to_string(::getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("prospector-" + name + "-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;
@@ -52,8 +53,9 @@ TEST(Settings, RoundTripThroughTheFileBesideTheProgress) {
     EXPECT_TRUE(again.muted());
     EXPECT_EQ(again.effectsVolume(), 40);
     EXPECT_EQ(again.musicVolume(), 100) << "volumes are percentages";
-    EXPECT_EQ(nlohmann::json::parse(readText(path)),
-              nlohmann::json::parse(R"({"effectsVolume": 40, "fullscreen": 1, "musicVolume": 100, "muted": 1})"));
+    EXPECT_EQ(
+        nlohmann::json::parse(readText(path)),
+        nlohmann::json::parse(R"({"effectsVolume": 40, "fullscreen": 1, "musicVolume": 100, "muted": 1})"));
     fs::remove_all(dir);
 }
 
@@ -118,7 +120,8 @@ protected:
         SDL_PushEvent(&event);
     }
     bool windowIsFullscreen() const {
-        return (SDL_GetWindowFlags(run->window()) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+        return (SDL_GetWindowFlags(run->window()) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+               SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
 
     std::unique_ptr<Scene> scene;
@@ -137,8 +140,12 @@ TEST_F(WindowHabits, PausingFreezesTheFramesTheClockAndTheSoundUntilTheWindowCom
         Event resume;
     };
     const Case cases[] = {
-        {"focus", {SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST}, {SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_GAINED}},
-        {"minimise", {SDL_WINDOWEVENT, SDL_WINDOWEVENT_MINIMIZED}, {SDL_WINDOWEVENT, SDL_WINDOWEVENT_RESTORED}},
+        {"focus",
+         {SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST},
+         {SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_GAINED}},
+        {"minimise",
+         {SDL_WINDOWEVENT, SDL_WINDOWEVENT_MINIMIZED},
+         {SDL_WINDOWEVENT, SDL_WINDOWEVENT_RESTORED}},
         {"background", {SDL_APP_WILLENTERBACKGROUND, 0}, {SDL_APP_DIDENTERFOREGROUND, 0}},
     };
     const auto send = [this](const Event& e) {

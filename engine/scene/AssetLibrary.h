@@ -32,8 +32,9 @@ public:
     const Texture& texture(std::string_view name);
     const AudioClip& sound(std::string_view name);
 
-    // The whole file at a path relative to the data folder; throws naming the path.
+    // The whole file at a path relative to the data folder, through AssetFile; throws naming the path.
     std::string readFile(const std::string& relativePath) const;
+    bool fileExists(const std::string& relativePath) const;
 
 private:
     struct Generation {
