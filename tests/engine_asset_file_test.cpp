@@ -45,7 +45,9 @@ TEST_F(AssetFileTest, ReadsWholeFilesByteForByte) {
 TEST_F(AssetFileTest, WhatCannotBeReadIsAnErrorNamingTheFile) {
     EXPECT_FALSE(AssetFile::exists(path("missing.json")));
     EXPECT_FALSE(AssetFile::exists(path("folder.json")));
-    EXPECT_EQ(failure(path("missing.json"), "Assets/Scenes/missing.json").rfind("Assets/Scenes/missing.json: ", 0), 0u);
+    EXPECT_EQ(
+        failure(path("missing.json"), "Assets/Scenes/missing.json").rfind("Assets/Scenes/missing.json: ", 0),
+        0u);
     EXPECT_EQ(failure(path("folder.json")).rfind(path("folder.json") + ": cannot be read", 0), 0u);
     std::ofstream(path("huge.bin")).close();
     fs::resize_file(path("huge.bin"), AssetFile::kMaxBytes + 1);
