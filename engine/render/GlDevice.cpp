@@ -66,7 +66,12 @@ GlDevice::GlDevice(Mode mode, const std::string& title, int width, int height) {
         release();
         throw std::runtime_error("no OpenGL 3.3 context: missing functions " + missing);
     }
-    if (mode == Mode::Window) SDL_GL_SetSwapInterval(1);
+    vsync_ = mode == Mode::Window && SDL_GL_SetSwapInterval(1) == 0;
+}
+
+int GlDevice::refreshRate() const {
+    SDL_DisplayMode mode;
+    return SDL_GetWindowDisplayMode(window_, &mode) == 0 ? mode.refresh_rate : 0;
 }
 
 GlDevice::~GlDevice() {
