@@ -349,6 +349,34 @@ TEST(FontLibraryTest, ACharacterNoFaceHasIsCountedWithOneWarning) {
     EXPECT_TRUE(logContains("U+0628"));
 }
 
+// A line too wide for its rect is laid out whole at a smaller size when the style asks; a line that
+// fits, or wrapped text, keeps its size.
+TEST(TextLayoutTest, ShrinkToFitLaysATooWideLineOutWholeInsideItsRect) {
+    const AssetLibrary assets(PROSPECTOR_SOURCE_DIR);
+    FontLibrary fonts(assets);
+    FontFace& primary = *fonts.face("default");
+    struct Case {
+        const char* text;
+        bool shrink, wrap, fits;
+    };
+    for (const Case& c :
+         {Case{"Promezhutochnyy itog", false, false, false}, Case{"Promezhutochnyy itog", true, false, true},
+          Case{"Main", true, false, true}, Case{"Promezhutochnyy itog", true, true, true}}) {
+        SCOPED_TRACE(std::string(c.text) + (c.shrink ? ", shrink" : "") + (c.wrap ? ", wrap" : ""));
+        const TextBox box{Rect{10, 0, 200, 120}, TextAnchor::MiddleLeft, nullptr, c.wrap, c.shrink};
+        const std::vector<PlacedGlyph> glyphs = TextLayout::layout(fonts, primary, c.text, 40, box);
+        ASSERT_FALSE(glyphs.empty());
+        float right = 0.0f;
+        for (const PlacedGlyph& g : glyphs)
+            right = std::max(right, g.pen.x);
+        EXPECT_EQ(right < 210.0f, c.fits) << "last pen at " << right;
+        EXPECT_EQ(glyphs.front().pixelSize < 40, c.shrink && !c.wrap && std::string(c.text) != "Main");
+        const std::string text = c.text;
+        EXPECT_GE(glyphs.size(), text.size() - size_t(std::count(text.begin(), text.end(), ' ')))
+            << "every letter is laid out";
+    }
+}
+
 TEST(FontLibraryTest, AnUnknownFontNameIsOneWarningAndTheDefaultFaceDraws) {
     Log::setEcho(false);
     Log::clear();

@@ -1,5 +1,6 @@
 #include "engine/render/TextLayout.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -141,6 +142,28 @@ float verticalShare(TextAnchor a) {
     }
 }
 
+// A line without its trailing spaces.
+size_t visibleLength(const std::vector<Shaped>& line) {
+    size_t visible = line.size();
+    while (visible > 0 && isSpace(line[visible - 1].character))
+        --visible;
+    return visible;
+}
+
+float lineWidth(const std::vector<Shaped>& line) {
+    float width = 0.0f;
+    for (size_t k = 0; k < visibleLength(line); ++k)
+        width += line[k].advance;
+    return width;
+}
+
+float widestLine(const std::vector<std::vector<Shaped>>& lines) {
+    float widest = 0.0f;
+    for (const std::vector<Shaped>& line : lines)
+        widest = std::max(widest, lineWidth(line));
+    return widest;
+}
+
 } // namespace
 
 std::vector<PlacedGlyph> TextLayout::layout(FontLibrary& fonts, FontFace& primary, std::string_view text,
@@ -168,21 +191,23 @@ std::vector<PlacedGlyph> TextLayout::layout(FontLibrary& fonts, FontFace& primar
         paragraph.clear();
     }
 
+    const float widest = widestLine(lines);
+    if (box.shrinkToFit && !box.wordWrap && widest > inner.width && pixelSize > 1) {
+        const int fitting = std::max(1, static_cast<int>(float(pixelSize) * inner.width / widest));
+        if (fitting < pixelSize) return layout(fonts, primary, text, fitting, box);
+    }
+
     std::vector<PlacedGlyph> placed;
     const float blockHeight = lineHeight * float(lines.size());
     const float top = inner.y + (inner.height - blockHeight) * verticalShare(box.alignment);
     for (size_t n = 0; n < lines.size(); ++n) {
         const std::vector<Shaped>& line = lines[n];
-        size_t visible = line.size();
-        while (visible > 0 && isSpace(line[visible - 1].character))
-            --visible;
-        float width = 0.0f;
-        for (size_t k = 0; k < visible; ++k)
-            width += line[k].advance;
+        const size_t visible = visibleLength(line);
+        const float width = lineWidth(line);
         float x = std::round(inner.x + (inner.width - width) * horizontalShare(box.alignment));
         const float baseline = std::round(top + ascender + lineHeight * float(n));
         for (size_t k = 0; k < visible; ++k) {
-            placed.push_back({line[k].face, line[k].glyph, Vec2(x, baseline) + line[k].offset});
+            placed.push_back({line[k].face, line[k].glyph, Vec2(x, baseline) + line[k].offset, pixelSize});
             x += line[k].advance;
         }
     }
