@@ -10,21 +10,7 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cp -r Assets "$work/Assets"
 # The touch controls would cover most of a narrow picture: leave out the UI elements and their scripts.
-python3 - "$work/Assets/Scenes" <<'PY'
-import json
-import os
-import sys
-
-CONTROLS = {"Joystick", "FireController", "Buttons", "TouchManager"}
-for level in range(1, 5):
-    path = os.path.join(sys.argv[1], "level%d.json" % level)
-    with open(path) as f:
-        scene = json.load(f)
-    scene["objects"] = [o for o in scene["objects"]
-                        if "ui" not in o and not CONTROLS & {s["type"] for s in o.get("scripts", [])}]
-    with open(path, "w") as f:
-        json.dump(scene, f)
-PY
+python3 tools/strip_touch_controls.py "$work"/Assets/Scenes/level[1-4].json
 echo '{"selectedShip": 1, "totalGolds": 0, "shipNumber": 1, "levelNumber": 4, "XorY": 1}' >"$work/prefs.json"
 for level in 1 2 3 4; do
     "$bin" --headless --data "$work" --scene "level$level" --frames 420 --dt 0.016667 --seed "$level" \
