@@ -76,9 +76,9 @@ TEST_F(ControlsTest, TiltSteersAlongTheStoredAxisOutsideTheDeadZone) {
         float expectedTurn; // TurnRight amount; negative for TurnLeft
     };
     const Case cases[] = {
-        {2, {0.35f, 0.0f, -0.9f}, 0.0f},   {2, {0.0f, 0.35f, -0.9f}, 0.35f}, {1, {0.35f, 0.9f, 0.0f}, 0.35f},
-        {0, {0.35f, 0.9f, 0.0f}, 0.35f},   {3, {-0.35f, 0.0f, 0.0f}, -0.35f}, {1, {0.1f, 0.0f, 0.0f}, 0.0f},
-        {1, {-0.1f, 0.0f, 0.0f}, 0.0f},    {2, {0.0f, -0.35f, 0.0f}, -0.35f},
+        {2, {0.35f, 0.0f, -0.9f}, 0.0f}, {2, {0.0f, 0.35f, -0.9f}, 0.35f},  {1, {0.35f, 0.9f, 0.0f}, 0.35f},
+        {0, {0.35f, 0.9f, 0.0f}, 0.35f}, {3, {-0.35f, 0.0f, 0.0f}, -0.35f}, {1, {0.1f, 0.0f, 0.0f}, 0.0f},
+        {1, {-0.1f, 0.0f, 0.0f}, 0.0f},  {2, {0.0f, -0.35f, 0.0f}, -0.35f},
     };
     for (const Case& c : cases) {
         load(kButtons, c.storedXorY);

@@ -2,14 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <stdexcept>
 
 #include "engine/model/BuiltinMeshes.h"
 #include "engine/model/GltfReader.h"
+#include "engine/core/AssetFile.h"
 #include "engine/scene/SceneReader.h"
 
 namespace {
@@ -93,7 +91,7 @@ std::string AssetLibrary::checkedPath(std::string_view folder, std::string_view 
 }
 
 bool AssetLibrary::sceneExists(std::string_view name) const {
-    return isValidName(name) && std::filesystem::is_regular_file(dataDir_ + "/" + scenePath(name));
+    return isValidName(name) && fileExists(scenePath(name));
 }
 
 std::string AssetLibrary::scenePath(std::string_view name) const {
@@ -104,12 +102,12 @@ std::string AssetLibrary::texturePath(std::string_view name) const {
     return checkedPath("Textures", name, ".png");
 }
 
+bool AssetLibrary::fileExists(const std::string& relativePath) const {
+    return AssetFile::exists(AssetFile::join(dataDir_, relativePath));
+}
+
 std::string AssetLibrary::readFile(const std::string& relativePath) const {
-    std::ifstream in(dataDir_ + "/" + relativePath, std::ios::binary);
-    if (!in) throw std::runtime_error(relativePath + ": cannot be read");
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
+    return AssetFile::read(AssetFile::join(dataDir_, relativePath), relativePath);
 }
 
 const FileDesc& AssetLibrary::objectTemplate(std::string_view name) {
@@ -179,8 +177,7 @@ const AudioClip& AssetLibrary::sound(std::string_view name) {
     // A sound is NAME.wav or, for longer pieces such as music, NAME.ogg (Ogg Vorbis).
     const std::string wav = checkedPath("Sounds", name, ".wav");
     const std::string ogg = checkedPath("Sounds", name, ".ogg");
-    const bool isOgg = !std::filesystem::is_regular_file(dataDir_ + "/" + wav) &&
-                       std::filesystem::is_regular_file(dataDir_ + "/" + ogg);
+    const bool isOgg = !fileExists(wav) && fileExists(ogg);
     auto clip = std::make_unique<AudioClip>();
     clip->name = std::string(name);
     clip->file = isOgg ? ogg : wav;

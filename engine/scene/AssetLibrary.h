@@ -40,8 +40,9 @@ public:
     // The same, read afresh each call (for a renderer that keeps only its GPU copy).
     Model readModel(std::string_view name) const;
 
-    // The whole file at a path relative to the data folder; throws naming the path.
+    // The whole file at a path relative to the data folder, through AssetFile; throws naming the path.
     std::string readFile(const std::string& relativePath) const;
+    bool fileExists(const std::string& relativePath) const;
 
 private:
     struct Generation {

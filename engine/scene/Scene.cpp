@@ -358,7 +358,8 @@ void Scene::drawUiElements() {
         const UiElement& ui = *o->ui_;
         const Rect r = ui.screenRect(o->position(), screenSize_);
         gui_.setDepth(ui.depth);
-        const std::string& texture = ui.pressed() && !ui.pressedTexture.empty() ? ui.pressedTexture : ui.texture;
+        const std::string& texture =
+            ui.pressed() && !ui.pressedTexture.empty() ? ui.pressedTexture : ui.texture;
         if (!texture.empty()) gui_.drawTexture(r, &assets_.texture(texture));
         if (o->uiText) gui_.label(r, o->uiText->text, ui.style.empty() ? nullptr : &assets_.style(ui.style));
     }
