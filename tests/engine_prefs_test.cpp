@@ -4,14 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <csignal>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
-#include <sstream>
-#include <csignal>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <random>
+#include <sstream>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -230,16 +230,18 @@ TEST_F(PrefsTest, UnreadableFileIsSetAsideWholeWithAWarning) {
 }
 
 TEST_F(PrefsTest, BadValueDropsOnlyItsKeyAndKeepsACopyOfTheFile) {
-    const char* const badValues[] = {"\"abc\"", "1e308", "1.0", "null", "2147483648", "-2147483649", "[1]", "{}"};
+    const char* const badValues[] = {"\"abc\"",    "1e308",       "1.0", "null",
+                                     "2147483648", "-2147483649", "[1]", "{}"};
     for (const char* bad : badValues) {
         SCOPED_TRACE(bad);
         Log::clear();
-        const std::string text =
-            std::string("{\"selectedShip\": 3, \"totalGolds\": 99999, \"XorY\": ") + bad + ", \"levelNumber\": 4}";
+        const std::string text = std::string("{\"selectedShip\": 3, \"totalGolds\": 99999, \"XorY\": ") +
+                                 bad + ", \"levelNumber\": 4}";
         writeText(file, text);
         {
             PrefStore store = PrefStore::open(file.string());
-            EXPECT_EQ(store.values(), (Values{{"levelNumber", 4}, {"selectedShip", 3}, {"totalGolds", 99999}}));
+            EXPECT_EQ(store.values(),
+                      (Values{{"levelNumber", 4}, {"selectedShip", 3}, {"totalGolds", 99999}}));
             EXPECT_TRUE(store.persistent());
             EXPECT_EQ(store.notices().size(), 1u);
             const std::vector<std::string> logged = warnings();
@@ -257,7 +259,8 @@ TEST_F(PrefsTest, BadValueDropsOnlyItsKeyAndKeepsACopyOfTheFile) {
         }
         Log::clear();
         const PrefStore reopened = PrefStore::open(file.string());
-        EXPECT_EQ(reopened.values(), (Values{{"levelNumber", 4}, {"selectedShip", 3}, {"totalGolds", 99999}}));
+        EXPECT_EQ(reopened.values(),
+                  (Values{{"levelNumber", 4}, {"selectedShip", 3}, {"totalGolds", 99999}}));
         EXPECT_TRUE(warnings().empty());
         EXPECT_TRUE(filesStartingWith(dir, "prefs.json.corrupt-").empty());
     }
@@ -271,8 +274,10 @@ TEST_F(PrefsTest, PathThatIsNotARegularFileIsLeftAloneAndTheStoreRunsInMemory) {
     const Case cases[] = {
         {"directory", [](const fs::path& p) { fs::create_directories(p / "inside"); }},
         {"FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
-        {"copy of /dev/null", [](const fs::path& p) { ASSERT_EQ(::mknod(p.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0); }},
-        {"copy of /dev/full", [](const fs::path& p) { ASSERT_EQ(::mknod(p.c_str(), S_IFCHR | 0666, makedev(1, 7)), 0); }},
+        {"copy of /dev/null",
+         [](const fs::path& p) { ASSERT_EQ(::mknod(p.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0); }},
+        {"copy of /dev/full",
+         [](const fs::path& p) { ASSERT_EQ(::mknod(p.c_str(), S_IFCHR | 0666, makedev(1, 7)), 0); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -312,7 +317,8 @@ TEST_F(PrefsTest, FileThatCannotBeOpenedIsKeptAndTheStoreRunsInMemory) {
         PrefStore store = PrefStore::open(file.string());
         if (store.persistent() || !store.values().empty() || store.notices().size() != 1) return 11;
         const std::vector<std::string> logged = warnings();
-        if (logged.size() != 1 || logged[0].find(std::generic_category().message(EACCES)) == std::string::npos)
+        if (logged.size() != 1 ||
+            logged[0].find(std::generic_category().message(EACCES)) == std::string::npos)
             return 12;
         store.setInt("selectedShip", 1);
         store.flush();
@@ -426,9 +432,15 @@ TEST_F(PrefsTest, TwoInstancesSavingAtOnceBothSucceed) {
         ::waitpid(pid, &status, 0);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "instance " << pid << " failed a save";
     }
-    // Each instance saves its whole state, so the file is the last save of one of them.
+    // Each instance saves its whole state, so the file is the last save of one of them: its own key at
+    // its last value, beside whatever of the other's it read at its start.
     const Values last = PrefStore::open(file.string()).values();
-    EXPECT_TRUE(last == (Values{{"a", kSaves}}) || last == (Values{{"b", kSaves}})) << readText(file);
+    const auto endsWith = [&](const std::string& key) {
+        const auto it = last.find(key);
+        return it != last.end() && it->second == kSaves;
+    };
+    EXPECT_TRUE(endsWith("a") || endsWith("b")) << readText(file);
+    EXPECT_LE(last.size(), 2u) << readText(file);
     EXPECT_TRUE(filesStartingWith(dir, "prefs.json.tmp").empty());
 }
 

@@ -149,10 +149,11 @@ TEST_F(VirtualGamepad, ButtonsAndTriggersAreTheShipsKeys) {
         SDL_GameControllerButton button;
         const char* key;
     };
-    const Case cases[] = {{SDL_CONTROLLER_BUTTON_A, "Space"},          {SDL_CONTROLLER_BUTTON_B, "Up"},
-                          {SDL_CONTROLLER_BUTTON_BACK, "Escape"},      {SDL_CONTROLLER_BUTTON_START, "Escape"},
-                          {SDL_CONTROLLER_BUTTON_DPAD_LEFT, "Left"},   {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, "Right"},
-                          {SDL_CONTROLLER_BUTTON_DPAD_DOWN, "Down"}};
+    const Case cases[] = {
+        {SDL_CONTROLLER_BUTTON_A, "Space"},        {SDL_CONTROLLER_BUTTON_B, "Up"},
+        {SDL_CONTROLLER_BUTTON_BACK, "Escape"},    {SDL_CONTROLLER_BUTTON_START, "Escape"},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, "Left"}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, "Right"},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, "Down"}};
     for (const Case& c : cases) {
         button(c.button, true);
         frame();

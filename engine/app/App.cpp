@@ -16,6 +16,7 @@
 #include "engine/audio/MixerAudio.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputScript.h"
+#include "engine/prefs/Settings.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/ScriptClass.h"
@@ -24,7 +25,8 @@
 namespace {
 
 bool writeDump(Scene& scene, const std::string& target) {
-    const std::string text = StateDump::make(scene).dump(1) + "\n";
+    const std::string text =
+        StateDump::make(scene).dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     if (target == "-") {
         std::fwrite(text.data(), 1, text.size(), stdout);
         std::fflush(stdout);
@@ -51,6 +53,12 @@ PrefStore openPrefs(const CommandLine& cl) {
     const std::string path = std::string(dir) + "prefs.json";
     SDL_free(dir);
     return PrefStore::open(path);
+}
+
+// The window's settings live beside the saved progress; an in-memory progress keeps them in memory too.
+Settings openSettings(const PrefStore& progress) {
+    if (!progress.persistent()) return Settings::inMemory();
+    return Settings::open(Settings::pathBeside(progress.path()));
 }
 
 int runHeadless(const CommandLine& cl, Scene& scene) {
@@ -106,6 +114,10 @@ int App::run(const std::vector<std::string>& args, const AppConfig& config) {
         std::fputs(CommandLine::usage(), stdout);
         return 0;
     }
+    if (cl.version) {
+        std::puts("prospector " PROSPECTOR_VERSION);
+        return 0;
+    }
     const ScriptClass* pilot = nullptr;
     if (cl.autopilot) {
         pilot = config.autopilotScript.empty() ? nullptr : ScriptRegistry::find(config.autopilotScript);
@@ -141,5 +153,9 @@ int App::run(const std::vector<std::string>& args, const AppConfig& config) {
         std::fprintf(stderr, "prospector: %s\n", error.c_str());
         return 1;
     }
-    return cl.headless ? runHeadless(cl, scene) : WindowRun::run(scene, cl.language.empty());
+    if (cl.headless) return runHeadless(cl, scene);
+    Settings settings = openSettings(scene.prefs());
+    if (cl.fullscreen) settings.setFullscreen(true);
+    if (cl.mute) settings.setMuted(true);
+    return WindowRun::run(scene, settings, cl.language.empty());
 }

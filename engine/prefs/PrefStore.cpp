@@ -21,9 +21,11 @@ namespace {
 
 using Values = std::map<std::string, int, std::less<>>;
 
-const char* const kNoticeUnusable = "Saved progress could not be opened. Progress made now will not be saved.";
+const char* const kNoticeUnusable =
+    "Saved progress could not be opened. Progress made now will not be saved.";
 const char* const kNoticeSetAside = "Saved progress was damaged and has been set aside. Starting afresh.";
-const char* const kNoticeDropped = "Part of the saved progress was damaged and has been dropped. The rest is kept.";
+const char* const kNoticeDropped =
+    "Part of the saved progress was damaged and has been dropped. The rest is kept.";
 
 // "<what>: <OS message for errno>"; call right after the failing call.
 std::string osError(const std::string& what) {
@@ -189,7 +191,8 @@ void removeStrayTemps(const std::string& file) {
         const std::string rest = name.substr(prefix.size());
         const size_t dash = rest.find('-');
         if (dash == 0 || dash == std::string::npos ||
-            !std::all_of(rest.begin(), rest.begin() + std::ptrdiff_t(dash), [](char c) { return c >= '0' && c <= '9'; }))
+            !std::all_of(rest.begin(), rest.begin() + std::ptrdiff_t(dash),
+                         [](char c) { return c >= '0' && c <= '9'; }))
             continue;
         const long pid = std::stol(rest.substr(0, dash));
         if (pid == ::getpid() || pid > INT_MAX) continue;
@@ -332,10 +335,16 @@ void PrefStore::load() {
     removeStrayTemps(file_);
     std::string text;
     switch (readFile(file_, text, problem)) {
-    case ReadStatus::Missing: return;
-    case ReadStatus::Unusable: useInMemoryOnly(problem); return;
-    case ReadStatus::TooBig: setAside("larger than " + std::to_string(kMaxFileBytes) + " bytes"); return;
-    case ReadStatus::Read: break;
+    case ReadStatus::Missing:
+        return;
+    case ReadStatus::Unusable:
+        useInMemoryOnly(problem);
+        return;
+    case ReadStatus::TooBig:
+        setAside("larger than " + std::to_string(kMaxFileBytes) + " bytes");
+        return;
+    case ReadStatus::Read:
+        break;
     }
     Parsed parsed = parseValues(text);
     if (!parsed.fileProblem.empty()) {
@@ -349,7 +358,8 @@ void PrefStore::load() {
 void PrefStore::useInMemoryOnly(const std::string& problem) {
     persistent_ = false;
     pending_ = false;
-    Log::warning("prefs: " + path_ + ": " + problem + "; leaving it as it is and keeping preferences in memory only");
+    Log::warning("prefs: " + path_ + ": " + problem +
+                 "; leaving it as it is and keeping preferences in memory only");
     notices_.emplace_back(kNoticeUnusable);
 }
 
@@ -362,7 +372,8 @@ void PrefStore::setAside(const std::string& problem) {
         useInMemoryOnly(problem + "; could not move it aside (" + ec.message() + ")");
         return;
     }
-    Log::warning("prefs: " + path_ + ": " + problem + "; moved it to " + target + "; starting with no preferences");
+    Log::warning("prefs: " + path_ + ": " + problem + "; moved it to " + target +
+                 "; starting with no preferences");
     notices_.emplace_back(kNoticeSetAside);
 }
 
@@ -375,7 +386,8 @@ void PrefStore::keepCopyOfOriginal(const std::vector<std::string>& problems) {
         return;
     }
     for (const std::string& problem : problems)
-        Log::warning("prefs: " + path_ + ": " + problem + "; dropped that key, kept the others; the original file is copied to " + copy);
+        Log::warning("prefs: " + path_ + ": " + problem +
+                     "; dropped that key, kept the others; the original file is copied to " + copy);
     notices_.emplace_back(kNoticeDropped);
     // The file is rewritten without the bad keys at the first flush, so the next start is clean.
     pending_ = true;

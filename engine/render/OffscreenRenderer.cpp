@@ -18,8 +18,10 @@ void appendBytes(void* context, void* data, int size) {
 // Every step is checked: a full disk often shows only when the buffer is flushed or the file closed.
 void writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) throw std::runtime_error("cannot write the screenshot to " + path + ": " + std::strerror(errno));
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0;
+    if (file == nullptr)
+        throw std::runtime_error("cannot write the screenshot to " + path + ": " + std::strerror(errno));
+    const bool written =
+        std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0;
     const int writeErrno = errno;
     const bool closed = std::fclose(file) == 0;
     if (!written || !closed)

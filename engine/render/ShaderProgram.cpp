@@ -3,10 +3,15 @@
 #include <algorithm>
 #include <glm/gtc/type_ptr.hpp>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 namespace {
-constexpr const char* kVersionLine = "#version 330 core\n";
+bool isEsContext(const GlApi& gl) {
+    const GLubyte* version = gl.GetString(GL_VERSION);
+    return version != nullptr &&
+           std::string_view(reinterpret_cast<const char*>(version)).starts_with("OpenGL ES");
+}
 
 // The info log of a shader or a program, read through the matching pair of GL queries.
 template <class GetParameter, class GetLog>
@@ -55,7 +60,7 @@ ShaderProgram::~ShaderProgram() {
 
 GLuint ShaderProgram::compile(GLenum stage, const std::string& source) const {
     const GLuint shader = gl_.CreateShader(stage);
-    const std::string text = std::string(kVersionLine) + source;
+    const std::string text = versionLine(isEsContext(gl_)) + source;
     const char* ptr = text.c_str();
     gl_.ShaderSource(shader, 1, &ptr, nullptr);
     gl_.CompileShader(shader);
@@ -69,6 +74,10 @@ GLuint ShaderProgram::compile(GLenum stage, const std::string& source) const {
                                  " stage does not compile: " + log);
     }
     return shader;
+}
+
+const char* ShaderProgram::versionLine(bool es) {
+    return es ? "#version 300 es\n" : "#version 330 core\n";
 }
 
 void ShaderProgram::use() const {

@@ -1,6 +1,7 @@
 #pragma once
 // A linked vertex + fragment program. Sources are written in the GLSL ES 3.00 subset without a
-// #version line; the version line of the running context is put in front.
+// #version line; the version line of the running context is put in front: "300 es" on an OpenGL ES
+// context (phones, browsers), "330 core" on a desktop one.
 #include <string>
 
 #include "engine/core/Math.h"
@@ -15,6 +16,8 @@ public:
     ~ShaderProgram();
     ShaderProgram(const ShaderProgram&) = delete;
     ShaderProgram& operator=(const ShaderProgram&) = delete;
+
+    static const char* versionLine(bool es);
 
     void use() const;
     // Setters for the program in use; a name the program does not have is ignored, as GL does.

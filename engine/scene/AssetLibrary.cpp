@@ -1,14 +1,13 @@
 #include "engine/scene/AssetLibrary.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <stdexcept>
 
 #include "engine/model/BuiltinMeshes.h"
 #include "engine/model/GltfReader.h"
+#include "engine/core/AssetFile.h"
 #include "engine/scene/SceneReader.h"
 
 namespace {
@@ -19,20 +18,35 @@ uint32_t readLittleEndian32(const unsigned char* p) {
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
 
-// Seconds of audio in a PCM WAV file; 1 when the header cannot be read.
-float wavLength(const std::string& bytes) {
+std::string printable(std::string text) {
+    for (char& c : text)
+        if (c < ' ' || c > '~') c = '?';
+    return text;
+}
+
+// Seconds of audio in a PCM WAV file. Chunk sizes come from the file, so positions are 64-bit and a
+// chunk that claims more than the file holds is an error (a data chunk may only be cut short).
+float wavLength(const std::string& bytes, const std::string& path) {
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
-    if (bytes.size() < 44 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
-        return 1.0f;
-    uint32_t byteRate = 0;
-    for (size_t pos = 12; pos + 8 <= bytes.size();) {
-        const uint32_t size = readLittleEndian32(b + pos + 4);
-        if (bytes.compare(pos, 4, "fmt ") == 0 && pos + 20 <= bytes.size())
+    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
+        throw std::runtime_error(path + ": not a WAV file");
+    uint64_t byteRate = 0;
+    for (uint64_t pos = 12; pos + 8 <= bytes.size();) {
+        const uint64_t size = readLittleEndian32(b + pos + 4);
+        const uint64_t left = bytes.size() - (pos + 8);
+        if (bytes.compare(pos, 4, "fmt ") == 0 && size >= 16 && left >= 16)
             byteRate = readLittleEndian32(b + pos + 16);
-        if (bytes.compare(pos, 4, "data") == 0 && byteRate > 0) return float(size) / float(byteRate);
+        if (bytes.compare(pos, 4, "data") == 0) {
+            if (byteRate == 0) throw std::runtime_error(path + ": WAV data before a usable \"fmt \" chunk");
+            return float(double(std::min(size, left)) / double(byteRate));
+        }
+        if (size > left)
+            throw std::runtime_error(path + ": WAV chunk \"" + printable(bytes.substr(pos, 4)) +
+                                     "\" at byte " + std::to_string(pos) + " claims " + std::to_string(size) +
+                                     " bytes, the file has " + std::to_string(left) + " left");
         pos += 8 + size + (size & 1u);
     }
-    return 1.0f;
+    throw std::runtime_error(path + ": WAV file without a \"data\" chunk");
 }
 
 // Seconds of an Ogg Vorbis file: the last page's sample position over the rate in the identification
@@ -77,7 +91,7 @@ std::string AssetLibrary::checkedPath(std::string_view folder, std::string_view 
 }
 
 bool AssetLibrary::sceneExists(std::string_view name) const {
-    return isValidName(name) && std::filesystem::is_regular_file(dataDir_ + "/" + scenePath(name));
+    return isValidName(name) && fileExists(scenePath(name));
 }
 
 std::string AssetLibrary::scenePath(std::string_view name) const {
@@ -88,15 +102,23 @@ std::string AssetLibrary::texturePath(std::string_view name) const {
     return checkedPath("Textures", name, ".png");
 }
 
+bool AssetLibrary::fileExists(const std::string& relativePath) const {
+    return AssetFile::exists(AssetFile::join(dataDir_, relativePath));
+}
+
 std::string AssetLibrary::readFile(const std::string& relativePath) const {
-    std::ifstream in(dataDir_ + "/" + relativePath, std::ios::binary);
-    if (!in) throw std::runtime_error(relativePath + ": cannot be read");
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
+    return AssetFile::read(AssetFile::join(dataDir_, relativePath), relativePath);
 }
 
 const FileDesc& AssetLibrary::objectTemplate(std::string_view name) {
+    return loadTemplate(name);
+}
+
+ObjectDesc& AssetLibrary::editTemplate(std::string_view name) {
+    return loadTemplate(name).objects.front();
+}
+
+FileDesc& AssetLibrary::loadTemplate(std::string_view name) {
     const auto it = current_->templates.find(name);
     if (it != current_->templates.end()) return *it->second;
     // Entered before reading, so a template that refers to itself finds itself.
@@ -155,13 +177,12 @@ const AudioClip& AssetLibrary::sound(std::string_view name) {
     // A sound is NAME.wav or, for longer pieces such as music, NAME.ogg (Ogg Vorbis).
     const std::string wav = checkedPath("Sounds", name, ".wav");
     const std::string ogg = checkedPath("Sounds", name, ".ogg");
-    const bool isOgg = !std::filesystem::is_regular_file(dataDir_ + "/" + wav) &&
-                       std::filesystem::is_regular_file(dataDir_ + "/" + ogg);
+    const bool isOgg = !fileExists(wav) && fileExists(ogg);
     auto clip = std::make_unique<AudioClip>();
     clip->name = std::string(name);
     clip->file = isOgg ? ogg : wav;
     clip->bytes = readFile(clip->file);
-    clip->length = isOgg ? oggLength(clip->bytes) : wavLength(clip->bytes);
+    clip->length = isOgg ? oggLength(clip->bytes) : wavLength(clip->bytes, clip->file);
     const AudioClip& ref = *clip;
     sounds_.emplace(std::string(name), std::move(clip));
     return ref;

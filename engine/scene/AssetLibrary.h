@@ -29,6 +29,9 @@ public:
 
     // Each throws std::runtime_error naming the asset and its file when it cannot be had.
     const FileDesc& objectTemplate(std::string_view name);
+    // The root of a template as this scene visit holds it, to change: spawns of this visit use the
+    // change, and the next scene load reads the template afresh.
+    ObjectDesc& editTemplate(std::string_view name);
     GuiStyle& style(std::string_view name);
     const Texture& texture(std::string_view name);
     const AudioClip& sound(std::string_view name);
@@ -37,14 +40,16 @@ public:
     // The same, read afresh each call (for a renderer that keeps only its GPU copy).
     Model readModel(std::string_view name) const;
 
-    // The whole file at a path relative to the data folder; throws naming the path.
+    // The whole file at a path relative to the data folder, through AssetFile; throws naming the path.
     std::string readFile(const std::string& relativePath) const;
+    bool fileExists(const std::string& relativePath) const;
 
 private:
     struct Generation {
         std::map<std::string, std::unique_ptr<FileDesc>, std::less<>> templates;
         std::map<std::string, std::unique_ptr<GuiStyle>, std::less<>> styles;
     };
+    FileDesc& loadTemplate(std::string_view name);
     std::string checkedPath(std::string_view folder, std::string_view name, std::string_view ext) const;
 
     std::string dataDir_;

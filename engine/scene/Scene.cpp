@@ -57,6 +57,7 @@ SceneObject& Scene::createObject(std::string_view name) {
     SceneObject& o = *slot.object;
     o.name_ = name;
     o.creationIndex_ = nextCreationIndex_++;
+    o.spawnDepth_ = spawnDepth_;
     ordered_.push_back(&o);
     indexTag(o, "");
     return o;
@@ -90,6 +91,20 @@ Script& Scene::addScript(SceneObject& object, const ScriptClass& cls) {
 
 Ref<SceneObject> Scene::spawn(const TemplateRef& objectTemplate, const Vec3& position, const Quat& rotation) {
     if (objectTemplate.desc == nullptr) throw MissingReference("template is not set");
+    if (spawnDepth_ >= kMaxSpawnDepth) {
+        const std::string text = "template \"" + objectTemplate.name +
+                                 "\" spawns without end at scene start (" + std::to_string(kMaxSpawnDepth) +
+                                 " spawns deep in one step); the spawn is stopped";
+        if (reportedErrors_.insert(text).second) Log::error(text);
+        return {};
+    }
+    // The new objects and whatever their created callbacks spawn are one level deeper.
+    struct DepthScope {
+        uint32_t& depth;
+        const uint32_t outer;
+        ~DepthScope() { depth = outer; }
+    } scope{spawnDepth_, spawnDepth_};
+    ++spawnDepth_;
     SceneBuilder builder(*this);
     return builder.buildTemplate(*objectTemplate.desc, position, rotation).ref();
 }
@@ -254,8 +269,10 @@ void Scene::startStep() {
                 audio_->play(src, s->object_->position());
             src.playOnStart = false;
         }
+        spawnDepth_ = s->object_->spawnDepth_;
         guard(*s, "sceneStart", [s] { s->sceneStart(); });
     }
+    spawnDepth_ = 0;
 }
 
 void Scene::physicsSteps() {

@@ -84,6 +84,10 @@ public:
 
     // --- objects -------------------------------------------------------------------------------
     SceneObject& createObject(std::string_view name);
+    // Objects spawned at scene start start in the same step and may spawn again; a chain deeper than
+    // this (a template that spawns itself, or A spawns B spawns A) is stopped: the spawn gives an empty
+    // reference and one error naming the template is logged.
+    static constexpr uint32_t kMaxSpawnDepth = 16;
     Ref<SceneObject> spawn(const TemplateRef& objectTemplate, const Vec3& position, const Quat& rotation);
     Script& addScript(SceneObject& object, const ScriptClass& cls);
     template <class T> T& addScript(SceneObject& object) {
@@ -208,6 +212,8 @@ private:
     TagIndex tags_;
     std::unordered_set<std::string> reportedErrors_;
     uint64_t nextCreationIndex_ = 0;
+    // The spawn depth of the callback running now; objects created now get it.
+    uint32_t spawnDepth_ = 0;
     std::string sceneName_;
     std::string pendingLoad_;
     std::string lastLoadError_;

@@ -125,4 +125,6 @@ private:
     bool surviveLoads_ = false;
     bool collidersDirty_ = false;
     uint64_t creationIndex_ = 0;
+    // How many spawns deep this object was made within one start step (0: from scene data).
+    uint32_t spawnDepth_ = 0;
 };

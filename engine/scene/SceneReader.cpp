@@ -3,6 +3,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonText.h"
 #include "engine/scene/AssetLibrary.h"
 #include "engine/scene/FieldTraits.h"
 #include "engine/scene/ScriptClass.h"
@@ -64,7 +65,7 @@ BodySettings readBody(const Json& j, const Location& at) {
     expectObject(j, at, "rigidbody");
     expectKeys(j,
                {"mass", "drag", "angularDrag", "maxAngularVelocity", "kinematic", "useGravity",
-                "freezePosition", "freezeRotation"},
+                "freezePosition", "freezeRotation", "velocity"},
                at, "rigidbody");
     BodySettings b;
     const std::string w = "rigidbody.";
@@ -291,7 +292,10 @@ ObjectDesc readObject(const Json& j, const std::string& file, const std::string&
     o.rotation = readValue(j, "rotation", o.rotation, at, "");
     o.scale = readValue(j, "scale", o.scale, at, "");
     o.surviveLoads = readValue(j, "keepOnLoad", false, at, "");
-    if (j.contains("rigidbody")) o.body = readBody(j["rigidbody"], at);
+    if (j.contains("rigidbody")) {
+        o.body = readBody(j["rigidbody"], at);
+        o.bodyVelocity = readValue(j["rigidbody"], "velocity", o.bodyVelocity, at, "rigidbody.");
+    }
     if (j.contains("collider")) o.colliders.push_back(readCollider(j["collider"], at));
     if (j.contains("camera")) o.camera = readCamera(j["camera"], at);
     if (j.contains("mesh")) o.mesh = readMesh(j["mesh"], at);
@@ -428,10 +432,12 @@ const ObjectDesc* findDescByPath(const FileDesc& file, std::string_view path) {
 
 FileDesc SceneReader::readText(AssetLibrary& assets, const std::string& text, const std::string& file,
                                bool isTemplate) {
+    if (const JsonTextProblem problem = checkJsonText(text))
+        throw SceneDataError(file + ":" + std::to_string(problem.line) + ": " + problem.what);
     Json j;
     try {
         j = Json::parse(text);
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {
         throw SceneDataError(file + ": not valid JSON: " + e.what());
     }
     FileDesc desc;
