@@ -4,6 +4,7 @@
 #include <atomic>
 #include <exception>
 #include <limits>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/scene/RunningScene.h"
@@ -221,8 +222,17 @@ void Scene::reportError(const Script& script, const char* callback, const char* 
 
 // --- the frame -------------------------------------------------------------------------------------
 
+void Scene::setScreenSize(Vec2 size) {
+    if (size == screenSize_) return;
+    screenSize_ = size;
+    screenResized_ = clock_.frameCount() >= 0;
+}
+
 void Scene::runFrame(float dt) {
     if (beforeFrame) beforeFrame(*this);
+    if (std::exchange(screenResized_, false))
+        for (size_t i = 0; i < ordered_.size(); ++i)
+            if (ordered_[i] != nullptr) sendMessage(*ordered_[i], "OnScreenResized");
     clock_.beginFrame(dt);
     audio_->beginFrame(clock_.frameCount(), clock_.time());
     startStep();
