@@ -34,8 +34,10 @@ SCREEN = (1280, 720)
 MAX_GROWTH_PERCENT = 10.0
 
 
-def random_input(rng, frames):
-    """One input script: a random mix of held keys, touch strokes, tilt and clicks."""
+def random_input(rng, frames, dt):
+    """One input script: a random mix of held keys, touch strokes, tilt and clicks. Clicks stop well
+    before the level clock can run out, so none lands on the results screen's "Replay" or "Main"."""
+    last_click = int(50 / dt)
     lines = []
     held = set()
     touches = {}
