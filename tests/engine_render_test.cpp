@@ -14,6 +14,7 @@
 #include "TestScene.h"
 #include "engine/render/FontLibrary.h"
 #include "engine/render/OffscreenRenderer.h"
+#include "engine/render/TextLayout.h"
 #include "engine/render/WorldTextLabels.h"
 
 namespace {
@@ -153,7 +154,8 @@ TEST_F(RenderTest, AWorldLabelFacesTheCameraAtItsObjectAndIsItsSizeInWorldUnitsT
     EXPECT_TRUE(isBackground(at(2, 2)));
 }
 
-// A data folder with two flat textures: "red" (opaque) and "veil" (white at half alpha).
+// A data folder with two flat textures, "red" (opaque) and "veil" (white at half alpha), and the shipped
+// fonts.
 class GuiRenderTest : public RenderTest {
 protected:
     void SetUp() override {
@@ -162,6 +164,9 @@ protected:
         std::filesystem::create_directories(dataDir / "Assets/Textures");
         writeFlat("red", {255, 0, 0, 255});
         writeFlat("veil", {255, 255, 255, 128});
+        std::filesystem::copy(std::string(PROSPECTOR_SOURCE_DIR) + "/Assets/Fonts", dataDir / "Assets/Fonts",
+                              std::filesystem::copy_options::recursive |
+                                  std::filesystem::copy_options::overwrite_existing);
         scene = makeTestScene(dataDir.string());
         scene->setScreenSize(Vec2(float(kSize)));
         renderer = std::make_unique<OffscreenRenderer>(scene->assets(), kSize, kSize);
@@ -316,23 +321,77 @@ TEST_F(TextRenderTest, WordWrapBreaksAtSpacesAndPaddingKeepsTheTextIn) {
     EXPECT_GE(inset.minY, 30);
 }
 
-TEST(FontLibraryTest, CharactersTheFaceLacksComeFromAnotherInstalledFace) {
-    FontLibrary fonts;
+TEST(FontLibraryTest, CharactersTheFaceLacksComeFromAnotherShippedFace) {
+    const AssetLibrary assets(PROSPECTOR_SOURCE_DIR);
+    FontLibrary fonts(assets);
     FontFace* const primary = fonts.face("default");
     ASSERT_NE(primary, nullptr);
+    EXPECT_EQ(primary->name, "NotoSans-Regular");
     EXPECT_TRUE(primary->hasGlyph(U'A'));
-    for (const char32_t c : {U'Ж', U'ก', U'日', U'ğ'}) {
+    for (const char32_t c : {U'Д', U'ő', U'ệ', U'ก', U'遊', U'ゲ', U'한', U'✔'}) {
         SCOPED_TRACE(uint32_t(c));
         EXPECT_TRUE(fonts.faceFor(c, primary)->hasGlyph(c));
     }
 }
 
+TEST(FontLibraryTest, ACharacterNoFaceHasIsCountedWithOneWarning) {
+    Log::setEcho(false);
+    Log::clear();
+    const AssetLibrary assets(PROSPECTOR_SOURCE_DIR);
+    FontLibrary fonts(assets);
+    FontFace& primary = *fonts.face("default");
+    const TextBox box{Rect{0, 0, 400, 40}};
+    TextLayout::layout(fonts, primary, "Gold ب", 16, box);
+    EXPECT_EQ(fonts.missingGlyphs(), 1u);
+    TextLayout::layout(fonts, primary, "بب", 16, box);
+    EXPECT_EQ(fonts.missingGlyphs(), 3u);
+    EXPECT_EQ(Log::lines().size(), 1u);
+    EXPECT_TRUE(logContains("U+0628"));
+}
+
+// A line too wide for its rect is laid out whole at a smaller size when the style asks; a line that
+// fits, or wrapped text, keeps its size.
+TEST(TextLayoutTest, ShrinkToFitLaysATooWideLineOutWholeInsideItsRect) {
+    const AssetLibrary assets(PROSPECTOR_SOURCE_DIR);
+    FontLibrary fonts(assets);
+    FontFace& primary = *fonts.face("default");
+    struct Case {
+        const char* text;
+        bool shrink, wrap, fits;
+    };
+    for (const Case& c :
+         {Case{"Promezhutochnyy itog", false, false, false}, Case{"Promezhutochnyy itog", true, false, true},
+          Case{"Main", true, false, true}, Case{"Promezhutochnyy itog", true, true, true}}) {
+        SCOPED_TRACE(std::string(c.text) + (c.shrink ? ", shrink" : "") + (c.wrap ? ", wrap" : ""));
+        const TextBox box{Rect{10, 0, 200, 120}, TextAnchor::MiddleLeft, nullptr, c.wrap, c.shrink};
+        const std::vector<PlacedGlyph> glyphs = TextLayout::layout(fonts, primary, c.text, 40, box);
+        ASSERT_FALSE(glyphs.empty());
+        float right = 0.0f;
+        for (const PlacedGlyph& g : glyphs)
+            right = std::max(right, g.pen.x);
+        EXPECT_EQ(right < 210.0f, c.fits) << "last pen at " << right;
+        EXPECT_EQ(glyphs.front().pixelSize < 40, c.shrink && !c.wrap && std::string(c.text) != "Main");
+        const std::string text = c.text;
+        EXPECT_GE(glyphs.size(), text.size() - size_t(std::count(text.begin(), text.end(), ' ')))
+            << "every letter is laid out";
+    }
+}
+
+TEST(FontLibraryTest, AnUnknownFontNameIsOneWarningAndTheDefaultFaceDraws) {
+    Log::setEcho(false);
+    Log::clear();
+    const AssetLibrary assets(PROSPECTOR_SOURCE_DIR);
+    FontLibrary fonts(assets);
+    EXPECT_EQ(fonts.face("NotoSansThai-Regular")->name, "NotoSansThai-Regular");
+    EXPECT_EQ(fonts.face("Comic"), fonts.face("default"));
+    EXPECT_EQ(fonts.face("Comic"), fonts.face("default"));
+    EXPECT_EQ(Log::lines().size(), 1u);
+    EXPECT_TRUE(logContains("font \"Comic\" is not in Assets/Fonts/fonts.json"));
+}
+
 TEST_F(TextRenderTest, WithoutAnyFontTheTextIsOneWarningAndIsSkipped) {
-    const std::filesystem::path config = dataDir / "empty-fonts.conf";
-    std::ofstream(config) << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
-    ::setenv("FONTCONFIG_FILE", config.string().c_str(), 1);
+    std::filesystem::remove_all(dataDir / "Assets/Fonts");
     renderer = std::make_unique<OffscreenRenderer>(scene->assets(), kSize, kSize);
-    ::unsetenv("FONTCONFIG_FILE");
     gui().label(Rect{0, 0, 64, 32}, "Hello", nullptr);
     gui().label(Rect{0, 32, 64, 32}, "again", nullptr);
     gui().endFrame();

@@ -101,13 +101,43 @@ def starfield(size):
     return pixel
 
 
+def results_backdrop(size):
+    """Deep space behind the results: navy to dark violet, lit softly from the middle; opaque."""
+    width, height = size
+
+    def pixel(x, y):
+        u, v = (x + 0.5) / width, (y + 0.5) / height
+        glow = max(0.0, 1.0 - math.hypot((u - 0.5) * 1.6, (v - 0.45) * 1.2)) ** 2
+        top, bottom = (8, 10, 32), (30, 10, 44)
+        base = [a + (b - a) * v for a, b in zip(top, bottom)]
+        return (base[0] + 28 * glow, base[1] + 22 * glow, base[2] + 48 * glow, 255)
+    return pixel
+
+
+def results_overlay(size):
+    """Over the backdrop: a darker band behind the title with a thin gold rule below it (at 18 % of the
+    height, clear of the title and the first row on wide and narrow screens alike), and dark edges."""
+    width, height = size
+
+    def pixel(x, y):
+        u, v = (x + 0.5) / width, (y + 0.5) / height
+        shade = min(1.0, (70 * min(1.0, max(0.0, (0.17 - v) * height / 2.0)) +
+                          120 * max(0.0, math.hypot(u - 0.5, v - 0.5) - 0.35) / 0.35) / 255)
+        rule = max(0.0, 1.0 - abs(v - 0.18) * height / 1.2) * max(0.0, 1.0 - abs(u - 0.5) / 0.42) * 0.8
+        alpha = rule + shade * (1.0 - rule)
+        if alpha <= 0.0:
+            return (0, 0, 0, 0)
+        return (*(c * rule / alpha for c in (235, 190, 80)), 255 * alpha)
+    return pixel
+
+
 TEXTURES = {
     "hud_asteroid": (64, asteroid_icon),
     "hud_gold": (64, lambda s: disc(s, (250, 200, 40), (190, 130, 20))),
     "hud_life": (64, life_icon),
     "hud_shot": (64, shot_overlay),
-    "end_back1": (64, gradient((10, 12, 40), (40, 10, 50), 255)),
-    "end_back2": (64, gradient((0, 0, 0), (0, 0, 0), 110)),
+    "end_back1": ((320, 180), results_backdrop),
+    "end_back2": ((320, 180), results_overlay),
     "end_ad_back": (64, gradient((30, 60, 90), (10, 20, 40), 230)),
     "space_backdrop": (256, starfield),
 }
@@ -116,8 +146,9 @@ TEXTURES = {
 def main():
     os.makedirs(OUT, exist_ok=True)
     for name, (size, make) in TEXTURES.items():
+        width, height = size if isinstance(size, tuple) else (size, size)
         with open(os.path.join(OUT, name + ".png"), "wb") as f:
-            f.write(png(size, size, make(size)))
+            f.write(png(width, height, make(size)))
 
 
 if __name__ == "__main__":

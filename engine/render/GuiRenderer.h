@@ -17,7 +17,7 @@
 
 class GuiRenderer {
 public:
-    GuiRenderer(const GlApi& gl, TextureCache& textures);
+    GuiRenderer(const GlApi& gl, TextureCache& textures, const AssetLibrary& assets);
     GuiRenderer(const GuiRenderer&) = delete;
     GuiRenderer& operator=(const GuiRenderer&) = delete;
 

@@ -93,6 +93,14 @@ std::string AssetLibrary::readFile(const std::string& relativePath) const {
 }
 
 const FileDesc& AssetLibrary::objectTemplate(std::string_view name) {
+    return loadTemplate(name);
+}
+
+ObjectDesc& AssetLibrary::editTemplate(std::string_view name) {
+    return loadTemplate(name).objects.front();
+}
+
+FileDesc& AssetLibrary::loadTemplate(std::string_view name) {
     const auto it = current_->templates.find(name);
     if (it != current_->templates.end()) return *it->second;
     // Entered before reading, so a template that refers to itself finds itself.

@@ -28,6 +28,9 @@ public:
 
     // Each throws std::runtime_error naming the asset and its file when it cannot be had.
     const FileDesc& objectTemplate(std::string_view name);
+    // The root of a template as this scene visit holds it, to change: spawns of this visit use the
+    // change, and the next scene load reads the template afresh.
+    ObjectDesc& editTemplate(std::string_view name);
     GuiStyle& style(std::string_view name);
     const Texture& texture(std::string_view name);
     const AudioClip& sound(std::string_view name);
@@ -41,6 +44,7 @@ private:
         std::map<std::string, std::unique_ptr<FileDesc>, std::less<>> templates;
         std::map<std::string, std::unique_ptr<GuiStyle>, std::less<>> styles;
     };
+    FileDesc& loadTemplate(std::string_view name);
     std::string checkedPath(std::string_view folder, std::string_view name, std::string_view ext) const;
 
     std::string dataDir_;

@@ -40,6 +40,7 @@ struct ObjectDesc {
     Vec3 scale{1.0f};
     bool surviveLoads = false;
     std::optional<BodySettings> body;
+    Vec3 bodyVelocity{0.0f}; // the body's velocity when it is made
     std::vector<ColliderDesc> colliders;
     std::optional<Camera> camera;
     std::optional<MeshRenderer> mesh;

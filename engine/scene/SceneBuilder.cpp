@@ -87,7 +87,10 @@ SceneObject& SceneBuilder::create(const ObjectDesc& desc, SceneObject* parent) {
 }
 
 void SceneBuilder::addPhysics(SceneObject& o, const ObjectDesc& desc) {
-    if (desc.body) scene_.addRigidBody(o, *desc.body);
+    if (desc.body) {
+        scene_.addRigidBody(o, *desc.body);
+        if (desc.bodyVelocity != Vec3(0.0f)) o.body().setVelocity(desc.bodyVelocity);
+    }
     for (const ColliderDesc& c : desc.colliders)
         scene_.addCollider(o, c.shape, c.trigger);
 }

@@ -63,7 +63,7 @@ BodySettings readBody(const Json& j, const Location& at) {
     expectObject(j, at, "rigidbody");
     expectKeys(j,
                {"mass", "drag", "angularDrag", "maxAngularVelocity", "kinematic", "useGravity",
-                "freezePosition", "freezeRotation"},
+                "freezePosition", "freezeRotation", "velocity"},
                at, "rigidbody");
     BodySettings b;
     const std::string w = "rigidbody.";
@@ -218,7 +218,10 @@ ObjectDesc readObject(const Json& j, const std::string& file, const std::string&
     o.rotation = readValue(j, "rotation", o.rotation, at, "");
     o.scale = readValue(j, "scale", o.scale, at, "");
     o.surviveLoads = readValue(j, "keepOnLoad", false, at, "");
-    if (j.contains("rigidbody")) o.body = readBody(j["rigidbody"], at);
+    if (j.contains("rigidbody")) {
+        o.body = readBody(j["rigidbody"], at);
+        o.bodyVelocity = readValue(j["rigidbody"], "velocity", o.bodyVelocity, at, "rigidbody.");
+    }
     if (j.contains("collider")) o.colliders.push_back(readCollider(j["collider"], at));
     if (j.contains("camera")) o.camera = readCamera(j["camera"], at);
     if (j.contains("mesh")) o.mesh = readMesh(j["mesh"], at);
