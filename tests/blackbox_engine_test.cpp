@@ -95,6 +95,24 @@ TEST(BlackBoxEngine, AWindowWithNoDisplayExitsAtOnce) {
     EXPECT_NE(run.err.find("no display"), std::string::npos) << run.err;
 }
 
+// A preference path that is a directory is left alone; its name, which is not UTF-8, reaches the log
+// and the dump shows it with replacement characters instead of aborting.
+TEST(BlackBoxEngine, ADumpOfALogWithInvalidUtf8StillWorks) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("prospector-prefs-\xff-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "inside");
+    const ProspectorRun run = runProspector({"--headless", "--data", PROSPECTOR_FIXTURES, "--scene", "plain",
+                                             "--frames", "2", "--prefs", dir.string(), "--dump", "-"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const Json dump = Json::parse(run.out);
+    bool warned = false;
+    for (const Json& line : dump.at("log"))
+        warned = warned || line.at("text").get<std::string>().find("\xEF\xBF\xBD") != std::string::npos;
+    EXPECT_TRUE(warned) << dump.at("log");
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "inside"));
+    std::filesystem::remove_all(dir);
+}
+
 TEST(BlackBoxEngine, ABadInputLineNamesItsLineNumber) {
     const auto path = std::filesystem::temp_directory_path() / "prospector-bad-input.jsonl";
     {

@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <optional>
+#include <unistd.h>
 
 #include "tests/TestScene.h"
 
@@ -168,3 +171,73 @@ TEST_F(MixerAudioTest, ASceneLoadEndsTheSoundsOfTheObjectsItRemoves) {
 }
 
 } // namespace
+
+namespace {
+
+std::string riff(const std::string& chunks) {
+    const uint32_t size = uint32_t(4 + chunks.size());
+    std::string out = "RIFF";
+    for (int i = 0; i < 4; ++i)
+        out += char((size >> (8 * i)) & 0xFF);
+    return out + "WAVE" + chunks;
+}
+
+std::string chunk(const char* id, uint32_t size, const std::string& body) {
+    std::string out = id;
+    for (int i = 0; i < 4; ++i)
+        out += char((size >> (8 * i)) & 0xFF);
+    return out + body;
+}
+
+// 8 kHz mono 8-bit: 8000 bytes a second.
+const std::string kFmt =
+    chunk("fmt ", 16, std::string("\x01\x00\x01\x00\x40\x1f\x00\x00\x40\x1f\x00\x00\x01\x00\x08\x00", 16));
+
+} // namespace
+
+TEST(AssetSounds, ClipLengthsComeFromTheHeaderAndBadFilesAreReaderErrors) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* error; // nullptr: loads
+        float length;
+    };
+    const Case cases[] = {
+        {"good", riff(kFmt + chunk("data", 4000, std::string(4000, '\x80'))), nullptr, 0.5f},
+        {"odd_chunk_padded",
+         riff(kFmt + chunk("LIST", 3, "abc") + '\0' + chunk("data", 800, std::string(800, '\x80'))), nullptr,
+         0.1f},
+        {"data_cut_short", riff(kFmt + chunk("data", 16000, std::string(800, '\x80'))), nullptr, 0.1f},
+        // The size wrapped the old 32-bit position and the walk never ended.
+        {"wrapping_size",
+         riff(kFmt + chunk("junk", 0xFFFFFFF8u, "") + chunk("data", 8, std::string(8, '\x80'))),
+         "WAV chunk \"junk\" at byte 36 claims 4294967288 bytes", 0},
+        {"no_data", riff(kFmt), "without a \"data\" chunk", 0},
+        {"data_first", riff(chunk("data", 8, std::string(8, '\x80'))), "before a usable \"fmt \" chunk", 0},
+        {"not_wav", "RIFF", "not a WAV file", 0},
+    };
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("prospector-wav-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "Assets" / "Sounds");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(dir / "Assets" / "Sounds" / (std::string(c.name) + ".wav"), std::ios::binary)
+            << c.bytes;
+        auto scene = makeTestScene(dir.string());
+        std::string error;
+        const bool loaded =
+            scene->loadSceneText(R"({"scene": "x", "objects": [{"name": "o", "audio": [{"clip": ")" +
+                                     std::string(c.name) + R"("}]}]})",
+                                 "case.json", &error);
+        if (c.error == nullptr) {
+            ASSERT_TRUE(loaded) << error;
+            EXPECT_NEAR(scene->assets().sound(c.name).length, c.length, 1e-6f);
+        } else {
+            EXPECT_FALSE(loaded);
+            EXPECT_NE(error.find("Assets/Sounds/" + std::string(c.name) + ".wav"), std::string::npos)
+                << error;
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        }
+    }
+    std::filesystem::remove_all(dir);
+}

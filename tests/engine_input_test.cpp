@@ -226,7 +226,7 @@ TEST(InputScripts, TouchPhasesAndAccelerationAcrossFrames) {
 
 TEST(InputScripts, ErrorsNameTheSourceAndLine) {
     struct Case {
-        const char* line;
+        std::string line;
         const char* problem;
     };
     const Case cases[] = {
@@ -260,6 +260,12 @@ TEST(InputScripts, ErrorsNameTheSourceAndLine) {
         {R"({"frame": 1, "click": [1, 2, 3]})", R"(expected "click" to be an array of 2 numbers)"},
         {R"([1, 2])", "expected a JSON object"},
         {R"({"frame": 1,)", "invalid JSON"},
+        {R"({"frame": 1, "touch": 0, "phase": "began", "x": 1e39, "y": 2})",
+         R"(expected "x" to be a number within float range)"},
+        {R"({"frame": 1, "accel": [0, -1e39, 1]})", R"(expected "accel" to be an array of 3 numbers)"},
+        {R"({"frame": 1, "click": [1e400, 2]})", "number 1e400 is beyond the range of a double"},
+        {R"({"frame": 1, "key": "A", "down": true, "deep": )" + std::string(5000, '[') + "}",
+         "nesting deeper than"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

@@ -64,10 +64,11 @@ TEST_F(RenderTest, AColouredMeshInFrontOfTheCameraFillsTheCentreAndLeavesTheCorn
         load(std::string(R"({"name": "thing", "position": [0, 0, 4], "mesh": {"mesh": ")") + mesh +
              R"(", "color": [1, 0, 0, 1]}})");
         draw();
+        // Lit, the colour shows; the sky and the bluish rim light add only a little of the others.
         const Pixel centre = at(kSize / 2, kSize / 2);
         EXPECT_GT(centre.r, 60);
-        EXPECT_LT(centre.g, 10);
-        EXPECT_LT(centre.b, 10);
+        EXPECT_LT(centre.g, centre.r / 2);
+        EXPECT_LT(centre.b, centre.r / 2);
         EXPECT_TRUE(isBackground(at(1, 1)));
         EXPECT_TRUE(isBackground(at(kSize - 2, kSize - 2)));
     }
@@ -80,8 +81,8 @@ TEST_F(RenderTest, ObjectsBehindTheCameraOrHiddenBehindNearerOnesDoNotShow) {
     draw();
     const Pixel centre = at(kSize / 2, kSize / 2);
     EXPECT_GT(centre.g, 60) << "the nearer green cube covers the blue one, whatever the draw order";
-    EXPECT_LT(centre.r, 10);
-    EXPECT_LT(centre.b, 10);
+    EXPECT_LT(centre.r, centre.g / 3);
+    EXPECT_LT(centre.b, centre.g / 3);
 }
 
 TEST_F(RenderTest, ChildrenAreDrawnWithTheirParentsTransform) {
@@ -105,19 +106,60 @@ TEST_F(RenderTest, ATexturedQuadShowsItsTextureUnlit) {
     EXPECT_FALSE(logContains("texture"));
 }
 
-TEST_F(RenderTest, AnUnknownMeshOrMissingTextureIsOneWarningAndDrawsNothing) {
-    load(R"({"name": "odd", "position": [0, 0, 4], "mesh": {"mesh": "teapot", "color": [1, 0, 0, 1]}},
-            {"name": "odd2", "position": [0, 0, 5], "mesh": {"mesh": "teapot", "color": [1, 0, 0, 1]}},
-            {"name": "bare", "position": [0, 0, 4], "mesh": {"mesh": "quad", "texture": "no_such_texture"}})");
+TEST_F(RenderTest, AMissingTextureIsOneWarningAndDrawsNothing) {
+    load(R"({"name": "bare", "position": [0, 0, 4], "mesh": {"mesh": "quad", "texture": "no_such_texture"}},
+            {"name": "bare2", "position": [0, 0, 5], "mesh": {"mesh": "quad", "texture": "no_such_texture"}})");
     draw();
     draw();
     EXPECT_TRUE(isBackground(at(kSize / 2, kSize / 2)));
     int warnings = 0;
     for (const LogLine& l : Log::lines())
         if (l.level == LogLevel::Warning) ++warnings;
-    EXPECT_EQ(warnings, 2);
-    EXPECT_TRUE(logContains("unknown mesh \"teapot\""));
+    EXPECT_EQ(warnings, 1);
     EXPECT_TRUE(logContains("texture \"no_such_texture\""));
+}
+
+TEST_F(RenderTest, AModelShowsItsSilhouetteWithItsRightSideOnTheRight) {
+    renderer.reset();
+    scene = makeTestScene(PROSPECTOR_FIXTURES);
+    scene->setScreenSize(Vec2(float(kSize)));
+    renderer = std::make_unique<OffscreenRenderer>(scene->assets(), kSize, kSize);
+    load(R"({"name": "box", "position": [0, 0, 4], "mesh": {"mesh": "box"}})");
+    draw();
+    const Pixel centre = at(kSize / 2, kSize / 2);
+    EXPECT_GT(centre.r, 60);
+    EXPECT_LT(centre.g, centre.r / 2);
+    // The green marker glows on the box's right, and only there.
+    const auto glowing = [&](int x) {
+        const Pixel p = at(x, kSize / 2);
+        return p.g > 200 && p.r < p.g * 3 / 4;
+    };
+    int rightGlow = 0;
+    int leftGlow = 0;
+    for (int x = 0; x < kSize; ++x)
+        (x < kSize / 2 ? leftGlow : rightGlow) += glowing(x) ? 1 : 0;
+    EXPECT_GT(rightGlow, 2);
+    EXPECT_EQ(leftGlow, 0);
+    EXPECT_TRUE(isBackground(at(kSize / 2 - 14, kSize / 2)));
+    EXPECT_TRUE(isBackground(at(kSize / 2, kSize / 2 - 12)));
+    EXPECT_TRUE(isBackground(at(1, 1)));
+}
+
+TEST_F(RenderTest, AdditiveParticlesBrightenWhatIsBehindThem) {
+    const std::string wall = R"({"name": "wall", "position": [0, 0, 6], "scale": [20, 20, 1],
+                                 "mesh": {"mesh": "cube", "color": [0.2, 0.2, 0.6, 1]}})";
+    load(wall);
+    draw();
+    const Pixel before = at(kSize / 2, kSize / 2);
+    load(wall + R"(, {"name": "spark", "position": [0, 0, 3], "particles": [
+                      {"burst": 3, "lifetime": [5, 5], "speed": [0, 0], "size": [1.5, 1.5],
+                       "color": [[0.6, 0.3, 0.1, 1], [0.6, 0.3, 0.1, 1]]}]})");
+    runFrames(*scene, 1, 0.016f);
+    draw();
+    const Pixel after = at(kSize / 2, kSize / 2);
+    EXPECT_GT(after.r, before.r + 60);
+    EXPECT_GT(after.g, before.g + 30);
+    EXPECT_GE(after.b, before.b) << "adding light never darkens a channel";
 }
 
 TEST_F(RenderTest, WithoutAMainCameraTheFrameIsCleared) {

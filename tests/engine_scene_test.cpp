@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "EngineProbe.h"
 #include "TestScene.h"
@@ -62,6 +63,27 @@ TEST_F(SceneTest, ASpawnBetweenFramesIsCreatedAtOnceAndStartsInTheNextStartStep)
     runFrames(*scene, 1, 0.02f);
     const Trace t = take();
     EXPECT_EQ(only(t, "sceneStart"), (Trace{"spawned.sceneStart", "inner.sceneStart"}));
+}
+
+TEST_F(SceneTest, ATemplateThatSpawnsItselfAtStartIsStoppedWithOneError) {
+    for (const char* first : {"selfspawn", "cycleA"}) {
+        SCOPED_TRACE(first);
+        Log::clear();
+        loadTestScene(*scene, std::string(R"({"scene": "x", "objects": [{"name": "root", "scripts": [
+            {"type": "EngineProbe", "spawnOnStart": "template:)") +
+                                  first + R"("}]}]})");
+        runFrames(*scene, 3, 0.02f);
+        EXPECT_EQ(scene->objects().size(), size_t(Scene::kMaxSpawnDepth) + 1);
+        std::vector<std::string> errors;
+        for (const LogLine& l : Log::lines())
+            if (l.level == LogLevel::Error) errors.push_back(l.text);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find("spawns without end"), std::string::npos) << errors[0];
+        EXPECT_TRUE(errors[0].find("\"selfspawn\"") != std::string::npos ||
+                    errors[0].find("\"cycleA\"") != std::string::npos ||
+                    errors[0].find("\"cycleB\"") != std::string::npos)
+            << errors[0];
+    }
 }
 
 TEST_F(SceneTest, DestructionTakesEffectAtTheEndOfTheFrameWithChildren) {
@@ -241,10 +263,26 @@ TEST(SceneReader, ErrorsNameFileObjectFieldAndWhatWasFound) {
     EXPECT_NE(error.find("expected an integer, found string \"seven\""), std::string::npos) << error;
 
     struct Case {
-        const char* json;
-        const char* message;
+        std::string json;
+        std::string message;
     };
+    std::string deepChildren = R"({"scene":"x","objects":[)";
+    for (int i = 0; i < 10000; ++i)
+        deepChildren += R"({"name":"n","children":[)";
+    deepChildren += std::string(10000, ']') + "}";
+    for (int i = 0; i < 10000; ++i)
+        deepChildren += "]}";
     const Case cases[] = {
+        {deepChildren, "case.json:1: nesting deeper than 64 levels"},
+        {R"({"scene":"x","objects":[{"name":"o","comment":)" + std::string(200000, '[') + "}]}",
+         "case.json:1: nesting deeper than 64 levels"},
+        {"{\"scene\":\"x\",\n\"objects\":[\n{\"name\":\"o\",\"position\":[0,0,1e400]}]}",
+         "case.json:3: number 1e400 is beyond the range of a double"},
+        {R"({"scene":"x","objects":[{"name":"o","position":[0,0,1e39]}]})",
+         "case.json: object \"o\": field \"position\": expected an array of 3 numbers (finite, within float "
+         "range)"},
+        {R"({"scene":"x","objects":[{"name":"o","rigidbody":{"drag":-1e39}}]})",
+         "object \"o\": field \"rigidbody.drag\": expected a finite number within float range"},
         {R"({"scene":"x","objects":[{"name":"o","scripts":[{"type":"NoSuchScript"}]}]})",
          "unknown script type \"NoSuchScript\""},
         {R"({"scene":"x","objects":[{"name":"o","scripts":[{"type":"EngineProbe","speed":3}]}]})",
@@ -267,8 +305,9 @@ TEST(SceneReader, ErrorsNameFileObjectFieldAndWhatWasFound) {
          "object \"o\": field \"audio[0].clip\""},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.json.substr(0, 80));
         error.clear();
-        EXPECT_FALSE(scene->loadSceneText(c.json, "case.json", &error)) << c.json;
+        EXPECT_FALSE(scene->loadSceneText(c.json, "case.json", &error));
         EXPECT_NE(error.find("case.json"), std::string::npos) << error;
         EXPECT_NE(error.find(c.message), std::string::npos) << "message: " << error;
     }
@@ -276,6 +315,26 @@ TEST(SceneReader, ErrorsNameFileObjectFieldAndWhatWasFound) {
 }
 
 } // namespace
+
+// What was found is cut short in messages; the cut must not split a character, or the message (and
+// every dump of the log that holds it) would not be UTF-8.
+TEST(SceneReader, ShortenedValuesInMessagesStayUtf8) {
+    auto scene = makeTestScene(PROSPECTOR_FIXTURES);
+    for (const char* character : {"\u00e9", "\u20ac", "\U0001F680"}) {
+        SCOPED_TRACE(character);
+        std::string text;
+        for (int i = 0; i < 40; ++i)
+            text += character;
+        std::string error;
+        EXPECT_FALSE(scene->loadSceneText(
+            R"({"scene":"x","objects":[{"name":"o","scripts":[{"type":"EngineProbe","value":")" + text +
+                R"("}]}]})",
+            "case.json", &error));
+        EXPECT_NE(error.find("expected an integer, found string"), std::string::npos) << error;
+        EXPECT_NE(error.find("..."), std::string::npos) << error;
+        EXPECT_NO_THROW((void)nlohmann::json(error).dump());
+    }
+}
 
 TEST(SceneReader, ObjectCommentIsANoteTheLoaderIgnoresButMustBeText) {
     auto scene = makeTestScene(PROSPECTOR_FIXTURES);

@@ -168,7 +168,9 @@ void GameOver::tally(const int goldNumber, const int enemyKilled, const int time
     const int winnings = add32(add32(mul32(goldNumber, goldMultiplier), mul32(enemyKilled, enemyMultiplier)),
                                add32(mul32(timeLeft, timeMultiplier), levelBonus));
     ftotal = add32(totalGolds, winnings);
-    prefs().setInt(kBankKey, ftotal);
+    // The bank is summed in 64 bits for the store, which keeps a sum beyond the 32-bit range at its
+    // maximum: a wrap would lose the player's whole bank.
+    prefs().setInt(kBankKey, std::int64_t(totalGolds) + winnings);
     drawRow(5.5f, "Sub Total", std::to_string(winnings));
     drawRow(7, "Total", std::to_string(totalGolds) + " + " + std::to_string(winnings));
     drawRow(8, nullptr, "=" + std::to_string(ftotal));

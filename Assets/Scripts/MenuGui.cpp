@@ -1,5 +1,7 @@
 #include "MenuGui.h"
 
+#include <cstdint>
+
 #include "Singleton_Classes/Manager.h"
 
 #include "engine/audio/Audio.h"
@@ -31,7 +33,7 @@ Routine countUpGold(Scene& scene, const AudioClip* tick) {
         const SceneObject* const camera = scene.mainCamera();
         if (camera == nullptr) throw MissingReference("there is no main camera");
         scene.audio().playOneShot(tick, camera->position());
-        scene.prefs().setInt("totalGolds", scene.prefs().getInt("totalGolds") + 10);
+        scene.prefs().setInt("totalGolds", std::int64_t(scene.prefs().getInt("totalGolds")) + 10);
         co_await wait(0.04f);
     }
 }

@@ -25,7 +25,8 @@
 namespace {
 
 bool writeDump(Scene& scene, const std::string& target) {
-    const std::string text = StateDump::make(scene).dump(1) + "\n";
+    const std::string text =
+        StateDump::make(scene).dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     if (target == "-") {
         std::fwrite(text.data(), 1, text.size(), stdout);
         std::fflush(stdout);

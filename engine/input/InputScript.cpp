@@ -1,5 +1,7 @@
 #include "engine/input/InputScript.h"
 
+#include "engine/core/JsonText.h"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -97,7 +99,9 @@ bool boolean(const Json& line, std::string_view field) {
 float number(const Json& line, std::string_view field) {
     const auto it = line.find(field);
     if (it == line.end() || !it->is_number()) fail("expected " + inQuotes(field) + " to be a number");
-    return it->get<float>();
+    const std::optional<float> v = finiteFloat(it->get<double>());
+    if (!v) fail("expected " + inQuotes(field) + " to be a number within float range");
+    return *v;
 }
 
 std::string nonEmptyString(const Json& line, std::string_view field) {
@@ -111,13 +115,15 @@ std::string nonEmptyString(const Json& line, std::string_view field) {
 // An array of `count` numbers (at most 3), as the leading components of a Vec3.
 Vec3 numbers(const Json& line, std::string_view field, size_t count) {
     const Json& array = line.at(field);
-    const bool valid = array.is_array() && array.size() == count &&
-                       std::all_of(array.begin(), array.end(), [](const Json& v) { return v.is_number(); });
+    const auto finite = [](const Json& v) { return v.is_number() && finiteFloat(v.get<double>()); };
+    const bool valid =
+        array.is_array() && array.size() == count && std::all_of(array.begin(), array.end(), finite);
     if (!valid)
-        fail("expected " + inQuotes(field) + " to be an array of " + std::to_string(count) + " numbers");
+        fail("expected " + inQuotes(field) + " to be an array of " + std::to_string(count) +
+             " numbers within float range");
     Vec3 value(0.0f);
     for (size_t i = 0; i < count; ++i)
-        value[static_cast<int>(i)] = array[i].get<float>();
+        value[static_cast<int>(i)] = *finiteFloat(array[i].get<double>());
     return value;
 }
 
@@ -133,11 +139,14 @@ TouchPhase phase(const Json& line) {
 }
 
 Json parseJsonObject(const std::string& text) {
+    if (const JsonTextProblem problem = checkJsonText(text)) fail(problem.what);
     Json line;
     try {
         line = Json::parse(text);
     } catch (const Json::parse_error& e) {
         fail("invalid JSON near column " + std::to_string(e.byte));
+    } catch (const Json::exception& e) {
+        fail(std::string("invalid JSON: ") + e.what());
     }
     if (!line.is_object()) fail("expected a JSON object");
     return line;

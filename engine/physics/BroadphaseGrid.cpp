@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 
 namespace {
 // Keeps cell coordinates of far-away bounds inside int32 range.
@@ -14,6 +15,9 @@ void BroadphaseGrid::setCellSize(float size) {
 }
 
 int32_t BroadphaseGrid::cellCoordinate(float value) const {
+    // A NaN coordinate (a body sent to infinity) goes to cell 0 instead of an undefined conversion;
+    // its boxes overlap nothing anyway.
+    if (std::isnan(value)) return 0;
     const float scaled = std::clamp(value * inverseCell + 0.5f, -kCoordinateLimit, kCoordinateLimit);
     return static_cast<int32_t>(std::floor(scaled));
 }

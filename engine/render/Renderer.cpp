@@ -4,7 +4,7 @@
 #include "engine/scene/Scene.h"
 
 Renderer::Renderer(const GlApi& gl, const AssetLibrary& assets)
-    : textures_(gl, assets), sceneRenderer_(gl, textures_), guiRenderer_(gl, textures_, assets) {}
+    : textures_(gl, assets), sceneRenderer_(gl, textures_, assets), guiRenderer_(gl, textures_, assets) {}
 
 void Renderer::drawFrame(Scene& scene, Vec2 viewport) {
     sceneRenderer_.draw(scene, viewport);

@@ -93,8 +93,14 @@ void ShaderProgram::set(const char* uniform, const Vec4& v) const {
 void ShaderProgram::set(const char* uniform, const Vec2& v) const {
     gl_.Uniform2fv(gl_.GetUniformLocation(program_, uniform), 1, glm::value_ptr(v));
 }
+void ShaderProgram::set(const char* uniform, const Vec3& v) const {
+    gl_.Uniform3fv(gl_.GetUniformLocation(program_, uniform), 1, glm::value_ptr(v));
+}
 void ShaderProgram::set(const char* uniform, int i) const {
     gl_.Uniform1i(gl_.GetUniformLocation(program_, uniform), i);
+}
+void ShaderProgram::set(const char* uniform, float f) const {
+    gl_.Uniform1f(gl_.GetUniformLocation(program_, uniform), f);
 }
 void ShaderProgram::setNormalMatrix(const char* uniform, const Mat4& model) const {
     const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));

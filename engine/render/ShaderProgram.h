@@ -24,7 +24,9 @@ public:
     void set(const char* uniform, const Mat4& m) const;
     void set(const char* uniform, const Vec4& v) const;
     void set(const char* uniform, const Vec2& v) const;
+    void set(const char* uniform, const Vec3& v) const;
     void set(const char* uniform, int i) const;
+    void set(const char* uniform, float f) const;
     void setNormalMatrix(const char* uniform, const Mat4& model) const;
 
 private:

@@ -1,9 +1,12 @@
 #include "engine/scene/AssetLibrary.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "engine/model/BuiltinMeshes.h"
+#include "engine/model/GltfReader.h"
 #include "engine/core/AssetFile.h"
 #include "engine/scene/SceneReader.h"
 
@@ -15,20 +18,35 @@ uint32_t readLittleEndian32(const unsigned char* p) {
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
 
-// Seconds of audio in a PCM WAV file; 1 when the header cannot be read.
-float wavLength(const std::string& bytes) {
+std::string printable(std::string text) {
+    for (char& c : text)
+        if (c < ' ' || c > '~') c = '?';
+    return text;
+}
+
+// Seconds of audio in a PCM WAV file. Chunk sizes come from the file, so positions are 64-bit and a
+// chunk that claims more than the file holds is an error (a data chunk may only be cut short).
+float wavLength(const std::string& bytes, const std::string& path) {
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
-    if (bytes.size() < 44 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
-        return 1.0f;
-    uint32_t byteRate = 0;
-    for (size_t pos = 12; pos + 8 <= bytes.size();) {
-        const uint32_t size = readLittleEndian32(b + pos + 4);
-        if (bytes.compare(pos, 4, "fmt ") == 0 && pos + 20 <= bytes.size())
+    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
+        throw std::runtime_error(path + ": not a WAV file");
+    uint64_t byteRate = 0;
+    for (uint64_t pos = 12; pos + 8 <= bytes.size();) {
+        const uint64_t size = readLittleEndian32(b + pos + 4);
+        const uint64_t left = bytes.size() - (pos + 8);
+        if (bytes.compare(pos, 4, "fmt ") == 0 && size >= 16 && left >= 16)
             byteRate = readLittleEndian32(b + pos + 16);
-        if (bytes.compare(pos, 4, "data") == 0 && byteRate > 0) return float(size) / float(byteRate);
+        if (bytes.compare(pos, 4, "data") == 0) {
+            if (byteRate == 0) throw std::runtime_error(path + ": WAV data before a usable \"fmt \" chunk");
+            return float(double(std::min(size, left)) / double(byteRate));
+        }
+        if (size > left)
+            throw std::runtime_error(path + ": WAV chunk \"" + printable(bytes.substr(pos, 4)) +
+                                     "\" at byte " + std::to_string(pos) + " claims " + std::to_string(size) +
+                                     " bytes, the file has " + std::to_string(left) + " left");
         pos += 8 + size + (size & 1u);
     }
-    return 1.0f;
+    throw std::runtime_error(path + ": WAV file without a \"data\" chunk");
 }
 
 // Seconds of an Ogg Vorbis file: the last page's sample position over the rate in the identification
@@ -164,8 +182,36 @@ const AudioClip& AssetLibrary::sound(std::string_view name) {
     clip->name = std::string(name);
     clip->file = isOgg ? ogg : wav;
     clip->bytes = readFile(clip->file);
-    clip->length = isOgg ? oggLength(clip->bytes) : wavLength(clip->bytes);
+    clip->length = isOgg ? oggLength(clip->bytes) : wavLength(clip->bytes, clip->file);
     const AudioClip& ref = *clip;
     sounds_.emplace(std::string(name), std::move(clip));
+    return ref;
+}
+
+Model AssetLibrary::readModel(std::string_view name) const {
+    if (std::optional<MeshData> builtin = BuiltinMeshes::make(name)) {
+        Model model;
+        model.name = std::string(name);
+        model.parts.push_back({std::move(*builtin), Material{}});
+        return model;
+    }
+    const std::string path = checkedPath("Meshes", name, ".glb");
+    std::string bytes;
+    try {
+        bytes = readFile(path);
+    } catch (const std::exception&) {
+        throw std::runtime_error(path + ": no such model \"" + std::string(name) +
+                                 "\" (nor a built-in mesh)");
+    }
+    return GltfReader::read(std::string(name), bytes, path,
+                            [this](const std::string& file) { return readFile("Assets/Meshes/" + file); });
+}
+
+const Model& AssetLibrary::model(std::string_view name) {
+    const auto it = models_.find(name);
+    if (it != models_.end()) return *it->second;
+    auto model = std::make_unique<Model>(readModel(name));
+    const Model& ref = *model;
+    models_.emplace(std::string(name), std::move(model));
     return ref;
 }

@@ -1,8 +1,14 @@
 #include "engine/scene/FieldTraits.h"
 
 std::string describeJson(const Json& j) {
-    std::string text = j.dump();
-    if (text.size() > 60) text = text.substr(0, 57) + "...";
+    std::string text = j.dump(-1, ' ', false, Json::error_handler_t::replace);
+    if (text.size() > 60) {
+        // Cut before a character, never inside one: a message must stay valid UTF-8.
+        size_t cut = 57;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+            --cut;
+        text = text.substr(0, cut) + "...";
+    }
     switch (j.type()) {
     case Json::value_t::string:
         return "string " + text;

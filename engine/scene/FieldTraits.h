@@ -7,6 +7,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Math.h"
 #include "engine/gui/GuiStyle.h"
 #include "engine/gui/Texture.h"
@@ -48,7 +49,9 @@ template <> struct FieldTraits<int> {
 template <> struct FieldTraits<float> {
     static float read(const Json& j, FieldContext&) {
         if (!j.is_number()) throw FieldError("a number", describeJson(j));
-        return j.get<float>();
+        const std::optional<float> v = finiteFloat(j.get<double>());
+        if (!v) throw FieldError("a finite number within float range", describeJson(j));
+        return *v;
     }
     static Json write(float v) { return v; }
 };
@@ -66,8 +69,9 @@ template <int N> glm::vec<N, float> readVector(const Json& j) {
     if (!j.is_array() || j.size() != N) throw FieldError(expected, describeJson(j));
     glm::vec<N, float> v(0.0f);
     for (int i = 0; i < N; ++i) {
-        if (!j[i].is_number()) throw FieldError(expected, describeJson(j));
-        v[i] = j[i].get<float>();
+        const std::optional<float> f = j[i].is_number() ? finiteFloat(j[i].get<double>()) : std::nullopt;
+        if (!f) throw FieldError(expected + " (finite, within float range)", describeJson(j));
+        v[i] = *f;
     }
     return v;
 }

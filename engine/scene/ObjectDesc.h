@@ -10,6 +10,7 @@
 #include "engine/core/Math.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/scene/Components.h"
+#include "engine/scene/ParticleEmitter.h"
 #include "engine/scene/UiElement.h"
 
 struct ScriptClass;
@@ -48,6 +49,7 @@ struct ObjectDesc {
     std::optional<TextLabel> uiText;
     std::optional<UiElement> ui;
     std::vector<AudioSourceDesc> audio;
+    std::vector<ParticleEmitterDesc> particles;
     std::vector<ScriptDesc> scripts;
     std::vector<ObjectDesc> children;
 };

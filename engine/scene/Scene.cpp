@@ -56,6 +56,7 @@ SceneObject& Scene::createObject(std::string_view name) {
     SceneObject& o = *slot.object;
     o.name_ = name;
     o.creationIndex_ = nextCreationIndex_++;
+    o.spawnDepth_ = spawnDepth_;
     ordered_.push_back(&o);
     indexTag(o, "");
     return o;
@@ -89,6 +90,20 @@ Script& Scene::addScript(SceneObject& object, const ScriptClass& cls) {
 
 Ref<SceneObject> Scene::spawn(const TemplateRef& objectTemplate, const Vec3& position, const Quat& rotation) {
     if (objectTemplate.desc == nullptr) throw MissingReference("template is not set");
+    if (spawnDepth_ >= kMaxSpawnDepth) {
+        const std::string text = "template \"" + objectTemplate.name +
+                                 "\" spawns without end at scene start (" + std::to_string(kMaxSpawnDepth) +
+                                 " spawns deep in one step); the spawn is stopped";
+        if (reportedErrors_.insert(text).second) Log::error(text);
+        return {};
+    }
+    // The new objects and whatever their created callbacks spawn are one level deeper.
+    struct DepthScope {
+        uint32_t& depth;
+        const uint32_t outer;
+        ~DepthScope() { depth = outer; }
+    } scope{spawnDepth_, spawnDepth_};
+    ++spawnDepth_;
     SceneBuilder builder(*this);
     return builder.buildTemplate(*objectTemplate.desc, position, rotation).ref();
 }
@@ -216,7 +231,18 @@ void Scene::runFrame(float dt) {
     frameSteps();
     resumeRoutines();
     guiPasses();
+    runEffects();
     endOfFrame();
+}
+
+void Scene::runEffects() {
+    const float dt = clock_.deltaTime();
+    effects_.simulate(dt);
+    if (!effects_.enabled()) return;
+    for (SceneObject* o : ordered_)
+        if (o != nullptr)
+            for (ParticleEmitter& e : o->particles)
+                effects_.runEmitter(e, *o, dt);
 }
 
 void Scene::startStep() {
@@ -233,8 +259,10 @@ void Scene::startStep() {
                 audio_->play(src, s->object_->position());
             src.playOnStart = false;
         }
+        spawnDepth_ = s->object_->spawnDepth_;
         guard(*s, "sceneStart", [s] { s->sceneStart(); });
     }
+    spawnDepth_ = 0;
 }
 
 void Scene::physicsSteps() {
@@ -395,6 +423,8 @@ void Scene::endOfFrame() {
         }
     }
     for (SceneObject* o : pendingDestroy_)
+        effects_.objectDestroyed(*o);
+    for (SceneObject* o : pendingDestroy_)
         destroyNow(*o);
     pendingDestroy_.clear();
     std::erase_if(ordered_, [](const SceneObject* o) { return o == nullptr; });
@@ -503,6 +533,7 @@ void Scene::clearScene() {
     for (SceneObject* o : ordered_)
         if (o != nullptr && !o->surviveLoads_ && o->parent_ == nullptr) o->destroy();
     endOfFrame();
+    effects_.clear();
 }
 
 bool Scene::loadSceneNow(std::string_view name, std::string* error) {

@@ -21,6 +21,7 @@
 #include "engine/prefs/PrefStore.h"
 #include "engine/scene/AssetLibrary.h"
 #include "engine/scene/ObjectDesc.h"
+#include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Script.h"
@@ -81,6 +82,10 @@ public:
 
     // --- objects -------------------------------------------------------------------------------
     SceneObject& createObject(std::string_view name);
+    // Objects spawned at scene start start in the same step and may spawn again; a chain deeper than
+    // this (a template that spawns itself, or A spawns B spawns A) is stopped: the spawn gives an empty
+    // reference and one error naming the template is logged.
+    static constexpr uint32_t kMaxSpawnDepth = 16;
     Ref<SceneObject> spawn(const TemplateRef& objectTemplate, const Vec3& position, const Quat& rotation);
     Script& addScript(SceneObject& object, const ScriptClass& cls);
     template <class T> T& addScript(SceneObject& object) {
@@ -123,6 +128,9 @@ public:
     Clock& clock() { return clock_; }
     const Clock& clock() const { return clock_; }
     PhysicsWorld& physics() { return physics_; }
+    // Particles: looks only, run after the GUI passes; off, nothing is emitted.
+    ParticleSystem& effects() { return effects_; }
+    const ParticleSystem& effects() const { return effects_; }
     AssetLibrary& assets() { return assets_; }
     void startRoutine(Script& owner, Routine routine);
 
@@ -160,6 +168,7 @@ private:
     void frameSteps();
     void resumeRoutines();
     void guiPasses();
+    void runEffects();
     void drawNotices();
     void endOfFrame();
     void destroyNow(SceneObject& object);
@@ -184,6 +193,7 @@ private:
     Random random_;
     Clock clock_;
     PhysicsWorld physics_;
+    ParticleSystem effects_;
 
     std::vector<Slot> slots_;
     std::vector<uint32_t> freeSlots_;
@@ -200,6 +210,8 @@ private:
     TagIndex tags_;
     std::unordered_set<std::string> reportedErrors_;
     uint64_t nextCreationIndex_ = 0;
+    // The spawn depth of the callback running now; objects created now get it.
+    uint32_t spawnDepth_ = 0;
     std::string sceneName_;
     std::string pendingLoad_;
     std::string lastLoadError_;

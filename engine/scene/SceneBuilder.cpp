@@ -69,6 +69,8 @@ SceneObject& SceneBuilder::create(const ObjectDesc& desc, SceneObject* parent) {
     o.mesh = desc.mesh;
     o.text3d = desc.text3d;
     o.uiText = desc.uiText;
+    for (const ParticleEmitterDesc& p : desc.particles)
+        o.particles.push_back({p});
     if (desc.ui) scene_.setUiElement(o, *desc.ui);
     for (const AudioSourceDesc& a : desc.audio) {
         const Ref<AudioSource> src =

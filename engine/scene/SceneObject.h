@@ -10,6 +10,7 @@
 #include "engine/core/Math.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/scene/Components.h"
+#include "engine/scene/ParticleEmitter.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/RigidBody.h"
 #include "engine/scene/UiElement.h"
@@ -78,6 +79,7 @@ public:
     std::optional<MeshRenderer> mesh;
     std::optional<TextLabel> text3d;
     std::optional<TextLabel> uiText;
+    std::vector<ParticleEmitter> particles;
     // A screen-space control (Scene::setUiElement gives an object one).
     const std::optional<UiElement>& ui() const { return ui_; }
 
@@ -123,4 +125,6 @@ private:
     bool surviveLoads_ = false;
     bool collidersDirty_ = false;
     uint64_t creationIndex_ = 0;
+    // How many spawns deep this object was made within one start step (0: from scene data).
+    uint32_t spawnDepth_ = 0;
 };
