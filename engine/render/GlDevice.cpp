@@ -65,8 +65,8 @@ GlDevice::GlDevice(Mode mode, const std::string& title, int width, int height) {
     if (window_ == nullptr && multisample) {
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
-        window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                   flags);
+        window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                   height, flags);
     }
     if (window_ == nullptr) {
         const std::runtime_error e = noContext("no window");
@@ -84,7 +84,12 @@ GlDevice::GlDevice(Mode mode, const std::string& title, int width, int height) {
         release();
         throw std::runtime_error("no OpenGL 3.3 context: missing functions " + missing);
     }
-    if (mode == Mode::Window) SDL_GL_SetSwapInterval(1);
+    vsync_ = mode == Mode::Window && SDL_GL_SetSwapInterval(1) == 0;
+}
+
+int GlDevice::refreshRate() const {
+    SDL_DisplayMode mode;
+    return SDL_GetWindowDisplayMode(window_, &mode) == 0 ? mode.refresh_rate : 0;
 }
 
 GlDevice::~GlDevice() {

@@ -223,6 +223,7 @@ private:
         double until;
     };
     std::vector<Notice> notices_;
+    GuiStyle noticeStyle_;
     bool quitRequested_ = false;
     Platform platform_ = buildPlatform();
     uint64_t runId_;
