@@ -102,7 +102,7 @@ TEST_P(BlackBoxLevels, AnUntouchedLevelEndsWithItsHudInPlace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, BlackBoxLevels,
-                         testing::Values(LevelCase{"level1", 15, false}, LevelCase{"level2", 22, true},
+                         testing::Values(LevelCase{"level1", 15, false}, LevelCase{"level2", 26, true},
                                          LevelCase{"level3", 20, true}, LevelCase{"level4", 34, true}),
                          [](const testing::TestParamInfo<LevelCase>& info) { return info.param.scene; });
 

@@ -12,6 +12,20 @@
 namespace {
 std::atomic<bool> counting{false};
 std::atomic<long> allocations{0};
+TEST(EngineAllocation, EmittersAndParticlesAllocateNothingOnceTheSceneRuns) {
+    auto scene = makeTestScene(PROSPECTOR_FIXTURES);
+    loadTestScene(*scene, R"({ "scene": "sparks", "objects": [
+        { "name": "a", "particles": [ { "rate": 400, "lifetime": [0.1, 0.4], "speed": [1, 5] },
+                                      { "rate": 50, "lifetime": [0.5, 0.5], "space": "local", "blend": "alpha" } ] } ] })");
+    runFrames(*scene, 60, 1.0f / 60.0f);
+    allocations = 0;
+    counting = true;
+    runFrames(*scene, 240, 1.0f / 60.0f);
+    counting = false;
+    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_GT(scene->effects().particles().size(), 50u) << "particles are being made and retired meanwhile";
+}
+
 } // namespace
 
 void* operator new(std::size_t size) {

@@ -23,7 +23,9 @@ protected:
     void TearDown() override { fs::remove_all(root); }
 
     std::string place(const std::string& name) const { return (root / name).string(); }
-    void makeData(const std::string& name) const { fs::create_directories(root / name / "Assets" / "Scenes"); }
+    void makeData(const std::string& name) const {
+        fs::create_directories(root / name / "Assets" / "Scenes");
+    }
 
     DataPlaces places(bool requested, bool environment) const {
         DataPlaces p;
@@ -60,7 +62,8 @@ TEST_F(DataLookup, TheFirstPlaceHoldingScenesIsChosenAndANamedPlaceIsTheOnlyOneT
         fs::create_directories(root / "prefix" / "bin");
         for (const std::string& name : c.existing)
             makeData(name);
-        const std::optional<std::string> found = DataLocator::find(DataLocator::candidates(places(c.requested, c.environment)));
+        const std::optional<std::string> found =
+            DataLocator::find(DataLocator::candidates(places(c.requested, c.environment)));
         const std::optional<std::string> expected = c.chosen ? std::optional(place(*c.chosen)) : std::nullopt;
         EXPECT_EQ(found, expected) << "with " << c.existing.size() << " places, requested " << c.requested
                                    << ", environment " << c.environment;

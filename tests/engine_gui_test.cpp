@@ -206,7 +206,7 @@ TEST(GuiRecord, DumpsEveryField) {
     const nlohmann::json j = gui.draws();
     EXPECT_EQ(j[0], nlohmann::json::parse(R"({"kind": "button", "rect": [24, 648, 320, 72], "text": " Main",
         "style": "btn", "font": "default", "fontSize": 21, "alignment": "LowerRight", "textColor": [1, 1, 1, 1],
-        "padding": [0, 0, 0, 0], "wordWrap": false, "texture": "panel", "depth": 2, "pass": 1})"));
+        "padding": [0, 0, 0, 0], "wordWrap": false, "shrinkToFit": false, "texture": "panel", "depth": 2, "pass": 1})"));
     EXPECT_EQ(j[1]["kind"], "texture");
     EXPECT_EQ(j[1]["texture"], "panel");
     EXPECT_EQ(j[1]["text"], "");
@@ -229,7 +229,7 @@ protected:
 TEST_F(GuiStyleJson, ReadsEveryKey) {
     const GuiStyle s = read(R"({"font": "NotoSans", "fontSize": 24, "alignment": "MiddleRight",
         "textColor": [0.5, 0.25, 0, 1], "normal": "up", "hover": "over", "active": "down",
-        "padding": [1, 2, 3, 4], "wordWrap": true})");
+        "padding": [1, 2, 3, 4], "wordWrap": true, "shrinkToFit": true})");
     EXPECT_EQ(s.name, "hud");
     EXPECT_EQ(s.font, "NotoSans");
     EXPECT_EQ(s.fontSize, 24);
@@ -243,6 +243,7 @@ TEST_F(GuiStyleJson, ReadsEveryKey) {
     EXPECT_EQ(s.activeBackground, &textures.at("down"));
     EXPECT_EQ(std::vector<int>(std::begin(s.padding), std::end(s.padding)), (std::vector<int>{1, 2, 3, 4}));
     EXPECT_TRUE(s.wordWrap);
+    EXPECT_TRUE(s.shrinkToFit);
 
     const GuiStyle empty = read("{}");
     EXPECT_EQ(empty.font, GuiStyle::kDefaultFont);

@@ -432,9 +432,15 @@ TEST_F(PrefsTest, TwoInstancesSavingAtOnceBothSucceed) {
         ::waitpid(pid, &status, 0);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "instance " << pid << " failed a save";
     }
-    // Each instance saves its whole state, so the file is the last save of one of them.
+    // Each instance saves its whole state, so the file is the last save of one of them: its own key at
+    // its last value, beside whatever of the other's it read at its start.
     const Values last = PrefStore::open(file.string()).values();
-    EXPECT_TRUE(last == (Values{{"a", kSaves}}) || last == (Values{{"b", kSaves}})) << readText(file);
+    const auto endsWith = [&](const std::string& key) {
+        const auto it = last.find(key);
+        return it != last.end() && it->second == kSaves;
+    };
+    EXPECT_TRUE(endsWith("a") || endsWith("b")) << readText(file);
+    EXPECT_LE(last.size(), 2u) << readText(file);
     EXPECT_TRUE(filesStartingWith(dir, "prefs.json.tmp").empty());
 }
 

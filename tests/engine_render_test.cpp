@@ -14,6 +14,7 @@
 #include "TestScene.h"
 #include "engine/render/FontLibrary.h"
 #include "engine/render/OffscreenRenderer.h"
+#include "engine/render/TextLayout.h"
 #include "engine/render/WorldTextLabels.h"
 
 namespace {
@@ -63,10 +64,11 @@ TEST_F(RenderTest, AColouredMeshInFrontOfTheCameraFillsTheCentreAndLeavesTheCorn
         load(std::string(R"({"name": "thing", "position": [0, 0, 4], "mesh": {"mesh": ")") + mesh +
              R"(", "color": [1, 0, 0, 1]}})");
         draw();
+        // Lit, the colour shows; the sky and the bluish rim light add only a little of the others.
         const Pixel centre = at(kSize / 2, kSize / 2);
         EXPECT_GT(centre.r, 60);
-        EXPECT_LT(centre.g, 10);
-        EXPECT_LT(centre.b, 10);
+        EXPECT_LT(centre.g, centre.r / 2);
+        EXPECT_LT(centre.b, centre.r / 2);
         EXPECT_TRUE(isBackground(at(1, 1)));
         EXPECT_TRUE(isBackground(at(kSize - 2, kSize - 2)));
     }
@@ -79,8 +81,8 @@ TEST_F(RenderTest, ObjectsBehindTheCameraOrHiddenBehindNearerOnesDoNotShow) {
     draw();
     const Pixel centre = at(kSize / 2, kSize / 2);
     EXPECT_GT(centre.g, 60) << "the nearer green cube covers the blue one, whatever the draw order";
-    EXPECT_LT(centre.r, 10);
-    EXPECT_LT(centre.b, 10);
+    EXPECT_LT(centre.r, centre.g / 3);
+    EXPECT_LT(centre.b, centre.g / 3);
 }
 
 TEST_F(RenderTest, ChildrenAreDrawnWithTheirParentsTransform) {
@@ -104,19 +106,60 @@ TEST_F(RenderTest, ATexturedQuadShowsItsTextureUnlit) {
     EXPECT_FALSE(logContains("texture"));
 }
 
-TEST_F(RenderTest, AnUnknownMeshOrMissingTextureIsOneWarningAndDrawsNothing) {
-    load(R"({"name": "odd", "position": [0, 0, 4], "mesh": {"mesh": "teapot", "color": [1, 0, 0, 1]}},
-            {"name": "odd2", "position": [0, 0, 5], "mesh": {"mesh": "teapot", "color": [1, 0, 0, 1]}},
-            {"name": "bare", "position": [0, 0, 4], "mesh": {"mesh": "quad", "texture": "no_such_texture"}})");
+TEST_F(RenderTest, AMissingTextureIsOneWarningAndDrawsNothing) {
+    load(R"({"name": "bare", "position": [0, 0, 4], "mesh": {"mesh": "quad", "texture": "no_such_texture"}},
+            {"name": "bare2", "position": [0, 0, 5], "mesh": {"mesh": "quad", "texture": "no_such_texture"}})");
     draw();
     draw();
     EXPECT_TRUE(isBackground(at(kSize / 2, kSize / 2)));
     int warnings = 0;
     for (const LogLine& l : Log::lines())
         if (l.level == LogLevel::Warning) ++warnings;
-    EXPECT_EQ(warnings, 2);
-    EXPECT_TRUE(logContains("unknown mesh \"teapot\""));
+    EXPECT_EQ(warnings, 1);
     EXPECT_TRUE(logContains("texture \"no_such_texture\""));
+}
+
+TEST_F(RenderTest, AModelShowsItsSilhouetteWithItsRightSideOnTheRight) {
+    renderer.reset();
+    scene = makeTestScene(PROSPECTOR_FIXTURES);
+    scene->setScreenSize(Vec2(float(kSize)));
+    renderer = std::make_unique<OffscreenRenderer>(scene->assets(), kSize, kSize);
+    load(R"({"name": "box", "position": [0, 0, 4], "mesh": {"mesh": "box"}})");
+    draw();
+    const Pixel centre = at(kSize / 2, kSize / 2);
+    EXPECT_GT(centre.r, 60);
+    EXPECT_LT(centre.g, centre.r / 2);
+    // The green marker glows on the box's right, and only there.
+    const auto glowing = [&](int x) {
+        const Pixel p = at(x, kSize / 2);
+        return p.g > 200 && p.r < p.g * 3 / 4;
+    };
+    int rightGlow = 0;
+    int leftGlow = 0;
+    for (int x = 0; x < kSize; ++x)
+        (x < kSize / 2 ? leftGlow : rightGlow) += glowing(x) ? 1 : 0;
+    EXPECT_GT(rightGlow, 2);
+    EXPECT_EQ(leftGlow, 0);
+    EXPECT_TRUE(isBackground(at(kSize / 2 - 14, kSize / 2)));
+    EXPECT_TRUE(isBackground(at(kSize / 2, kSize / 2 - 12)));
+    EXPECT_TRUE(isBackground(at(1, 1)));
+}
+
+TEST_F(RenderTest, AdditiveParticlesBrightenWhatIsBehindThem) {
+    const std::string wall = R"({"name": "wall", "position": [0, 0, 6], "scale": [20, 20, 1],
+                                 "mesh": {"mesh": "cube", "color": [0.2, 0.2, 0.6, 1]}})";
+    load(wall);
+    draw();
+    const Pixel before = at(kSize / 2, kSize / 2);
+    load(wall + R"(, {"name": "spark", "position": [0, 0, 3], "particles": [
+                      {"burst": 3, "lifetime": [5, 5], "speed": [0, 0], "size": [1.5, 1.5],
+                       "color": [[0.6, 0.3, 0.1, 1], [0.6, 0.3, 0.1, 1]]}]})");
+    runFrames(*scene, 1, 0.016f);
+    draw();
+    const Pixel after = at(kSize / 2, kSize / 2);
+    EXPECT_GT(after.r, before.r + 60);
+    EXPECT_GT(after.g, before.g + 30);
+    EXPECT_GE(after.b, before.b) << "adding light never darkens a channel";
 }
 
 TEST_F(RenderTest, WithoutAMainCameraTheFrameIsCleared) {
@@ -153,7 +196,8 @@ TEST_F(RenderTest, AWorldLabelFacesTheCameraAtItsObjectAndIsItsSizeInWorldUnitsT
     EXPECT_TRUE(isBackground(at(2, 2)));
 }
 
-// A data folder with two flat textures: "red" (opaque) and "veil" (white at half alpha).
+// A data folder with two flat textures, "red" (opaque) and "veil" (white at half alpha), and the shipped
+// fonts.
 class GuiRenderTest : public RenderTest {
 protected:
     void SetUp() override {
@@ -162,6 +206,9 @@ protected:
         std::filesystem::create_directories(dataDir / "Assets/Textures");
         writeFlat("red", {255, 0, 0, 255});
         writeFlat("veil", {255, 255, 255, 128});
+        std::filesystem::copy(std::string(PROSPECTOR_SOURCE_DIR) + "/Assets/Fonts", dataDir / "Assets/Fonts",
+                              std::filesystem::copy_options::recursive |
+                                  std::filesystem::copy_options::overwrite_existing);
         scene = makeTestScene(dataDir.string());
         scene->setScreenSize(Vec2(float(kSize)));
         renderer = std::make_unique<OffscreenRenderer>(scene->assets(), kSize, kSize);
@@ -316,23 +363,77 @@ TEST_F(TextRenderTest, WordWrapBreaksAtSpacesAndPaddingKeepsTheTextIn) {
     EXPECT_GE(inset.minY, 30);
 }
 
-TEST(FontLibraryTest, CharactersTheFaceLacksComeFromAnotherInstalledFace) {
-    FontLibrary fonts;
+TEST(FontLibraryTest, CharactersTheFaceLacksComeFromAnotherShippedFace) {
+    const AssetLibrary assets(PROSPECTOR_SOURCE_DIR);
+    FontLibrary fonts(assets);
     FontFace* const primary = fonts.face("default");
     ASSERT_NE(primary, nullptr);
+    EXPECT_EQ(primary->name, "NotoSans-Regular");
     EXPECT_TRUE(primary->hasGlyph(U'A'));
-    for (const char32_t c : {U'Ж', U'ก', U'日', U'ğ'}) {
+    for (const char32_t c : {U'Д', U'ő', U'ệ', U'ก', U'遊', U'ゲ', U'한', U'✔'}) {
         SCOPED_TRACE(uint32_t(c));
         EXPECT_TRUE(fonts.faceFor(c, primary)->hasGlyph(c));
     }
 }
 
+TEST(FontLibraryTest, ACharacterNoFaceHasIsCountedWithOneWarning) {
+    Log::setEcho(false);
+    Log::clear();
+    const AssetLibrary assets(PROSPECTOR_SOURCE_DIR);
+    FontLibrary fonts(assets);
+    FontFace& primary = *fonts.face("default");
+    const TextBox box{Rect{0, 0, 400, 40}};
+    TextLayout::layout(fonts, primary, "Gold ب", 16, box);
+    EXPECT_EQ(fonts.missingGlyphs(), 1u);
+    TextLayout::layout(fonts, primary, "بب", 16, box);
+    EXPECT_EQ(fonts.missingGlyphs(), 3u);
+    EXPECT_EQ(Log::lines().size(), 1u);
+    EXPECT_TRUE(logContains("U+0628"));
+}
+
+// A line too wide for its rect is laid out whole at a smaller size when the style asks; a line that
+// fits, or wrapped text, keeps its size.
+TEST(TextLayoutTest, ShrinkToFitLaysATooWideLineOutWholeInsideItsRect) {
+    const AssetLibrary assets(PROSPECTOR_SOURCE_DIR);
+    FontLibrary fonts(assets);
+    FontFace& primary = *fonts.face("default");
+    struct Case {
+        const char* text;
+        bool shrink, wrap, fits;
+    };
+    for (const Case& c :
+         {Case{"Promezhutochnyy itog", false, false, false}, Case{"Promezhutochnyy itog", true, false, true},
+          Case{"Main", true, false, true}, Case{"Promezhutochnyy itog", true, true, true}}) {
+        SCOPED_TRACE(std::string(c.text) + (c.shrink ? ", shrink" : "") + (c.wrap ? ", wrap" : ""));
+        const TextBox box{Rect{10, 0, 200, 120}, TextAnchor::MiddleLeft, nullptr, c.wrap, c.shrink};
+        const std::vector<PlacedGlyph> glyphs = TextLayout::layout(fonts, primary, c.text, 40, box);
+        ASSERT_FALSE(glyphs.empty());
+        float right = 0.0f;
+        for (const PlacedGlyph& g : glyphs)
+            right = std::max(right, g.pen.x);
+        EXPECT_EQ(right < 210.0f, c.fits) << "last pen at " << right;
+        EXPECT_EQ(glyphs.front().pixelSize < 40, c.shrink && !c.wrap && std::string(c.text) != "Main");
+        const std::string text = c.text;
+        EXPECT_GE(glyphs.size(), text.size() - size_t(std::count(text.begin(), text.end(), ' ')))
+            << "every letter is laid out";
+    }
+}
+
+TEST(FontLibraryTest, AnUnknownFontNameIsOneWarningAndTheDefaultFaceDraws) {
+    Log::setEcho(false);
+    Log::clear();
+    const AssetLibrary assets(PROSPECTOR_SOURCE_DIR);
+    FontLibrary fonts(assets);
+    EXPECT_EQ(fonts.face("NotoSansThai-Regular")->name, "NotoSansThai-Regular");
+    EXPECT_EQ(fonts.face("Comic"), fonts.face("default"));
+    EXPECT_EQ(fonts.face("Comic"), fonts.face("default"));
+    EXPECT_EQ(Log::lines().size(), 1u);
+    EXPECT_TRUE(logContains("font \"Comic\" is not in Assets/Fonts/fonts.json"));
+}
+
 TEST_F(TextRenderTest, WithoutAnyFontTheTextIsOneWarningAndIsSkipped) {
-    const std::filesystem::path config = dataDir / "empty-fonts.conf";
-    std::ofstream(config) << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
-    ::setenv("FONTCONFIG_FILE", config.string().c_str(), 1);
+    std::filesystem::remove_all(dataDir / "Assets/Fonts");
     renderer = std::make_unique<OffscreenRenderer>(scene->assets(), kSize, kSize);
-    ::unsetenv("FONTCONFIG_FILE");
     gui().label(Rect{0, 0, 64, 32}, "Hello", nullptr);
     gui().label(Rect{0, 32, 64, 32}, "again", nullptr);
     gui().endFrame();

@@ -76,9 +76,9 @@ TEST_F(ControlsTest, TiltSteersAlongTheStoredAxisOutsideTheDeadZone) {
         float expectedTurn; // TurnRight amount; negative for TurnLeft
     };
     const Case cases[] = {
-        {2, {0.35f, 0.0f, -0.9f}, 0.0f},   {2, {0.0f, 0.35f, -0.9f}, 0.35f}, {1, {0.35f, 0.9f, 0.0f}, 0.35f},
-        {0, {0.35f, 0.9f, 0.0f}, 0.35f},   {3, {-0.35f, 0.0f, 0.0f}, -0.35f}, {1, {0.1f, 0.0f, 0.0f}, 0.0f},
-        {1, {-0.1f, 0.0f, 0.0f}, 0.0f},    {2, {0.0f, -0.35f, 0.0f}, -0.35f},
+        {2, {0.35f, 0.0f, -0.9f}, 0.0f}, {2, {0.0f, 0.35f, -0.9f}, 0.35f},  {1, {0.35f, 0.9f, 0.0f}, 0.35f},
+        {0, {0.35f, 0.9f, 0.0f}, 0.35f}, {3, {-0.35f, 0.0f, 0.0f}, -0.35f}, {1, {0.1f, 0.0f, 0.0f}, 0.0f},
+        {1, {-0.1f, 0.0f, 0.0f}, 0.0f},  {2, {0.0f, -0.35f, 0.0f}, -0.35f},
     };
     for (const Case& c : cases) {
         load(kButtons, c.storedXorY);
@@ -117,7 +117,7 @@ TEST_F(ControlsTest, ButtonRequestsAreOneShotAndGameOverPassesOnlyThem) {
     EXPECT_EQ(beams(), 2);
     EXPECT_FLOAT_EQ(yawDegrees(), before);
     EXPECT_TRUE(ship->object().audioSource(0)->isPlaying());
-    EXPECT_TRUE(scene->sceneLoads().size() == 1 && !logContains("sections"));
+    EXPECT_EQ(scene->sceneLoads().size(), 1u);
 }
 
 TEST_F(ControlsTest, EscapeLeavesForTheLevelSelectAndAnEmptyScreenPausesTheThrustSound) {
@@ -136,8 +136,7 @@ TEST_F(ControlsTest, EscapeLeavesForTheLevelSelectAndAnEmptyScreenPausesTheThrus
     scene->input().beginFrame();
     scene->input().setKey("Escape", true);
     scene->runFrame(kStep);
-    // Until the level select exists, its load is refused with the loader's message.
-    EXPECT_TRUE(scene->sceneName() == "sections" || logContains("no scene named \"sections\""));
+    EXPECT_EQ(scene->sceneName(), "sections");
 }
 
 // A joystick at rest at (0.15, 0.15) of a 1280 x 720 screen, with a label and a control 0.2 of the

@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "Assets/Scripts/GameOver.h"
 #include "Assets/Scripts/Ship.h"
 #include "Assets/Scripts/guiController.h"
+#include "GuiExpect.h"
 #include "HudFixture.h"
 #include "TestScene.h"
 
@@ -78,43 +80,37 @@ protected:
     Ship* ship = nullptr;
 };
 
-struct Expected {
-    GuiDrawKind kind;
-    Rect rect;
-    std::string content; // texture name or text
-    int fontSize;
-};
-
 // With W = 1920, H = 1080: S = 24, I = 144; counters at the top left, lives left of the centre at the
 // bottom, the clock right of it, the creation countdown over the top half.
 TEST_F(HudTest, FirstPassDrawsEveryElementAtItsRectangle) {
     load();
     runFrames(*scene, 1, 0.25f);
-    const std::vector<Expected> expected = {
-        {GuiDrawKind::Texture, {24, 24, 144, 144}, "hud_asteroid", 0},
-        {GuiDrawKind::Label, {192, 24, 144, 144}, "3", 57},
-        {GuiDrawKind::Texture, {360, 24, 144, 144}, "hud_gold", 0},
-        {GuiDrawKind::Box, {528, 24, 144, 144}, "0", 57},
-        {GuiDrawKind::Texture, {720, 984, 72, 72}, "hud_life", 0},
-        {GuiDrawKind::Texture, {792, 984, 72, 72}, "hud_life", 0},
-        {GuiDrawKind::Texture, {864, 984, 72, 72}, "hud_life", 0},
-        {GuiDrawKind::Label, {1032, 936, 984, 144}, "01:00", 57},
-        {GuiDrawKind::Label, {0, 0, 1920, 540}, "3", 171},
+    // The HUD draws at depth 4, behind the results screen.
+    const std::vector<ExpectedDraw> expected = {
+        {GuiDrawKind::Texture, {24, 24, 144, 144}, "hud_asteroid", 0, 4},
+        {GuiDrawKind::Label, {192, 24, 144, 144}, "3", 57, 4},
+        {GuiDrawKind::Texture, {360, 24, 144, 144}, "hud_gold", 0, 4},
+        {GuiDrawKind::Box, {528, 24, 144, 144}, "0", 57, 4},
+        {GuiDrawKind::Texture, {720, 984, 72, 72}, "hud_life", 0, 4},
+        {GuiDrawKind::Texture, {792, 984, 72, 72}, "hud_life", 0, 4},
+        {GuiDrawKind::Texture, {864, 984, 72, 72}, "hud_life", 0, 4},
+        {GuiDrawKind::Label, {1032, 936, 984, 144}, "01:00", 57, 4},
+        {GuiDrawKind::Label, {0, 0, 1920, 540}, "3", 171, 4},
     };
-    const std::vector<GuiDraw>& draws = scene->gui().draws();
-    ASSERT_EQ(draws.size(), expected.size());
-    for (size_t i = 0; i < expected.size(); ++i) {
-        SCOPED_TRACE("draw " + std::to_string(i));
-        const GuiDraw& d = draws[i];
-        EXPECT_EQ(d.kind, expected[i].kind);
-        EXPECT_FLOAT_EQ(d.rect.x, expected[i].rect.x);
-        EXPECT_FLOAT_EQ(d.rect.y, expected[i].rect.y);
-        EXPECT_FLOAT_EQ(d.rect.width, expected[i].rect.width);
-        EXPECT_FLOAT_EQ(d.rect.height, expected[i].rect.height);
-        EXPECT_EQ(d.kind == GuiDrawKind::Texture ? d.texture : d.text, expected[i].content);
-        EXPECT_EQ(d.fontSize, expected[i].fontSize);
-    }
+    expectDraws(scene->gui().draws(), expected);
     EXPECT_EQ(hud->gameOverStyle->fontSize, 58) << "57, made even by the results screen";
+}
+
+TEST_F(HudTest, AResizedScreenSizesTheHudAgainFromTheNextFrame) {
+    load();
+    runFrames(*scene, 1, 0.25f);
+    scene->setScreenSize(Vec2(960, 540));
+    runFrames(*scene, 1, 0.016f);
+    const std::vector<GuiDraw> icons = texturesNamed("hud_asteroid");
+    ASSERT_EQ(icons.size(), 1u);
+    EXPECT_FLOAT_EQ(icons[0].rect.x, 12.0f);
+    EXPECT_FLOAT_EQ(icons[0].rect.width, 72.0f) << "7.5 % of the new width";
+    EXPECT_EQ(hud->enemygoldNumbers->fontSize, 28);
 }
 
 TEST_F(HudTest, GoldCountFollowsAddGold) {
@@ -333,6 +329,34 @@ TEST_F(HudTest, ShotIndicatorIsHiddenAndResetByTheFifthPass) {
     runFrames(*scene, 1, 0.0625f);
     EXPECT_FALSE(hud->displayShot);
     EXPECT_FLOAT_EQ(field("shoutDisplaTime").get<float>(), 0.2f);
+}
+
+// The HUD starts the tally in the first pass of the ended level, with the bank as it stands then, and
+// hands the screen its counts in every pass; the screen's backdrops lie over the whole HUD.
+TEST_F(HudTest, EndedLevelShowsTheResultsOverTheHudAndBanksOnce) {
+    load(R"(, "goldMultiplier": 5, "enemyMultiplier": 10)");
+    scene->prefs().setInt("totalGolds", 1000);
+    runFrames(*scene, 87, 0.25f);
+    hud->AddGold();
+    hud->AddGold();
+    destroyTargets(1);
+    hud->lifeLeft = -1;
+    runFrames(*scene, 2, 0.25f);
+    const GameOver& results = *scene->findWithTag("scripts")->getScript<GameOver>();
+    EXPECT_TRUE(results.isTimeSetted);
+    scene->prefs().setInt("totalGolds", 5000);
+    runFrames(*scene, 8, 0.25f);
+    EXPECT_EQ(scene->prefs().getInt("totalGolds"), 1020) << "1000 + 2 x 5 + 1 x 10, the bank read once";
+
+    const std::vector<GuiDraw>& draws = scene->gui().draws();
+    const auto backdrop =
+        std::find_if(draws.begin(), draws.end(), [](const GuiDraw& d) { return d.texture == "end_back1"; });
+    ASSERT_NE(backdrop, draws.end());
+    for (auto d = draws.begin(); d != backdrop; ++d)
+        EXPECT_EQ(d->depth, 4) << "only the HUD lies under the backdrops: " << d->text << d->texture;
+    EXPECT_EQ(std::count_if(backdrop, draws.end(), [](const GuiDraw& d) { return d.depth == 4; }), 0);
+    EXPECT_EQ(std::count_if(draws.begin(), draws.end(), [](const GuiDraw& d) { return d.text == "=1020"; }),
+              1);
 }
 
 // Without the ship the HUD still draws its counters and lives, but every pass ends at the clock, and

@@ -6,6 +6,9 @@
 
 #include "Singleton_Classes/Manager.h"
 #include "TestScene.h"
+#include "engine/render/FontLibrary.h"
+#include "engine/render/TextLayout.h"
+#include "engine/scene/AssetLibrary.h"
 #include "engine/scene/RunningScene.h"
 
 namespace {
@@ -128,4 +131,42 @@ TEST(Manager, TheTableHas42ColumnsOf32TextsInTheirOrderWithTheirPlayGameEntries)
     for (const std::string_view text : Manager::column(35))
         for (const char ch : text)
             EXPECT_LT(static_cast<unsigned char>(ch), 0x80) << "Turkish \"" << text << "\" is plain ASCII";
+}
+
+TEST(Manager, EveryTextOfEveryColumnLaysOutWithTheShippedFontsWithoutAMissingGlyph) {
+    const AssetLibrary assets(PROSPECTOR_SOURCE_DIR);
+    FontLibrary fonts(assets);
+    FontFace* const primary = fonts.face("default");
+    ASSERT_NE(primary, nullptr);
+    const TextBox box{Rect{0, 0, 320, 200}, TextAnchor::MiddleCenter, nullptr, true};
+    size_t laidOut = 0;
+    for (size_t i = 0; i < Manager::kLanguages; ++i)
+        for (const std::string_view text : Manager::column(i)) {
+            const size_t before = fonts.missingGlyphs();
+            laidOut += TextLayout::layout(fonts, *primary, text, 24, box).size();
+            EXPECT_EQ(fonts.missingGlyphs(), before) << Manager::languageCodes()[i] << ": " << text;
+        }
+    EXPECT_GT(laidOut, Manager::kLanguages * Manager::kTexts);
+    for (const char* symbols : {"0123456789 X = + : ✔", "12 X 5 = 60", "=1280"})
+        TextLayout::layout(fonts, *primary, symbols, 24, box);
+    EXPECT_EQ(fonts.missingGlyphs(), 0u);
+}
+
+TEST(Manager, HanCharactersTakeTheFormsOfTheLanguageTheyAreShapedIn) {
+    const AssetLibrary assets(PROSPECTOR_SOURCE_DIR);
+    FontLibrary fonts(assets);
+    FontFace& primary = *fonts.face("default");
+    const TextBox box{Rect{0, 0, 2000, 100}};
+    const auto glyphs = [&](std::string_view tag, std::string_view text) {
+        fonts.setLanguage(tag);
+        std::vector<unsigned> ids;
+        for (const PlacedGlyph& g : TextLayout::layout(fonts, primary, text, 24, box))
+            ids.push_back(g.glyph);
+        return ids;
+    };
+    int differing = 0;
+    for (const std::string_view text : Manager::column(21)) // Japanese
+        differing += glyphs("ja", text) != glyphs("zh-Hans", text) ? 1 : 0;
+    EXPECT_GT(differing, 0) << "the shipped CJK face keeps its Japanese forms";
+    EXPECT_EQ(glyphs("", "Gold"), glyphs("ja", "Gold"));
 }

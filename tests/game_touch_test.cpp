@@ -16,10 +16,10 @@ std::vector<std::string>& heard() {
     return h;
 }
 
-const char* const kMessages[] = {
-    "OnTouchBegan",         "OnTouchMoved",         "OnTouchStayed",         "OnTouchEnded",
-    "OnTouchBeganAnywhere", "OnTouchMovedAnywhere", "OnTouchStayedAnywhere", "OnTouchEndedAnywhere",
-    "OnTouchBegan3D",       "OnTouchMoved3D",       "OnTouchStayed3D",       "OnTouchEnded3D"};
+const char* const kMessages[] = {"OnTouchBegan",          "OnTouchMoved",         "OnTouchStayed",
+                                 "OnTouchEnded",          "OnTouchBeganAnywhere", "OnTouchMovedAnywhere",
+                                 "OnTouchStayedAnywhere", "OnTouchEndedAnywhere", "OnTouchBegan3D",
+                                 "OnTouchMoved3D",        "OnTouchStayed3D",      "OnTouchEnded3D"};
 
 // Handles every touch message by noting "object:message:currTouch": a plain script for the 3D target,
 // a TouchLogic for the dispatching object.
@@ -41,7 +41,8 @@ template <class C> void listenToAll(FieldTable<C>& t) {
 template <class Base> class Listener : public Base {
 public:
     template <int N> void on() {
-        heard().push_back(this->object().name() + ":" + kMessages[N] + ":" + std::to_string(TouchLogic::currTouch));
+        heard().push_back(this->object().name() + ":" + kMessages[N] + ":" +
+                          std::to_string(TouchLogic::currTouch));
     }
 };
 
@@ -68,7 +69,8 @@ REGISTER_SCRIPT(TouchPad);
 std::string touchScene(const std::string& padExtra) {
     return R"({"scene": "s", "objects": [
         {"name": "camera", "position": [0, 0, -10], "camera": {"main": true}},
-        {"name": "pad", )" + padExtra + R"( "scripts": [{"type": "TouchPad"}]},
+        {"name": "pad", )" +
+           padExtra + R"( "scripts": [{"type": "TouchPad"}]},
         {"name": "rock", "collider": {"sphere": 2}, "scripts": [{"type": "TouchTarget"}]}]})";
 }
 
@@ -133,8 +135,8 @@ TEST_F(TouchDispatchTest, PhasesOverEmptySpaceAndOverAColliderWithAndWithoutALab
 TEST_F(TouchDispatchTest, TwoFingersGoInIndexOrderAndACanceledTouchIsOnlyLogged) {
     load();
     frame({{7, TouchPhase::Began, kOverRock}, {2, TouchPhase::Began, kEmpty}});
-    EXPECT_EQ(heard(), (Heard{"pad:OnTouchBeganAnywhere:0", "rock:OnTouchBegan3D:0",
-                              "pad:OnTouchBeganAnywhere:1"}));
+    EXPECT_EQ(heard(),
+              (Heard{"pad:OnTouchBeganAnywhere:0", "rock:OnTouchBegan3D:0", "pad:OnTouchBeganAnywhere:1"}));
     EXPECT_EQ(infoLines(), (Heard{"0", "1"}));
     EXPECT_EQ(TouchLogic::currTouch, 1);
 
@@ -166,7 +168,9 @@ TEST(TouchManagerTest, AnEndingTouchMovesHigherWatchedIndicesDownIdleOnesInclude
     in.beginFrame();
     in.setTouch(1, TouchPhase::Ended, Vec2(10, 10));
     scene->runFrame(0.02f);
-    const auto watched = [&](const char* name) { return scene->find(name)->getScript<TouchLogic>()->touch2Watch; };
+    const auto watched = [&](const char* name) {
+        return scene->find(name)->getScript<TouchLogic>()->touch2Watch;
+    };
     EXPECT_EQ(watched("a"), 2);
     EXPECT_EQ(watched("b"), 1);
     EXPECT_EQ(watched("c"), 63);

@@ -14,23 +14,30 @@ REGISTER_SCRIPT(Autopilot);
 namespace {
 
 // What the pilot knows of the game, as a player learns it.
-constexpr float kLevelSeconds = 64.0f; // the 4-second countdown, then the 60-second clock
-constexpr float kBeamSpeed = 60.0f;    // the player's beam, relative to the ship, out of the nose
-constexpr float kBeamLifetime = 1.9f;  // seconds a beam flies, a little short of its 2
-constexpr float kMuzzleAhead = 1.5f;   // where the beams leave, ahead of the ship's centre
-constexpr float kShipRadius = 1.2f;    // the ship's trigger
-constexpr float kEnemyBeamRadius = 0.9f;
+constexpr float kLevelSeconds = 64.0f;   // the 4-second countdown, then the 60-second clock
+constexpr float kBeamSpeed = 60.0f;      // the player's beam, relative to the ship, out of the nose
+constexpr float kBeamLifetime = 1.9f;    // seconds a beam flies, a little short of its 2
+constexpr float kMuzzleAhead = 1.5f;     // where the beams leave, ahead of the ship's centre
+constexpr float kShipRadius = 1.2f;      // the ship's trigger
+constexpr float kEnemyBeamRadius = 0.9f; // half an enemy beam's length (0.6) and a margin
 
 // How it flies.
-constexpr float kStandOff = 16.0f;          // distance it keeps from a target it shoots at
-constexpr float kCruise = 26.0f;            // top speed it asks for on the way to a target
-constexpr float kGoldSpeed = 16.0f;         // top speed through gold, slow enough to turn into the next piece
-constexpr float kHunterAlert = 30.0f;       // a mini enemy closer than this is shot first
-constexpr float kLookAhead = 1.0f;          // seconds ahead it looks for collisions
-constexpr float kDodgeAhead = 1.2f;         // seconds ahead it looks for enemy beams
-constexpr float kTurnGain = 0.6f;           // share of the heading error closed per frame step
-constexpr float kThrustCone = 0.4f;         // cosine: thrust only when the steer lies this close to the nose
-constexpr float kLastTargetReserve = 10.0f; // seconds kept in hand before the last target is shot
+constexpr float kStandOff = 16.0f;         // distance it keeps from a target it shoots at
+constexpr float kCruise = 26.0f;           // top speed it asks for on the way to a target
+constexpr float kGoldSpeed = 16.0f;        // top speed toward gold
+constexpr float kGoldFacing = 10.0f;       // closer than this it faces the piece it flies at
+constexpr float kHunterAlert = 30.0f;      // a mini enemy closer than this is shot first
+constexpr float kBigEnemyRange = 85.0f;    // a big enemy fires within 80
+constexpr float kCrossingSpeed = 12.0f;    // speed across a big enemy's line of fire
+constexpr float kBigEnemyKeepOff = 22.0f;  // distance it keeps from a big enemy
+constexpr float kLookAhead = 1.0f;         // seconds ahead it looks for collisions
+constexpr float kDodgeAhead = 1.2f;        // seconds ahead it looks for enemy beams
+constexpr float kTurnGain = 0.6f;          // share of the heading error closed per frame step
+constexpr float kThrustCone = 0.4f;        // cosine: thrust only when the steer lies this close to the nose
+constexpr float kLastTargetReserve = 8.0f; // seconds kept in hand before the last target is shot,
+constexpr float kReserveSpeed = 12.0f;     // besides the flight to it at this speed
+constexpr float kSecondsPerTarget = 3.0f;  // what a target costs, flight and shots, roughly
+constexpr float kGoldOnTheWay = 5.0f;      // gold this close is always taken
 constexpr float kAnywhere = std::numeric_limits<float>::max();
 const Vec3 kUp(0.0f, 1.0f, 0.0f);
 
@@ -88,19 +95,34 @@ void Autopilot::frameStep() {
         mode = "idle";
         return;
     }
-    Plan plan;
+    Plan plan = planGoal();
+    evadeBigEnemies(plan);
+    avoidCollisions(plan);
+    if (dodgeEnemyBeams(plan)) mode = "dodge";
+    fly(plan);
+    if (shotWouldHit()) ship->Fire();
+}
+
+// A mini enemy close by first; gold when it is on the way, or near and the clock allows; else the
+// nearest target.
+Autopilot::Plan Autopilot::planGoal() {
     const SceneObject* const hunter = nearestTagged("miniEnemy", kHunterAlert);
     const SceneObject* const target = nearestTarget();
     const SceneObject* const gold = nearestTagged("gold", kAnywhere);
-    const Vec3 at = object().position();
-    const float toTarget = target != nullptr ? glm::length(flat(target->position() - at)) : 1e9f;
-    const float toGold = gold != nullptr ? glm::length(flat(gold->position() - at)) : 1e9f;
-    const bool saveLastTarget = targetsLeft() == 1 && gold != nullptr && secondsLeft() > kLastTargetReserve;
-
+    targets = countTargets();
+    goldLeft = gold != nullptr;
+    Plan plan;
     if (hunter != nullptr) {
         mode = "hunter";
         planAttack(*hunter, plan);
-    } else if (gold != nullptr && (toGold < 0.7f * toTarget + 6.0f || saveLastTarget)) {
+        return plan;
+    }
+    const Vec3 at = object().position();
+    const float toTarget = target != nullptr ? glm::length(flat(target->position() - at)) : kAnywhere;
+    const float toGold = gold != nullptr ? glm::length(flat(gold->position() - at)) : kAnywhere;
+    const bool saveLastTarget = targets == 1 && goldLeft && target != nullptr && timeForGold(*target);
+    if (gold != nullptr &&
+        (saveLastTarget || toGold < kGoldOnTheWay || (toGold < 0.7f * toTarget + 6.0f && timeToSpare()))) {
         mode = "gold";
         planGold(*gold, plan);
     } else if (target != nullptr) {
@@ -110,34 +132,33 @@ void Autopilot::frameStep() {
         mode = "idle";
         plan.steer = -velocityOf(object());
     }
-    avoidCollisions(plan);
-    if (dodgeEnemyBeams(plan)) mode = "dodge";
-    fly(plan);
-    if (shotWouldHit()) ship->Fire();
+    return plan;
 }
 
 // Closes to the stand-off distance, matching the target's drift, and faces where a beam meets it.
-bool Autopilot::planAttack(const SceneObject& target, Plan& plan) const {
+void Autopilot::planAttack(const SceneObject& target, Plan& plan) const {
     const Vec3 at = object().position();
     const Vec3 v = velocityOf(object());
     const Vec3 u = velocityOf(target);
     const Vec3 r = flat(target.position() - at);
     const float d = glm::length(r);
-    if (d < 1e-4f) return false;
+    if (d < 1e-4f) return;
     const float standOff = kStandOff + radiusOf(target);
     const float approach = std::clamp(0.9f * (d - standOff), -12.0f, kCruise);
     plan.steer = flat(u + (r / d) * approach - v);
     const Vec3 muzzle = at + object().forward() * kMuzzleAhead;
     if (d < 3.0f * standOff) plan.face = interceptDirection(muzzle, v, target.position(), u);
-    return true;
 }
 
-// Flies through the piece at a speed it can still turn from.
+// Flies at the piece, slowing as it nears it so the turn can still take it; close by it faces the piece,
+// so thrust and brake act along the line to it.
 void Autopilot::planGold(const SceneObject& piece, Plan& plan) const {
     const Vec3 r = flat(piece.position() - object().position());
     const float d = glm::length(r);
-    const float speed = std::clamp(1.5f * d + 5.0f, 6.0f, kGoldSpeed);
-    plan.steer = flat((d > 1e-4f ? r / d : Vec3(0.0f)) * speed - velocityOf(object()));
+    if (d < 1e-4f) return;
+    const float speed = std::clamp(1.2f * d + 1.0f, 2.0f, kGoldSpeed);
+    plan.steer = flat((r / d) * speed - velocityOf(object()));
+    if (d < kGoldFacing) plan.face = r / d;
 }
 
 // Anything that rams the ship costs a life: steer away from what would come within reach.
@@ -161,10 +182,31 @@ void Autopilot::avoidCollisions(Plan& plan) const {
     }
 }
 
-// An enemy beam that would pass within reach gets the ship pushed off its line.
+// A big enemy fires where the ship is, without leading it: in its range the ship keeps moving across
+// its line of fire, and keeps out of its reach.
+void Autopilot::evadeBigEnemies(Plan& plan) const {
+    const Vec3 at = object().position();
+    const Vec3 v = velocityOf(object());
+    for (const SceneObject* o : scene().findAllWithTag("big_enemy")) {
+        if (!alive(o)) continue;
+        const Vec3 r = flat(at - o->position());
+        const float d = glm::length(r);
+        if (d > kBigEnemyRange || d < 1e-3f) continue;
+        const Vec3 line = r / d;
+        Vec3 across = glm::cross(kUp, line);
+        const float lateral = glm::dot(v, across);
+        if (lateral < 0.0f) across = -across;
+        plan.steer += across * std::max(kCrossingSpeed - std::abs(lateral), 0.0f);
+        if (d < kBigEnemyKeepOff) plan.steer += line * (kBigEnemyKeepOff - d);
+    }
+}
+
+// An enemy beam that would pass within reach gets the ship thrust off its line: along the nose when
+// the nose lies across the line, else the ship turns across it first.
 bool Autopilot::dodgeEnemyBeams(Plan& plan) const {
     const Vec3 at = object().position();
     const Vec3 v = velocityOf(object());
+    const Vec3 f = object().forward();
     bool dodging = false;
     for (const SceneObject* o : scene().findAllWithTag("enemy_beam")) {
         if (!alive(o)) continue;
@@ -176,8 +218,9 @@ bool Autopilot::dodgeEnemyBeams(Plan& plan) const {
         // Off the beam's line, to the side the beam already passes on.
         Vec3 side = glm::length(w) > 1e-3f ? glm::cross(kUp, glm::normalize(w)) : Vec3(1, 0, 0);
         if (glm::dot(side, miss) > 0.0f) side = -side;
+        const float along = glm::dot(f, side);
         plan.steer = side * 30.0f;
-        plan.face = Vec3(0.0f);
+        plan.face = std::abs(along) > kThrustCone ? f : (along >= 0.0f ? side : -side);
         dodging = true;
     }
     return dodging;
@@ -228,8 +271,14 @@ bool Autopilot::shotWouldHit() const {
 
 // The last target ends the level: it waits while gold is left and there is time to pick it up.
 bool Autopilot::mayShoot(const SceneObject& target) const {
-    if (!target.compareTag("asteroid") || targetsLeft() > 1) return true;
-    return nearestTagged("gold", kAnywhere) == nullptr || secondsLeft() <= kLastTargetReserve;
+    if (!target.compareTag("asteroid") || targets > 1) return true;
+    return !goldLeft || !timeForGold(target);
+}
+
+// Whether there is time to collect gold before the last target must be shot.
+bool Autopilot::timeForGold(const SceneObject& lastTarget) const {
+    const float way = glm::length(flat(lastTarget.position() - object().position()));
+    return secondsLeft() > kLastTargetReserve + way / kReserveSpeed;
 }
 
 const SceneObject* Autopilot::nearestTarget() const {
@@ -266,7 +315,7 @@ const SceneObject* Autopilot::nearestTagged(std::string_view tag, float within) 
     return best;
 }
 
-int Autopilot::targetsLeft() const {
+int Autopilot::countTargets() const {
     int n = 0;
     for (const SceneObject* o : scene().findAllWithTag("asteroid"))
         n += alive(o) ? 1 : 0;
@@ -275,6 +324,11 @@ int Autopilot::targetsLeft() const {
 
 Vec3 Autopilot::velocityOf(const SceneObject& o) const {
     return o.hasBody() ? o.body().velocity() : Vec3(0.0f);
+}
+
+// Whether the clock leaves time for detours after every target left is shot, at a rough price each.
+bool Autopilot::timeToSpare() const {
+    return secondsLeft() > kSecondsPerTarget * static_cast<float>(targets) + kLastTargetReserve;
 }
 
 float Autopilot::secondsLeft() const {

@@ -27,23 +27,29 @@ private:
         Vec3 face{0.0f};  // wanted facing; zero faces along `steer`
     };
 
-    bool planAttack(const SceneObject& target, Plan& plan) const;
+    Plan planGoal();
+    void planAttack(const SceneObject& target, Plan& plan) const;
     void planGold(const SceneObject& piece, Plan& plan) const;
     void avoidCollisions(Plan& plan) const;
+    void evadeBigEnemies(Plan& plan) const;
     bool dodgeEnemyBeams(Plan& plan) const;
     void fly(const Plan& plan) const;
     void turnToward(const Vec3& direction) const;
     bool shotWouldHit() const;
     bool mayShoot(const SceneObject& target) const;
+    bool timeForGold(const SceneObject& lastTarget) const;
 
     const SceneObject* nearestTarget() const;
     // The nearest live object with `tag` closer than `within`, on the playfield plane.
     const SceneObject* nearestTagged(std::string_view tag, float within) const;
-    int targetsLeft() const;
+    int countTargets() const;
     Vec3 velocityOf(const SceneObject& o) const;
+    bool timeToSpare() const;
     float secondsLeft() const;
 
     Ship* ship = nullptr;
     float flown = 0.0f; // seconds since the level began
-    std::string mode;   // "attack", "hunter", "gold", "dodge" or "idle", for dumps
+    int targets = 0;    // targets left, counted at the start of each frame step
+    bool goldLeft = false;
+    std::string mode; // "attack", "hunter", "gold", "dodge" or "idle", for dumps
 };

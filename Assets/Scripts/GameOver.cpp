@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "Singleton_Classes/Manager.h"
 #include "engine/core/MissingReference.h"
 #include "engine/gui/Gui.h"
 #include "engine/prefs/PrefStore.h"
@@ -37,8 +38,11 @@ GuiStyle& requireStyle(GuiStyle* style) {
     return *style;
 }
 
+// The text for an id in the player's language.
 std::string caption(const char* id) {
-    return id;
+    const Manager* const texts = Singleton<Manager>::Instance();
+    if (texts == nullptr) throw MissingReference("the text table is gone");
+    return std::string(texts->getString(id));
 }
 
 } // namespace

@@ -14,8 +14,10 @@
 #include "engine/app/SystemLanguage.h"
 #include "engine/app/WindowRun.h"
 #include "engine/audio/MixerAudio.h"
+#include "engine/core/LanguageNames.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputScript.h"
+#include "engine/prefs/Settings.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/ScriptClass.h"
@@ -52,6 +54,12 @@ PrefStore openPrefs(const CommandLine& cl) {
     const std::string path = std::string(dir) + "prefs.json";
     SDL_free(dir);
     return PrefStore::open(path);
+}
+
+// The window's settings live beside the saved progress; an in-memory progress keeps them in memory too.
+Settings openSettings(const PrefStore& progress) {
+    if (!progress.persistent()) return Settings::inMemory();
+    return Settings::open(Settings::pathBeside(progress.path()));
 }
 
 int runHeadless(const CommandLine& cl, Scene& scene) {
@@ -107,6 +115,10 @@ int App::run(const std::vector<std::string>& args, const AppConfig& config) {
         std::fputs(CommandLine::usage(), stdout);
         return 0;
     }
+    if (cl.version) {
+        std::puts("prospector " PROSPECTOR_VERSION);
+        return 0;
+    }
     const ScriptClass* pilot = nullptr;
     if (cl.autopilot) {
         pilot = config.autopilotScript.empty() ? nullptr : ScriptRegistry::find(config.autopilotScript);
@@ -127,7 +139,7 @@ int App::run(const std::vector<std::string>& args, const AppConfig& config) {
     scene.random().setSeed(cl.seed);
     scene.setScreenSize(Vec2(float(cl.screenWidth), float(cl.screenHeight)));
     scene.guiPassesPerFrame = cl.guiPasses;
-    if (!cl.language.empty() && !SystemLanguage::isName(cl.language))
+    if (!cl.language.empty() && !LanguageNames::isName(cl.language))
         Log::warning("--language \"" + cl.language +
                      "\" is not a language name the game knows; texts show in English");
     scene.setSystemLanguage(cl.language.empty() ? SystemLanguage::current() : cl.language);
@@ -142,5 +154,9 @@ int App::run(const std::vector<std::string>& args, const AppConfig& config) {
         std::fprintf(stderr, "prospector: %s\n", error.c_str());
         return 1;
     }
-    return cl.headless ? runHeadless(cl, scene) : WindowRun::run(scene, cl.language.empty());
+    if (cl.headless) return runHeadless(cl, scene);
+    Settings settings = openSettings(scene.prefs());
+    if (cl.fullscreen) settings.setFullscreen(true);
+    if (cl.mute) settings.setMuted(true);
+    return WindowRun::run(scene, settings, cl.language.empty());
 }

@@ -26,8 +26,14 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
         };
         if (a == "--help" || a == "-h") {
             c.help = true;
+        } else if (a == "--version") {
+            c.version = true;
         } else if (a == "--headless") {
             c.headless = true;
+        } else if (a == "--fullscreen") {
+            c.fullscreen = true;
+        } else if (a == "--mute") {
+            c.mute = true;
         } else if (a == "--scene") {
             c.scene = value();
         } else if (a == "--frames") {
@@ -73,6 +79,9 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
 const char* CommandLine::usage() {
     return "usage: prospector [options]\n"
            "  (no options)        play in a window, starting at the entrance\n"
+           "  --fullscreen        play in desktop full screen (kept for later runs; F11 or Alt+Enter "
+           "switch)\n"
+           "  --mute              play without sound (kept for later runs; M switches)\n"
            "  --headless          run without a window and exit after --frames frames\n"
            "  --scene NAME        scene to start in (default: entrance)\n"
            "  --frames N          frames to run headless (default 600)\n"
@@ -85,8 +94,10 @@ const char* CommandLine::usage() {
            "  --language NAME     the device language to use (e.g. English, Turkish, ChineseTraditional)\n"
            "  --screen WxH        screen size in pixels (default 1280x720)\n"
            "  --gui-passes N      GUI passes per frame (default 1)\n"
-           "  --data DIR          folder that holds Assets/ (default: PROSPECTOR_DATA, else the installed data)\n"
+           "  --data DIR          folder that holds Assets/ (default: PROSPECTOR_DATA, else the installed "
+           "data)\n"
            "  --autopilot         the built-in pilot flies the player's ship (headless or in a window)\n"
            "  --platform NAME     act as on another platform: android, linux, macos, windows, web\n"
+           "  --version           print the version and exit\n"
            "  --help              this text\n";
 }

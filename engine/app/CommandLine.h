@@ -9,7 +9,10 @@
 
 struct CommandLine {
     bool help = false;
+    bool version = false;
     bool headless = false;
+    bool fullscreen = false;
+    bool mute = false;
     std::string scene;
     int frames = 600;
     float dt = 1.0f / 60.0f;

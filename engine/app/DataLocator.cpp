@@ -15,7 +15,8 @@ std::string besideExecutable(const std::string& basePath) {
 
 void add(std::vector<DataCandidate>& list, const std::string& path, const char* origin) {
     if (path.empty()) return;
-    const bool seen = std::any_of(list.begin(), list.end(), [&](const DataCandidate& c) { return c.path == path; });
+    const bool seen =
+        std::any_of(list.begin(), list.end(), [&](const DataCandidate& c) { return c.path == path; });
     if (!seen) list.push_back(DataCandidate{path, origin});
 }
 
@@ -55,7 +56,8 @@ std::vector<DataCandidate> DataLocator::candidates(const DataPlaces& places) {
 std::optional<std::string> DataLocator::find(const std::vector<DataCandidate>& candidates) {
     for (const DataCandidate& c : candidates) {
         std::error_code ec;
-        if (std::filesystem::is_directory(std::filesystem::path(c.path) / "Assets" / "Scenes", ec)) return c.path;
+        if (std::filesystem::is_directory(std::filesystem::path(c.path) / "Assets" / "Scenes", ec))
+            return c.path;
     }
     return std::nullopt;
 }

@@ -1,16 +1,13 @@
 #include "engine/app/WindowRun.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cstdio>
-#include <memory>
 #include <stdexcept>
 
+#include "engine/app/FramePacer.h"
 #include "engine/app/SystemLanguage.h"
-#include "engine/input/SdlDevices.h"
-#include "engine/input/SdlInput.h"
-#include "engine/render/GlDevice.h"
+#include "engine/core/Log.h"
+#include "engine/prefs/Settings.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 
@@ -18,6 +15,8 @@ namespace {
 
 // A frame longer than this (a stall, a debugger pause) is run as this long.
 constexpr float kMaxFrameSeconds = 0.1f;
+// How long the desktop loop sleeps at most while paused before it looks again.
+constexpr int kPausedWaitMs = 100;
 
 Vec2 windowSize(SDL_Window* window) {
     int w = 0;
@@ -26,49 +25,155 @@ Vec2 windowSize(SDL_Window* window) {
     return Vec2(float(std::max(w, 1)), float(std::max(h, 1)));
 }
 
+bool isFullscreenKey(const SDL_KeyboardEvent& key) {
+    const SDL_Keycode sym = key.keysym.sym;
+    return sym == SDLK_F11 ||
+           ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (key.keysym.mod & KMOD_ALT) != 0);
+}
+
 } // namespace
 
-int WindowRun::run(Scene& scene, bool followLocale) {
-    std::unique_ptr<GlDevice> device;
-    std::unique_ptr<Renderer> renderer;
+WindowRun::WindowRun(Scene& scene, Settings& settings, bool followLocale, GlDevice::Mode mode)
+    : scene_(scene), settings_(settings), followLocale_(followLocale),
+      device_(std::make_unique<GlDevice>(mode, "Star Prospector", int(scene.screenSize().x),
+                                         int(scene.screenSize().y))),
+      renderer_(std::make_unique<Renderer>(device_->gl(), scene.assets())) {
+    if (settings_.fullscreen()) setFullscreen(true);
+    applyMix();
+    scene_.setScreenSize(windowSize(window()));
+    lastFrame_ = SDL_GetPerformanceCounter();
+}
+
+WindowRun::~WindowRun() {
+    scene_.audio().setPaused(false);
+    scene_.prefs().flush();
+    settings_.flush();
+}
+
+bool WindowRun::runOneFrame() {
+    if (!open_ || scene_.quitRequested()) return false;
+    scene_.input().beginFrame();
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0)
+        handle(event);
+    devices_.update(scene_.input());
+    settings_.flush();
+    if (!open_) return false;
+    if (paused()) return true;
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const float dt =
+        std::min(float(double(now - lastFrame_) / double(SDL_GetPerformanceFrequency())), kMaxFrameSeconds);
+    lastFrame_ = now;
+    scene_.runFrame(std::max(dt, 1e-4f));
+    renderer_->drawFrame(scene_, device_->drawableSize());
+    device_->present();
+    return !scene_.quitRequested();
+}
+
+void WindowRun::handle(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_QUIT:
+        open_ = false;
+        break;
+    case SDL_LOCALECHANGED:
+        if (followLocale_) scene_.setSystemLanguage(SystemLanguage::current());
+        break;
+    case SDL_APP_WILLENTERBACKGROUND:
+        // A phone may end a backgrounded app without another word: save what is pending now.
+        scene_.prefs().flush();
+        settings_.flush();
+        setPauseReason(kBackground, true);
+        break;
+    case SDL_APP_TERMINATING:
+        scene_.prefs().flush();
+        settings_.flush();
+        break;
+    case SDL_APP_DIDENTERFOREGROUND:
+        setPauseReason(kBackground, false);
+        break;
+    case SDL_WINDOWEVENT:
+        handleWindowEvent(event.window);
+        break;
+    case SDL_KEYDOWN:
+        if (event.key.repeat != 0) break;
+        if (isFullscreenKey(event.key)) {
+            setFullscreen((SDL_GetWindowFlags(window()) & SDL_WINDOW_FULLSCREEN) == 0);
+        } else if (event.key.keysym.sym == SDLK_m) {
+            settings_.setMuted(!settings_.muted());
+            applyMix();
+        }
+        break;
+    default:
+        break;
+    }
+    sdlInput_.handle(event, scene_.input(), scene_.screenSize());
+    devices_.handle(event, scene_.input());
+}
+
+void WindowRun::handleWindowEvent(const SDL_WindowEvent& event) {
+    switch (event.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        scene_.setScreenSize(windowSize(window()));
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        setPauseReason(kUnfocused, true);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        setPauseReason(kUnfocused, false);
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        setPauseReason(kMinimised, true);
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        setPauseReason(kMinimised, false);
+        break;
+    default:
+        break;
+    }
+}
+
+void WindowRun::setPauseReason(unsigned reason, bool on) {
+    const bool wasPaused = paused();
+    pauseReasons_ = on ? (pauseReasons_ | reason) : (pauseReasons_ & ~reason);
+    if (wasPaused == paused()) return;
+    scene_.audio().setPaused(paused());
+    // The next frame is timed from the moment of resuming, so no paused time is played.
+    if (!paused()) lastFrame_ = SDL_GetPerformanceCounter();
+}
+
+void WindowRun::setFullscreen(bool on) {
+    if (SDL_SetWindowFullscreen(window(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Log::warning(std::string("window: cannot ") + (on ? "go to" : "leave") + " full screen (" +
+                     SDL_GetError() + ")");
+        return;
+    }
+    settings_.setFullscreen(on);
+    scene_.setScreenSize(windowSize(window()));
+}
+
+void WindowRun::applyMix() {
+    scene_.audio().setMix(AudioMix{float(settings_.effectsVolume()) / 100.0f,
+                                   float(settings_.musicVolume()) / 100.0f, settings_.muted()});
+}
+
+int WindowRun::run(Scene& scene, Settings& settings, bool followLocale) {
+    std::unique_ptr<WindowRun> window;
     try {
-        device = std::make_unique<GlDevice>(GlDevice::Mode::Window, "Star Prospector",
-                                            int(scene.screenSize().x), int(scene.screenSize().y));
-        renderer = std::make_unique<Renderer>(device->gl(), scene.assets());
+        window = std::make_unique<WindowRun>(scene, settings, followLocale);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "prospector: %s\n", e.what());
         return 1;
     }
-    SdlInput sdlInput;
-    SdlDevices devices;
-    scene.setScreenSize(windowSize(device->window()));
-    Uint64 last = SDL_GetPerformanceCounter();
-    bool open = true;
-    while (open && !scene.quitRequested()) {
-        scene.input().beginFrame();
-        SDL_Event event;
-        while (SDL_PollEvent(&event) != 0) {
-            if (event.type == SDL_QUIT) open = false;
-            if (event.type == SDL_LOCALECHANGED && followLocale)
-                scene.setSystemLanguage(SystemLanguage::current());
-            // A phone may end a backgrounded app without another word: save what is pending now.
-            if (event.type == SDL_APP_WILLENTERBACKGROUND || event.type == SDL_APP_TERMINATING)
-                scene.prefs().flush();
-            if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-                scene.setScreenSize(windowSize(device->window()));
-            sdlInput.handle(event, scene.input(), scene.screenSize());
-            devices.handle(event, scene.input());
+    FramePacer pacer(window->device().refreshRate(), window->device().vsync());
+    while (window->runOneFrame()) {
+        if (window->paused()) {
+            SDL_WaitEventTimeout(nullptr, kPausedWaitMs);
+            continue;
         }
-        devices.update(scene.input());
-        if (!open) break;
-        const Uint64 now = SDL_GetPerformanceCounter();
-        const float dt =
-            std::min(float(double(now - last) / double(SDL_GetPerformanceFrequency())), kMaxFrameSeconds);
-        last = now;
-        scene.runFrame(std::max(dt, 1e-4f));
-        renderer->drawFrame(scene, device->drawableSize());
-        device->present();
+        const double now = double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
+        const double wait = pacer.waitAfterFrame(now);
+        if (wait > 0.0) SDL_Delay(Uint32(wait * 1000.0));
     }
-    scene.prefs().flush();
     return 0;
 }

@@ -1,12 +1,66 @@
 #pragma once
-// The desktop driver of a windowed run: a plain loop that feeds SDL events into the scene's input,
-// runs one frame with the measured frame time and draws it, until the window is closed or the game
-// quits. The frame itself is the same Scene::runFrame the headless run calls.
+// A windowed run, one frame at a time. runOneFrame() takes the pending SDL events, then runs and draws
+// one frame with the measured frame time unless the game is paused; it never waits. The loop that calls
+// it belongs to the platform: run() is the desktop's, and a browser's main-loop callback can call
+// runOneFrame() the same way.
+//
+// Beside the game's own input, the window keeps the player's habits:
+// - F11 and Alt+Enter switch between a window and desktop full screen; the choice is kept in Settings.
+// - M mutes and unmutes all sound (kept in Settings); the effect and music volumes come from Settings.
+// - Losing the focus, minimising and the app entering the background pause the game: no frame runs, the
+//   sound pauses, and the paused time never reaches the frame clock (nor the level clock that reads it).
+#include <SDL.h>
+
+#include <memory>
+
+#include "engine/input/SdlDevices.h"
+#include "engine/input/SdlInput.h"
+#include "engine/render/GlDevice.h"
+
+class Renderer;
 class Scene;
+class Settings;
 
 class WindowRun {
 public:
-    // Exit status: 0 when the player closed the window or the game quit, 1 without a GL window.
+    // Opens the window (hidden with Mode::Offscreen). Throws std::runtime_error without a GL window.
     // With `followLocale` a change of the device's language reaches the scene at once.
-    static int run(Scene& scene, bool followLocale);
+    WindowRun(Scene& scene, Settings& settings, bool followLocale,
+              GlDevice::Mode mode = GlDevice::Mode::Window);
+    ~WindowRun();
+    WindowRun(const WindowRun&) = delete;
+    WindowRun& operator=(const WindowRun&) = delete;
+
+    // False once the window was closed or the game quit; the run is then over.
+    bool runOneFrame();
+    bool paused() const { return pauseReasons_ != 0; }
+    SDL_Window* window() const { return device_->window(); }
+    const GlDevice& device() const { return *device_; }
+
+    // The desktop's loop: frames until the window closes or the game quits; while paused it sleeps
+    // until the next event, between frames, and where presenting does not wait for the display it
+    // waits between frames to keep to the display's refresh rate (FramePacer). Exit status: 0, or 1
+    // without a GL window.
+    static int run(Scene& scene, Settings& settings, bool followLocale);
+
+private:
+    enum PauseReason : unsigned { kUnfocused = 1u, kMinimised = 2u, kBackground = 4u };
+
+    void handle(const SDL_Event& event);
+    void handleWindowEvent(const SDL_WindowEvent& event);
+    // Sets or clears one reason; the sound and the frame timer follow the paused state.
+    void setPauseReason(unsigned reason, bool on);
+    void setFullscreen(bool on);
+    void applyMix();
+
+    Scene& scene_;
+    Settings& settings_;
+    bool followLocale_;
+    std::unique_ptr<GlDevice> device_;
+    std::unique_ptr<Renderer> renderer_;
+    SdlInput sdlInput_;
+    SdlDevices devices_;
+    unsigned pauseReasons_ = 0;
+    bool open_ = true;
+    Uint64 lastFrame_ = 0;
 };

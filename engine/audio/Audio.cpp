@@ -28,6 +28,21 @@ void Audio::playOneShot(const AudioClip* clip, const Vec3& position) {
     output(*clip, false, 1.0f);
 }
 
+void Audio::setMix(const AudioMix& mix) {
+    mix_ = mix;
+    applyMix();
+}
+
+void Audio::setPaused(bool paused) {
+    if (paused_ == paused) return;
+    paused_ = paused;
+    pauseOutput(paused);
+}
+
+float Audio::gain(bool loop) const {
+    return mix_.muted ? 0.0f : (loop ? mix_.music : mix_.effects);
+}
+
 AudioSource::~AudioSource() {
     if (audio_ != nullptr) audio_->pause(*this);
 }

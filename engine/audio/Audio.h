@@ -13,6 +13,13 @@ struct SoundRecord {
     Vec3 position{0.0f};
 };
 
+// The player's mix: gains from 0 to 1 for effects and for music (looping sources), and mute.
+struct AudioMix {
+    float effects = 1.0f;
+    float music = 1.0f;
+    bool muted = false;
+};
+
 // Plays sources and one-shots. Every play is recorded; without an output device (headless runs,
 // tests, no sound card) that record is all that happens.
 class Audio {
@@ -29,6 +36,13 @@ public:
         frame_ = frame;
         now_ = now;
     }
+    // The mix applies to what plays from now on and to what is sounding.
+    void setMix(const AudioMix& mix);
+    const AudioMix& mix() const { return mix_; }
+    // While paused nothing sounds; what was sounding goes on where it stopped when resumed.
+    void setPaused(bool paused);
+    bool paused() const { return paused_; }
+
     const std::vector<SoundRecord>& records() const { return records_; }
     void clearRecords() { records_.clear(); }
 
@@ -37,10 +51,16 @@ protected:
     // stopOutput ends that play if it is still sounding.
     virtual int output(const AudioClip&, bool /*loop*/, float /*volume*/) { return -1; }
     virtual void stopOutput(int /*play*/) {}
+    virtual void applyMix() {}
+    virtual void pauseOutput(bool /*paused*/) {}
+    // The mix's gain for a play: the music gain for a looping sound, else the effects gain.
+    float gain(bool loop) const;
 
 private:
     void record(const AudioClip& clip, const Vec3& position);
     std::vector<SoundRecord> records_;
+    AudioMix mix_;
+    bool paused_ = false;
     int frame_ = 0;
     double now_ = 0.0;
 };

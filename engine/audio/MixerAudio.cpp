@@ -39,7 +39,7 @@ std::unique_ptr<Audio> MixerAudio::open() {
     return std::unique_ptr<Audio>(new MixerAudio());
 }
 
-MixerAudio::MixerAudio() : channelPlays_(size_t(Mix_AllocateChannels(kChannels)), -1) {}
+MixerAudio::MixerAudio() : channels_(size_t(Mix_AllocateChannels(kChannels))) {}
 
 MixerAudio::~MixerAudio() {
     Mix_HaltChannel(-1);
@@ -67,19 +67,40 @@ int MixerAudio::output(const AudioClip& clip, bool loop, float volume) {
     if (sound == nullptr) return -1;
     // A free channel takes its volume before it starts, so no sample plays at another's volume.
     const int channel = Mix_GroupAvailable(-1);
-    if (channel < 0 || channel >= int(channelPlays_.size())) return -1;
-    Mix_Volume(channel, int(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    if (channel < 0 || channel >= int(channels_.size())) return -1;
+    Channel& c = channels_[size_t(channel)];
+    c.volume = volume;
+    c.loop = loop;
+    setChannelVolume(channel);
     if (Mix_PlayChannel(channel, sound, loop ? -1 : 0) < 0) return -1;
-    const int play = nextPlay_;
+    c.play = nextPlay_;
     nextPlay_ = nextPlay_ == INT_MAX ? 0 : nextPlay_ + 1;
-    channelPlays_[size_t(channel)] = play;
-    return play;
+    return c.play;
+}
+
+void MixerAudio::setChannelVolume(int channel) const {
+    const Channel& c = channels_[size_t(channel)];
+    const float level = std::clamp(c.volume * gain(c.loop), 0.0f, 1.0f);
+    Mix_Volume(channel, int(std::lround(level * MIX_MAX_VOLUME)));
 }
 
 void MixerAudio::stopOutput(int play) {
     // A play whose channel has since been taken by another sound has ended; that sound plays on.
-    const auto it = std::find(channelPlays_.begin(), channelPlays_.end(), play);
-    if (it == channelPlays_.end()) return;
-    *it = -1;
-    Mix_HaltChannel(int(it - channelPlays_.begin()));
+    const auto it =
+        std::find_if(channels_.begin(), channels_.end(), [play](const Channel& c) { return c.play == play; });
+    if (it == channels_.end()) return;
+    it->play = -1;
+    Mix_HaltChannel(int(it - channels_.begin()));
+}
+
+void MixerAudio::applyMix() {
+    for (int channel = 0; channel < int(channels_.size()); ++channel)
+        setChannelVolume(channel);
+}
+
+void MixerAudio::pauseOutput(bool paused) {
+    if (paused)
+        Mix_Pause(-1);
+    else
+        Mix_Resume(-1);
 }

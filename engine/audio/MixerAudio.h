@@ -23,6 +23,8 @@ public:
 protected:
     int output(const AudioClip& clip, bool loop, float volume) override;
     void stopOutput(int play) override;
+    void applyMix() override;
+    void pauseOutput(bool paused) override;
 
 private:
     struct ChunkFree {
@@ -35,7 +37,13 @@ private:
     Mix_Chunk* chunk(const AudioClip& clip);
 
     std::map<std::string, Chunk, std::less<>> chunks_;
-    // For each channel, the play last started on it (-1: none).
-    std::vector<int> channelPlays_;
+    struct Channel {
+        int play = -1; // the play last started on it (-1: none)
+        float volume = 1.0f;
+        bool loop = false;
+    };
+    void setChannelVolume(int channel) const;
+
+    std::vector<Channel> channels_;
     int nextPlay_ = 0;
 };

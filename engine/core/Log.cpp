@@ -1,14 +1,45 @@
 #include "engine/core/Log.h"
 
+#include <SDL_log.h>
+
 #include <cstdio>
+#include <string>
 
 namespace {
 struct LogState {
     std::vector<LogLine> lines;
     bool echo = true;
 };
+
+SDL_LogPriority priorityOf(LogLevel level) {
+    switch (level) {
+    case LogLevel::Info:
+        return SDL_LOG_PRIORITY_INFO;
+    case LogLevel::Warning:
+        return SDL_LOG_PRIORITY_WARN;
+    case LogLevel::Error:
+        return SDL_LOG_PRIORITY_ERROR;
+    }
+    return SDL_LOG_PRIORITY_INFO;
+}
+
+#if !defined(__ANDROID__) && !defined(__IPHONEOS__)
+// On a desktop the lines go to stderr as "[level] text"; phones keep SDL's own output, the system log.
+void toStderr(void*, int, SDL_LogPriority priority, const char* message) {
+    const char* name = priority >= SDL_LOG_PRIORITY_ERROR  ? "error"
+                       : priority == SDL_LOG_PRIORITY_WARN ? "warning"
+                                                           : "info";
+    std::fprintf(stderr, "[%s] %s\n", name, message);
+}
+#endif
+
 LogState& state() {
-    static LogState s;
+    static LogState s = [] {
+#if !defined(__ANDROID__) && !defined(__IPHONEOS__)
+        SDL_LogSetOutputFunction(toStderr, nullptr);
+#endif
+        return LogState{};
+    }();
     return s;
 }
 } // namespace
@@ -17,7 +48,7 @@ void Log::write(LogLevel level, std::string_view text) {
     LogState& s = state();
     s.lines.push_back(LogLine{level, std::string(text)});
     if (s.echo)
-        std::fprintf(stderr, "[%s] %.*s\n", levelName(level), static_cast<int>(text.size()), text.data());
+        SDL_LogMessage(SDL_LOG_CATEGORY_APPLICATION, priorityOf(level), "%s", s.lines.back().text.c_str());
 }
 
 const std::vector<LogLine>& Log::lines() {

@@ -1,5 +1,6 @@
 #pragma once
-// The diagnostic log: info / warning / error lines to stderr, captured for the state dump.
+// The diagnostic log: info / warning / error lines through SDL_Log (stderr on a desktop, the system log
+// on a phone), captured for the state dump.
 #include <string>
 #include <string_view>
 #include <vector>

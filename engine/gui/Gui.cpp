@@ -80,6 +80,7 @@ void Gui::recordText(GuiDrawKind kind, const Rect& r, std::string_view text, con
     draw.textColor = s.textColor;
     std::copy(std::begin(s.padding), std::end(s.padding), std::begin(draw.padding));
     draw.wordWrap = s.wordWrap;
+    draw.shrinkToFit = s.shrinkToFit;
     if (s.normalBackground) draw.texture = s.normalBackground->name;
 }
 

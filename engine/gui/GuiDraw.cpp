@@ -15,6 +15,7 @@ void to_json(nlohmann::json& j, const GuiDraw& draw) {
                        {"textColor", {c.r, c.g, c.b, c.a}},
                        {"padding", draw.padding},
                        {"wordWrap", draw.wordWrap},
+                       {"shrinkToFit", draw.shrinkToFit},
                        {"texture", draw.texture},
                        {"depth", draw.depth},
                        {"pass", draw.pass}};

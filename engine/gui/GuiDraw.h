@@ -23,6 +23,7 @@ struct GuiDraw {
     Color textColor;
     int padding[4] = {0, 0, 0, 0}; // left, right, top, bottom
     bool wordWrap = false;
+    bool shrinkToFit = false;
 };
 
 // The record as the state dump prints it; nlohmann finds it by argument lookup.

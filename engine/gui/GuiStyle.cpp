@@ -9,7 +9,7 @@ namespace {
 using nlohmann::json;
 
 constexpr const char* kKeys =
-    "font, fontSize, alignment, textColor, normal, hover, active, padding, wordWrap";
+    "font, fontSize, alignment, textColor, normal, hover, active, padding, wordWrap, shrinkToFit";
 
 // Reads the values of one style, naming it in every error.
 struct StyleReader {
@@ -113,6 +113,8 @@ GuiStyle GuiStyle::fromJson(const std::string& name, const json& j,
             read.padding(key, value, style.padding);
         else if (key == "wordWrap")
             style.wordWrap = read.boolean(key, value);
+        else if (key == "shrinkToFit")
+            style.shrinkToFit = read.boolean(key, value);
         else
             throw std::runtime_error("style '" + name + "': unknown key '" + key + "'; expected one of " +
                                      kKeys);

@@ -24,9 +24,12 @@ struct GuiStyle {
     const Texture* activeBackground = nullptr;
     int padding[4] = {0, 0, 0, 0}; // left, right, top, bottom
     bool wordWrap = false;
+    // A line wider than its rect is drawn at the largest size that fits, so no character is cut off.
+    bool shrinkToFit = false;
 
     // Reads {"font": "...", "fontSize": 24, "alignment": "MiddleCenter", "textColor": [r, g, b, a],
-    // "normal": "texName", "hover": "...", "active": "...", "padding": [l, r, t, b], "wordWrap": true};
+    // "normal": "texName", "hover": "...", "active": "...", "padding": [l, r, t, b], "wordWrap": true,
+    // "shrinkToFit": true};
     // every key is optional. Texture names are resolved through findTexture (nullptr: unknown).
     // Throws std::runtime_error naming the style, the key, what was expected and what was found.
     static GuiStyle fromJson(const std::string& name, const nlohmann::json& j,

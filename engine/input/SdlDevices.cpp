@@ -12,12 +12,12 @@
 namespace {
 
 // The key of each gamepad input, in the order of SdlDevices::PadInput.
-constexpr const char* kPadKeys[SdlDevices::kInputs] = {"Space", "Up",    "Escape", "Escape", "Up",
-                                                       "Down",  "Left",  "Right",  "Up",     "Space"};
+constexpr const char* kPadKeys[SdlDevices::kInputs] = {"Space", "Up",   "Escape", "Escape", "Up",
+                                                       "Down",  "Left", "Right",  "Up",     "Space"};
 constexpr float kStickDeadZone = 0.1f;
 constexpr float kStickFullTilt = 0.6f;
 constexpr float kTriggerDown = 0.5f;
-// A device held up in landscape: its y axis carries most of gravity, x is level.
+// The stick's reading: a device held up, its y axis carrying most of gravity, x tilted by the stick.
 const Vec3 kHeldUp(0.0f, -0.8f, -0.6f);
 
 Vec3 fromSdlAcceleration(const float metresPerSecond2[3]) {
@@ -64,8 +64,8 @@ SdlDevices::~SdlDevices() {
 }
 
 SdlDevices::Pad* SdlDevices::findPad(int32_t instanceId) {
-    const auto it =
-        std::find_if(pads_.begin(), pads_.end(), [instanceId](const Pad& p) { return p.instanceId == instanceId; });
+    const auto it = std::find_if(pads_.begin(), pads_.end(),
+                                 [instanceId](const Pad& p) { return p.instanceId == instanceId; });
     return it == pads_.end() ? nullptr : &*it;
 }
 
@@ -156,10 +156,10 @@ void SdlDevices::update(Input& input) const {
         return;
     }
     for (const Pad& pad : pads_) {
-        if (pad.hasAccelerometer && SDL_GameControllerGetSensorData(pad.controller, SDL_SENSOR_ACCEL, data, 3) == 0) {
+        if (pad.hasAccelerometer &&
+            SDL_GameControllerGetSensorData(pad.controller, SDL_SENSOR_ACCEL, data, 3) == 0) {
             input.setAcceleration(fromSdlAcceleration(data));
             return;
         }
     }
-    if (!pads_.empty()) input.setAcceleration(kHeldUp);
 }

@@ -13,7 +13,9 @@ GlTexture::GlTexture(const GlApi& gl, int width, int height, Format format, cons
     gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const GLint internal = format == Format::Rgba ? GL_RGBA8 : GL_R8;
     gl_.TexImage2D(GL_TEXTURE_2D, 0, internal, width, height, 0, layout(format), GL_UNSIGNED_BYTE, pixels);
-    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    const bool mipmapped = format == Format::Rgba && pixels != nullptr;
+    if (mipmapped) gl_.GenerateMipmap(GL_TEXTURE_2D);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);

@@ -1,6 +1,6 @@
 #pragma once
 // A 2D texture: RGBA8 images (rows top first, as PNG files store them) or a one-channel R8 glyph atlas.
-// Linear filtering, clamped edges.
+// Linear filtering, clamped edges; images are mipmapped, so they stay smooth drawn smaller than they are.
 #include <cstdint>
 
 #include "engine/render/GlApi.h"

@@ -1,6 +1,6 @@
 #pragma once
 // A mesh in GPU memory: one vertex array with position (0), normal (1) and uv (2), drawn as triangles.
-#include "engine/render/BuiltinMeshes.h"
+#include "engine/model/BuiltinMeshes.h"
 #include "engine/render/GlApi.h"
 #include "engine/render/VertexBuffer.h"
 

@@ -41,9 +41,9 @@ constexpr int kDefaultFontSize = 16;
 
 } // namespace
 
-GuiRenderer::GuiRenderer(const GlApi& gl, TextureCache& textures)
-    : gl_(gl), textures_(textures), shader_(gl, "gui", kVertexShader, kFragmentShader), atlas_(gl),
-      buffer_(gl) {
+GuiRenderer::GuiRenderer(const GlApi& gl, TextureCache& textures, const AssetLibrary& assets)
+    : gl_(gl), textures_(textures), shader_(gl, "gui", kVertexShader, kFragmentShader), fonts_(assets),
+      atlas_(gl), buffer_(gl) {
     constexpr GLsizei stride = sizeof(Vertex);
     buffer_.attribute(0, 2, stride, offsetof(Vertex, position));
     buffer_.attribute(2, 2, stride, offsetof(Vertex, uv));
@@ -91,9 +91,9 @@ void GuiRenderer::text(const GuiDraw& d) {
     if (primary == nullptr) return;
     const int size = d.fontSize > 0 ? d.fontSize : kDefaultFontSize;
     const Vec4 color(d.textColor.r, d.textColor.g, d.textColor.b, d.textColor.a);
-    const TextBox box{d.rect, d.alignment, d.padding, d.wordWrap};
+    const TextBox box{d.rect, d.alignment, d.padding, d.wordWrap, d.shrinkToFit};
     for (const PlacedGlyph& g : TextLayout::layout(fonts_, *primary, d.text, size, box)) {
-        g.face->setPixelSize(size);
+        g.face->setPixelSize(g.pixelSize);
         const AtlasGlyph* a = atlas_.glyph(*g.face, g.glyph);
         if (a == nullptr || a->width == 0 || a->height == 0) continue;
         const float x0 = g.pen.x + float(a->left);

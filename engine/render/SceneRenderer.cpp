@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/CameraProjection.h"
+#include "engine/scene/AssetLibrary.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 
@@ -16,39 +17,123 @@ in vec3 a_position;
 in vec3 a_normal;
 in vec2 a_uv;
 uniform mat4 u_mvp;
+uniform mat4 u_model;
 uniform mat3 u_normalMatrix;
+out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
 void main() {
+    v_world = (u_model * vec4(a_position, 1.0)).xyz;
     v_normal = u_normalMatrix * a_normal;
     v_uv = a_uv;
     gl_Position = u_mvp * vec4(a_position, 1.0);
 }
 )";
 
-// Texture rows are stored top first, so v runs down the image.
+// Texture rows are stored top first, so v runs down the image. Colours in data and in colour textures
+// are sRGB; light is summed in linear values and encoded again on the way out.
 constexpr const char* kFragmentShader = R"(
-precision mediump float;
+precision highp float;
+in vec3 v_world;
 in vec3 v_normal;
 in vec2 v_uv;
 uniform vec4 u_color;
-uniform int u_textured;
-uniform sampler2D u_texture;
+uniform int u_unlit;
+uniform vec3 u_eye;
+uniform vec4 u_baseColor;
+uniform float u_metallic;
+uniform float u_roughness;
+uniform vec3 u_emissive;
+uniform int u_maps;
+uniform sampler2D u_baseMap;
+uniform sampler2D u_metalRoughMap;
+uniform sampler2D u_normalMap;
+uniform sampler2D u_emissiveMap;
 out vec4 fragColor;
+
+const vec3 kKeyDir = vec3(0.35, 0.85, -0.4);
+const vec3 kKeyColor = vec3(1.0, 0.96, 0.9) * 1.5;
+const vec3 kRimDir = vec3(-0.3, 0.35, 0.9);
+const vec3 kRimColor = vec3(0.45, 0.65, 1.0) * 1.0;
+const vec3 kSky = vec3(0.16, 0.18, 0.26);
+const vec3 kGround = vec3(0.06, 0.05, 0.06);
+
+vec3 toLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
+// A filmic curve rolls bright light off smoothly, so glowing parts keep their hue instead of clipping.
+vec3 toDisplay(vec3 c) {
+    c = max(c, vec3(0.0));
+    c = (c * (2.51 * c + 0.03)) / (c * (2.43 * c + 0.59) + 0.14);
+    return pow(clamp(c, 0.0, 1.0), vec3(1.0 / 2.2));
+}
+vec2 imageUv() { return vec2(v_uv.x, 1.0 - v_uv.y); }
+
+// The normal map's tangent frame from screen-space derivatives, so meshes need no tangents.
+vec3 mappedNormal(vec3 n) {
+    vec3 m = texture(u_normalMap, imageUv()).xyz * 2.0 - 1.0;
+    vec3 dp1 = dFdx(v_world);
+    vec3 dp2 = dFdy(v_world);
+    vec2 duv1 = dFdx(v_uv);
+    vec2 duv2 = dFdy(v_uv);
+    vec3 t = cross(dp2, n) * duv1.x + cross(n, dp1) * duv2.x;
+    vec3 b = cross(dp2, n) * duv1.y + cross(n, dp1) * duv2.y;
+    float scale = inversesqrt(max(max(dot(t, t), dot(b, b)), 1e-12));
+    return normalize(mat3(t * scale, b * scale, n) * m);
+}
+
+vec3 lightFrom(vec3 dir, vec3 color, vec3 n, vec3 v, vec3 diffuse, vec3 f0, float shininess) {
+    vec3 l = normalize(dir);
+    float nl = max(dot(n, l), 0.0);
+    vec3 h = normalize(l + v);
+    float spec = pow(max(dot(n, h), 0.0), shininess) * (shininess + 8.0) / 25.0;
+    return color * nl * (diffuse + f0 * spec);
+}
+
 void main() {
-    if (u_textured == 1) {
-        fragColor = u_color * texture(u_texture, vec2(v_uv.x, 1.0 - v_uv.y));
+    if (u_unlit == 1) {
+        fragColor = u_color * texture(u_baseMap, imageUv());
         return;
     }
-    float diffuse = max(dot(normalize(v_normal), normalize(vec3(0.3, 0.8, -0.5))), 0.0);
-    fragColor = vec4(u_color.rgb * (0.35 + 0.65 * diffuse), u_color.a);
+    vec4 base = vec4(toLinear(u_color.rgb), u_color.a) * u_baseColor;
+    float metallic = u_metallic;
+    float roughness = u_roughness;
+    vec3 emissive = u_emissive;
+    vec3 v = normalize(u_eye - v_world);
+    // Two-sided: a face seen from behind is lit as its other side.
+    vec3 n = normalize(v_normal);
+    if (dot(n, v) < 0.0) n = -n;
+    if ((u_maps & 1) != 0) {
+        vec4 t = texture(u_baseMap, imageUv());
+        base *= vec4(toLinear(t.rgb), t.a);
+    }
+    if ((u_maps & 2) != 0) {
+        vec4 mr = texture(u_metalRoughMap, imageUv());
+        roughness *= mr.g;
+        metallic *= mr.b;
+    }
+    if ((u_maps & 4) != 0) n = mappedNormal(n);
+    if ((u_maps & 8) != 0) emissive *= toLinear(texture(u_emissiveMap, imageUv()).rgb);
+
+    vec3 diffuse = base.rgb * (1.0 - metallic);
+    vec3 f0 = mix(vec3(0.04), base.rgb, metallic);
+    float shininess = exp2(11.0 * (1.0 - clamp(roughness, 0.05, 1.0)) + 1.0);
+    // Ambient and a made-up surrounding for reflections: dark below, a brighter band of sky above.
+    vec3 r = reflect(-v, n);
+    vec3 around = mix(kGround, kSky * 3.0, smoothstep(-0.3, 0.8, r.y)) * (1.0 - 0.6 * roughness);
+    vec3 ambient = mix(kGround, kSky, n.y * 0.5 + 0.5) * diffuse + around * f0;
+    vec3 rim = kRimColor * pow(1.0 - max(dot(n, v), 0.0), 3.0) * (0.08 + 0.6 * base.rgb);
+    vec3 c = ambient + rim * 0.5 + lightFrom(kKeyDir, kKeyColor, n, v, diffuse, f0, shininess) +
+             lightFrom(kRimDir, kRimColor, n, v, diffuse, f0, shininess) + emissive;
+    fragColor = vec4(toDisplay(c), base.a);
 }
 )";
 
+enum MapBits { kBaseMap = 1, kMetalRoughMap = 2, kNormalMap = 4, kEmissiveMap = 8 };
+
 } // namespace
 
-SceneRenderer::SceneRenderer(const GlApi& gl, TextureCache& textures)
-    : gl_(gl), textures_(textures), shader_(gl, "scene", kVertexShader, kFragmentShader) {}
+SceneRenderer::SceneRenderer(const GlApi& gl, TextureCache& textures, const AssetLibrary& assets)
+    : gl_(gl), textures_(textures), assets_(assets), shader_(gl, "scene", kVertexShader, kFragmentShader),
+      particles_(gl) {}
 
 Mat4 SceneRenderer::worldMatrix(const SceneObject& object) {
     const Mat4 local = glm::translate(Mat4(1.0f), object.localPosition()) *
@@ -56,35 +141,59 @@ Mat4 SceneRenderer::worldMatrix(const SceneObject& object) {
     return object.parent() == nullptr ? local : worldMatrix(*object.parent()) * local;
 }
 
-const GpuMesh* SceneRenderer::mesh(std::string_view name) {
-    const auto it = meshes_.find(name);
-    if (it != meshes_.end()) return it->second.get();
+const GpuModel* SceneRenderer::model(std::string_view name) {
+    const auto it = models_.find(name);
+    if (it != models_.end()) return it->second.get();
     if (unknownMeshes_.count(name) != 0) return nullptr;
-    const std::optional<MeshData> data = BuiltinMeshes::make(name);
-    if (!data) {
+    try {
+        const Model data = assets_.readModel(name);
+        return models_.emplace(std::string(name), std::make_unique<GpuModel>(gl_, data)).first->second.get();
+    } catch (const std::exception& e) {
         unknownMeshes_.emplace(name);
-        Log::warning("unknown mesh \"" + std::string(name) + "\" is not drawn");
+        Log::warning("mesh \"" + std::string(name) + "\" is not drawn: " + e.what());
         return nullptr;
     }
-    return meshes_.emplace(std::string(name), std::make_unique<GpuMesh>(gl_, *data)).first->second.get();
+}
+
+void SceneRenderer::bindMaterial(const GpuModel& model, const Material& m) {
+    shader_.set("u_baseColor", m.baseColor);
+    shader_.set("u_metallic", m.metallic);
+    shader_.set("u_roughness", m.roughness);
+    shader_.set("u_emissive", m.emissive);
+    int maps = 0;
+    const int textures[4] = {m.baseColorTexture, m.metallicRoughnessTexture, m.normalTexture,
+                             m.emissiveTexture};
+    for (int unit = 0; unit < 4; ++unit) {
+        const GlTexture* t = model.image(textures[unit]);
+        if (t == nullptr) continue;
+        t->bind(unit);
+        maps |= 1 << unit;
+    }
+    shader_.set("u_maps", maps);
 }
 
 void SceneRenderer::drawObject(const SceneObject& object, const Mat4& viewProjection) {
     const MeshRenderer& renderer = *object.mesh;
-    const GpuMesh* const gpu = mesh(renderer.mesh);
+    const GpuModel* const gpu = model(renderer.mesh);
     if (gpu == nullptr) return;
     const GlTexture* texture = nullptr;
     if (!renderer.texture.empty()) {
         texture = textures_.find(renderer.texture);
         if (texture == nullptr) return;
     }
-    const Mat4 model = worldMatrix(object);
-    shader_.set("u_mvp", viewProjection * model);
-    shader_.setNormalMatrix("u_normalMatrix", model);
+    const Mat4 world = worldMatrix(object);
+    shader_.set("u_mvp", viewProjection * world);
+    shader_.set("u_model", world);
+    shader_.setNormalMatrix("u_normalMatrix", world);
     shader_.set("u_color", renderer.color);
-    shader_.set("u_textured", texture != nullptr ? 1 : 0);
-    if (texture != nullptr) texture->bind(0);
-    gpu->draw();
+    shader_.set("u_unlit", texture != nullptr ? 1 : 0);
+    for (const GpuModel::Part& part : gpu->parts()) {
+        if (texture != nullptr)
+            texture->bind(0);
+        else
+            bindMaterial(*gpu, part.material);
+        part.mesh->draw();
+    }
 }
 
 void SceneRenderer::draw(const Scene& scene, Vec2 viewport) {
@@ -103,13 +212,18 @@ void SceneRenderer::draw(const Scene& scene, Vec2 viewport) {
     gl_.Enable(GL_BLEND);
     gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     shader_.use();
-    shader_.set("u_texture", 0);
+    shader_.set("u_baseMap", 0);
+    shader_.set("u_metalRoughMap", 1);
+    shader_.set("u_normalMap", 2);
+    shader_.set("u_emissiveMap", 3);
+    shader_.set("u_eye", camera->position());
 
     translucent_.clear();
     const Vec3 eye = camera->position();
     for (const SceneObject* o : scene.objects()) {
         if (!o->mesh) continue;
-        if (o->mesh->color.a < 1.0f)
+        const GpuModel* const gpu = model(o->mesh->mesh);
+        if (o->mesh->color.a < 1.0f || (gpu != nullptr && gpu->translucent()))
             translucent_.emplace_back(glm::distance(eye, o->position()), o);
         else
             drawObject(*o, viewProjection);
@@ -120,5 +234,6 @@ void SceneRenderer::draw(const Scene& scene, Vec2 viewport) {
     for (const auto& [distance, o] : translucent_)
         drawObject(*o, viewProjection);
     gl_.DepthMask(GL_TRUE);
+    particles_.draw(scene.effects(), viewProjection, rightOf(camera->rotation()), upOf(camera->rotation()));
     gl_.Disable(GL_DEPTH_TEST);
 }

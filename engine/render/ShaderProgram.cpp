@@ -3,10 +3,15 @@
 #include <algorithm>
 #include <glm/gtc/type_ptr.hpp>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 namespace {
-constexpr const char* kVersionLine = "#version 330 core\n";
+bool isEsContext(const GlApi& gl) {
+    const GLubyte* version = gl.GetString(GL_VERSION);
+    return version != nullptr &&
+           std::string_view(reinterpret_cast<const char*>(version)).starts_with("OpenGL ES");
+}
 
 // The info log of a shader or a program, read through the matching pair of GL queries.
 template <class GetParameter, class GetLog>
@@ -55,7 +60,7 @@ ShaderProgram::~ShaderProgram() {
 
 GLuint ShaderProgram::compile(GLenum stage, const std::string& source) const {
     const GLuint shader = gl_.CreateShader(stage);
-    const std::string text = std::string(kVersionLine) + source;
+    const std::string text = versionLine(isEsContext(gl_)) + source;
     const char* ptr = text.c_str();
     gl_.ShaderSource(shader, 1, &ptr, nullptr);
     gl_.CompileShader(shader);
@@ -71,6 +76,10 @@ GLuint ShaderProgram::compile(GLenum stage, const std::string& source) const {
     return shader;
 }
 
+const char* ShaderProgram::versionLine(bool es) {
+    return es ? "#version 300 es\n" : "#version 330 core\n";
+}
+
 void ShaderProgram::use() const {
     gl_.UseProgram(program_);
 }
@@ -84,8 +93,14 @@ void ShaderProgram::set(const char* uniform, const Vec4& v) const {
 void ShaderProgram::set(const char* uniform, const Vec2& v) const {
     gl_.Uniform2fv(gl_.GetUniformLocation(program_, uniform), 1, glm::value_ptr(v));
 }
+void ShaderProgram::set(const char* uniform, const Vec3& v) const {
+    gl_.Uniform3fv(gl_.GetUniformLocation(program_, uniform), 1, glm::value_ptr(v));
+}
 void ShaderProgram::set(const char* uniform, int i) const {
     gl_.Uniform1i(gl_.GetUniformLocation(program_, uniform), i);
+}
+void ShaderProgram::set(const char* uniform, float f) const {
+    gl_.Uniform1f(gl_.GetUniformLocation(program_, uniform), f);
 }
 void ShaderProgram::setNormalMatrix(const char* uniform, const Mat4& model) const {
     const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));

@@ -1,6 +1,7 @@
 #pragma once
 // A linked vertex + fragment program. Sources are written in the GLSL ES 3.00 subset without a
-// #version line; the version line of the running context is put in front.
+// #version line; the version line of the running context is put in front: "300 es" on an OpenGL ES
+// context (phones, browsers), "330 core" on a desktop one.
 #include <string>
 
 #include "engine/core/Math.h"
@@ -16,12 +17,16 @@ public:
     ShaderProgram(const ShaderProgram&) = delete;
     ShaderProgram& operator=(const ShaderProgram&) = delete;
 
+    static const char* versionLine(bool es);
+
     void use() const;
     // Setters for the program in use; a name the program does not have is ignored, as GL does.
     void set(const char* uniform, const Mat4& m) const;
     void set(const char* uniform, const Vec4& v) const;
     void set(const char* uniform, const Vec2& v) const;
+    void set(const char* uniform, const Vec3& v) const;
     void set(const char* uniform, int i) const;
+    void set(const char* uniform, float f) const;
     void setNormalMatrix(const char* uniform, const Mat4& model) const;
 
 private:

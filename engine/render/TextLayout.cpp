@@ -1,5 +1,6 @@
 #include "engine/render/TextLayout.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -56,14 +57,18 @@ std::vector<Shaped> shape(FontLibrary& fonts, FontFace& primary, const std::vect
         hb_buffer_clear_contents(buffer);
         hb_buffer_add_utf32(buffer, reinterpret_cast<const uint32_t*>(text.data()), int(text.size()),
                             unsigned(start), int(end - start));
+        hb_buffer_set_language(buffer, fonts.language());
         hb_buffer_guess_segment_properties(buffer);
         hb_shape(face->font, buffer, nullptr, 0);
         unsigned count = 0;
         const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
         const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);
-        for (unsigned g = 0; g < count; ++g)
-            out.push_back({face, info[g].codepoint, text[info[g].cluster], float(pos[g].x_advance) / 64.0f,
+        for (unsigned g = 0; g < count; ++g) {
+            const char32_t character = text[info[g].cluster];
+            if (info[g].codepoint == 0 && character >= 0x20) fonts.countMissing(character);
+            out.push_back({face, info[g].codepoint, character, float(pos[g].x_advance) / 64.0f,
                            Vec2(float(pos[g].x_offset), -float(pos[g].y_offset)) / 64.0f});
+        }
         start = end;
     }
     hb_buffer_destroy(buffer);
@@ -137,6 +142,28 @@ float verticalShare(TextAnchor a) {
     }
 }
 
+// A line without its trailing spaces.
+size_t visibleLength(const std::vector<Shaped>& line) {
+    size_t visible = line.size();
+    while (visible > 0 && isSpace(line[visible - 1].character))
+        --visible;
+    return visible;
+}
+
+float lineWidth(const std::vector<Shaped>& line) {
+    float width = 0.0f;
+    for (size_t k = 0; k < visibleLength(line); ++k)
+        width += line[k].advance;
+    return width;
+}
+
+float widestLine(const std::vector<std::vector<Shaped>>& lines) {
+    float widest = 0.0f;
+    for (const std::vector<Shaped>& line : lines)
+        widest = std::max(widest, lineWidth(line));
+    return widest;
+}
+
 } // namespace
 
 std::vector<PlacedGlyph> TextLayout::layout(FontLibrary& fonts, FontFace& primary, std::string_view text,
@@ -164,21 +191,23 @@ std::vector<PlacedGlyph> TextLayout::layout(FontLibrary& fonts, FontFace& primar
         paragraph.clear();
     }
 
+    const float widest = widestLine(lines);
+    if (box.shrinkToFit && !box.wordWrap && widest > inner.width && pixelSize > 1) {
+        const int fitting = std::max(1, static_cast<int>(float(pixelSize) * inner.width / widest));
+        if (fitting < pixelSize) return layout(fonts, primary, text, fitting, box);
+    }
+
     std::vector<PlacedGlyph> placed;
     const float blockHeight = lineHeight * float(lines.size());
     const float top = inner.y + (inner.height - blockHeight) * verticalShare(box.alignment);
     for (size_t n = 0; n < lines.size(); ++n) {
         const std::vector<Shaped>& line = lines[n];
-        size_t visible = line.size();
-        while (visible > 0 && isSpace(line[visible - 1].character))
-            --visible;
-        float width = 0.0f;
-        for (size_t k = 0; k < visible; ++k)
-            width += line[k].advance;
+        const size_t visible = visibleLength(line);
+        const float width = lineWidth(line);
         float x = std::round(inner.x + (inner.width - width) * horizontalShare(box.alignment));
         const float baseline = std::round(top + ascender + lineHeight * float(n));
         for (size_t k = 0; k < visible; ++k) {
-            placed.push_back({line[k].face, line[k].glyph, Vec2(x, baseline) + line[k].offset});
+            placed.push_back({line[k].face, line[k].glyph, Vec2(x, baseline) + line[k].offset, pixelSize});
             x += line[k].advance;
         }
     }

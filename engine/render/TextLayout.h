@@ -1,8 +1,9 @@
 #pragma once
-// Places UTF-8 text in a rect: split into runs by the face that has each character (font fallback),
+// Places UTF-8 text in a rect: split into runs by the face that has each character (font fallback;
+// a character no face has is counted by the font library),
 // shaped with HarfBuzz, broken at line feeds and, with word wrap, at spaces (or between CJK
 // characters, or inside a word too long for a line), aligned to one of the nine anchors inside the
-// rect less its padding.
+// rect less its padding, shrunk to fit its width if asked.
 #include <string_view>
 #include <vector>
 
@@ -13,7 +14,8 @@
 struct PlacedGlyph {
     FontFace* face;
     unsigned glyph;
-    Vec2 pen; // on the baseline, screen pixels (origin top left)
+    Vec2 pen;      // on the baseline, screen pixels (origin top left)
+    int pixelSize; // the size the glyph is drawn at
 };
 
 struct TextBox {
@@ -21,6 +23,8 @@ struct TextBox {
     TextAnchor alignment = TextAnchor::UpperLeft;
     const int* padding = nullptr; // left, right, top, bottom; null for none
     bool wordWrap = false;
+    // Without word wrap, a line wider than the rect lays the whole text out at the size that fits.
+    bool shrinkToFit = false;
 };
 
 class TextLayout {

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <stdexcept>
 
+#include "engine/core/AssetFile.h"
+#include "engine/model/BuiltinMeshes.h"
+#include "engine/model/GltfReader.h"
 #include "engine/scene/SceneReader.h"
 
 namespace {
@@ -91,7 +91,7 @@ std::string AssetLibrary::checkedPath(std::string_view folder, std::string_view 
 }
 
 bool AssetLibrary::sceneExists(std::string_view name) const {
-    return isValidName(name) && std::filesystem::is_regular_file(dataDir_ + "/" + scenePath(name));
+    return isValidName(name) && fileExists(scenePath(name));
 }
 
 std::string AssetLibrary::scenePath(std::string_view name) const {
@@ -102,15 +102,23 @@ std::string AssetLibrary::texturePath(std::string_view name) const {
     return checkedPath("Textures", name, ".png");
 }
 
+bool AssetLibrary::fileExists(const std::string& relativePath) const {
+    return AssetFile::exists(AssetFile::join(dataDir_, relativePath));
+}
+
 std::string AssetLibrary::readFile(const std::string& relativePath) const {
-    std::ifstream in(dataDir_ + "/" + relativePath, std::ios::binary);
-    if (!in) throw std::runtime_error(relativePath + ": cannot be read");
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
+    return AssetFile::read(AssetFile::join(dataDir_, relativePath), relativePath);
 }
 
 const FileDesc& AssetLibrary::objectTemplate(std::string_view name) {
+    return loadTemplate(name);
+}
+
+ObjectDesc& AssetLibrary::editTemplate(std::string_view name) {
+    return loadTemplate(name).objects.front();
+}
+
+FileDesc& AssetLibrary::loadTemplate(std::string_view name) {
     const auto it = current_->templates.find(name);
     if (it != current_->templates.end()) return *it->second;
     // Entered before reading, so a template that refers to itself finds itself.
@@ -169,8 +177,7 @@ const AudioClip& AssetLibrary::sound(std::string_view name) {
     // A sound is NAME.wav or, for longer pieces such as music, NAME.ogg (Ogg Vorbis).
     const std::string wav = checkedPath("Sounds", name, ".wav");
     const std::string ogg = checkedPath("Sounds", name, ".ogg");
-    const bool isOgg = !std::filesystem::is_regular_file(dataDir_ + "/" + wav) &&
-                       std::filesystem::is_regular_file(dataDir_ + "/" + ogg);
+    const bool isOgg = !fileExists(wav) && fileExists(ogg);
     auto clip = std::make_unique<AudioClip>();
     clip->name = std::string(name);
     clip->file = isOgg ? ogg : wav;
@@ -178,5 +185,33 @@ const AudioClip& AssetLibrary::sound(std::string_view name) {
     clip->length = isOgg ? oggLength(clip->bytes) : wavLength(clip->bytes, clip->file);
     const AudioClip& ref = *clip;
     sounds_.emplace(std::string(name), std::move(clip));
+    return ref;
+}
+
+Model AssetLibrary::readModel(std::string_view name) const {
+    if (std::optional<MeshData> builtin = BuiltinMeshes::make(name)) {
+        Model model;
+        model.name = std::string(name);
+        model.parts.push_back({std::move(*builtin), Material{}});
+        return model;
+    }
+    const std::string path = checkedPath("Meshes", name, ".glb");
+    std::string bytes;
+    try {
+        bytes = readFile(path);
+    } catch (const std::exception&) {
+        throw std::runtime_error(path + ": no such model \"" + std::string(name) +
+                                 "\" (nor a built-in mesh)");
+    }
+    return GltfReader::read(std::string(name), bytes, path,
+                            [this](const std::string& file) { return readFile("Assets/Meshes/" + file); });
+}
+
+const Model& AssetLibrary::model(std::string_view name) {
+    const auto it = models_.find(name);
+    if (it != models_.end()) return *it->second;
+    auto model = std::make_unique<Model>(readModel(name));
+    const Model& ref = *model;
+    models_.emplace(std::string(name), std::move(model));
     return ref;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Assets by name from the data folder: templates, styles, textures, sounds, scene files.
+// Assets by name from the data folder: templates, styles, textures, sounds, models, scene files.
 // Names are plain words ([A-Za-z0-9_-]); a name can never become a path elsewhere.
 #include <map>
 #include <memory>
@@ -10,6 +10,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/gui/GuiStyle.h"
 #include "engine/gui/Texture.h"
+#include "engine/model/MeshData.h"
 #include "engine/scene/ObjectDesc.h"
 
 class AssetLibrary {
@@ -28,18 +29,27 @@ public:
 
     // Each throws std::runtime_error naming the asset and its file when it cannot be had.
     const FileDesc& objectTemplate(std::string_view name);
+    // The root of a template as this scene visit holds it, to change: spawns of this visit use the
+    // change, and the next scene load reads the template afresh.
+    ObjectDesc& editTemplate(std::string_view name);
     GuiStyle& style(std::string_view name);
     const Texture& texture(std::string_view name);
     const AudioClip& sound(std::string_view name);
+    // A built-in mesh by its name, or else the model Assets/Meshes/NAME.glb; kept once read.
+    const Model& model(std::string_view name);
+    // The same, read afresh each call (for a renderer that keeps only its GPU copy).
+    Model readModel(std::string_view name) const;
 
-    // The whole file at a path relative to the data folder; throws naming the path.
+    // The whole file at a path relative to the data folder, through AssetFile; throws naming the path.
     std::string readFile(const std::string& relativePath) const;
+    bool fileExists(const std::string& relativePath) const;
 
 private:
     struct Generation {
         std::map<std::string, std::unique_ptr<FileDesc>, std::less<>> templates;
         std::map<std::string, std::unique_ptr<GuiStyle>, std::less<>> styles;
     };
+    FileDesc& loadTemplate(std::string_view name);
     std::string checkedPath(std::string_view folder, std::string_view name, std::string_view ext) const;
 
     std::string dataDir_;
@@ -47,4 +57,5 @@ private:
     std::vector<std::unique_ptr<Generation>> retired_;
     std::map<std::string, std::unique_ptr<Texture>, std::less<>> textures_;
     std::map<std::string, std::unique_ptr<AudioClip>, std::less<>> sounds_;
+    std::map<std::string, std::unique_ptr<Model>, std::less<>> models_;
 };

@@ -10,6 +10,7 @@
 #include "engine/core/Math.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/scene/Components.h"
+#include "engine/scene/ParticleEmitter.h"
 #include "engine/scene/UiElement.h"
 
 struct ScriptClass;
@@ -40,6 +41,7 @@ struct ObjectDesc {
     Vec3 scale{1.0f};
     bool surviveLoads = false;
     std::optional<BodySettings> body;
+    Vec3 bodyVelocity{0.0f}; // the body's velocity when it is made
     std::vector<ColliderDesc> colliders;
     std::optional<Camera> camera;
     std::optional<MeshRenderer> mesh;
@@ -47,6 +49,7 @@ struct ObjectDesc {
     std::optional<TextLabel> uiText;
     std::optional<UiElement> ui;
     std::vector<AudioSourceDesc> audio;
+    std::vector<ParticleEmitterDesc> particles;
     std::vector<ScriptDesc> scripts;
     std::vector<ObjectDesc> children;
 };

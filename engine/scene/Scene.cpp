@@ -4,6 +4,7 @@
 #include <atomic>
 #include <exception>
 #include <limits>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/scene/RunningScene.h"
@@ -221,8 +222,17 @@ void Scene::reportError(const Script& script, const char* callback, const char* 
 
 // --- the frame -------------------------------------------------------------------------------------
 
+void Scene::setScreenSize(Vec2 size) {
+    if (size == screenSize_) return;
+    screenSize_ = size;
+    screenResized_ = clock_.frameCount() >= 0;
+}
+
 void Scene::runFrame(float dt) {
     if (beforeFrame) beforeFrame(*this);
+    if (std::exchange(screenResized_, false))
+        for (size_t i = 0; i < ordered_.size(); ++i)
+            if (ordered_[i] != nullptr) sendMessage(*ordered_[i], "OnScreenResized");
     clock_.beginFrame(dt);
     audio_->beginFrame(clock_.frameCount(), clock_.time());
     startStep();
@@ -231,7 +241,18 @@ void Scene::runFrame(float dt) {
     frameSteps();
     resumeRoutines();
     guiPasses();
+    runEffects();
     endOfFrame();
+}
+
+void Scene::runEffects() {
+    const float dt = clock_.deltaTime();
+    effects_.simulate(dt);
+    if (!effects_.enabled()) return;
+    for (SceneObject* o : ordered_)
+        if (o != nullptr)
+            for (ParticleEmitter& e : o->particles)
+                effects_.runEmitter(e, *o, dt);
 }
 
 void Scene::startStep() {
@@ -347,7 +368,8 @@ void Scene::drawUiElements() {
         const UiElement& ui = *o->ui_;
         const Rect r = ui.screenRect(o->position(), screenSize_);
         gui_.setDepth(ui.depth);
-        const std::string& texture = ui.pressed() && !ui.pressedTexture.empty() ? ui.pressedTexture : ui.texture;
+        const std::string& texture =
+            ui.pressed() && !ui.pressedTexture.empty() ? ui.pressedTexture : ui.texture;
         if (!texture.empty()) gui_.drawTexture(r, &assets_.texture(texture));
         if (o->uiText) gui_.label(r, o->uiText->text, ui.style.empty() ? nullptr : &assets_.style(ui.style));
     }
@@ -415,6 +437,8 @@ void Scene::endOfFrame() {
             guard(*script, "destroyed", [script] { script->destroyed(); });
         }
     }
+    for (SceneObject* o : pendingDestroy_)
+        effects_.objectDestroyed(*o);
     for (SceneObject* o : pendingDestroy_)
         destroyNow(*o);
     pendingDestroy_.clear();
@@ -524,6 +548,7 @@ void Scene::clearScene() {
     for (SceneObject* o : ordered_)
         if (o != nullptr && !o->surviveLoads_ && o->parent_ == nullptr) o->destroy();
     endOfFrame();
+    effects_.clear();
 }
 
 bool Scene::loadSceneNow(std::string_view name, std::string* error) {

@@ -21,6 +21,7 @@
 #include "engine/prefs/PrefStore.h"
 #include "engine/scene/AssetLibrary.h"
 #include "engine/scene/ObjectDesc.h"
+#include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Script.h"
@@ -77,7 +78,9 @@ public:
     // runs (the app attaches its autopilot here). Empty by default.
     std::function<void(Scene&)> beforeFrame;
     Vec2 screenSize() const { return screenSize_; }
-    void setScreenSize(Vec2 size) { screenSize_ = size; }
+    // A new size during a scene sends "OnScreenResized" to every object at the start of the next frame,
+    // so scripts that size their GUI from the screen can do it again.
+    void setScreenSize(Vec2 size);
 
     // --- objects -------------------------------------------------------------------------------
     SceneObject& createObject(std::string_view name);
@@ -127,6 +130,9 @@ public:
     Clock& clock() { return clock_; }
     const Clock& clock() const { return clock_; }
     PhysicsWorld& physics() { return physics_; }
+    // Particles: looks only, run after the GUI passes; off, nothing is emitted.
+    ParticleSystem& effects() { return effects_; }
+    const ParticleSystem& effects() const { return effects_; }
     AssetLibrary& assets() { return assets_; }
     void startRoutine(Script& owner, Routine routine);
 
@@ -164,6 +170,7 @@ private:
     void frameSteps();
     void resumeRoutines();
     void guiPasses();
+    void runEffects();
     void drawNotices();
     void endOfFrame();
     void destroyNow(SceneObject& object);
@@ -188,6 +195,7 @@ private:
     Random random_;
     Clock clock_;
     PhysicsWorld physics_;
+    ParticleSystem effects_;
 
     std::vector<Slot> slots_;
     std::vector<uint32_t> freeSlots_;
@@ -221,4 +229,5 @@ private:
     uint64_t runId_;
     std::string systemLanguage_ = "Unknown";
     Vec2 screenSize_{1280.0f, 720.0f};
+    bool screenResized_ = false;
 };

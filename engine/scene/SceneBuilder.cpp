@@ -69,6 +69,8 @@ SceneObject& SceneBuilder::create(const ObjectDesc& desc, SceneObject* parent) {
     o.mesh = desc.mesh;
     o.text3d = desc.text3d;
     o.uiText = desc.uiText;
+    for (const ParticleEmitterDesc& p : desc.particles)
+        o.particles.push_back({p});
     if (desc.ui) scene_.setUiElement(o, *desc.ui);
     for (const AudioSourceDesc& a : desc.audio) {
         const Ref<AudioSource> src =
@@ -87,7 +89,10 @@ SceneObject& SceneBuilder::create(const ObjectDesc& desc, SceneObject* parent) {
 }
 
 void SceneBuilder::addPhysics(SceneObject& o, const ObjectDesc& desc) {
-    if (desc.body) scene_.addRigidBody(o, *desc.body);
+    if (desc.body) {
+        scene_.addRigidBody(o, *desc.body);
+        if (desc.bodyVelocity != Vec3(0.0f)) o.body().setVelocity(desc.bodyVelocity);
+    }
     for (const ColliderDesc& c : desc.colliders)
         scene_.addCollider(o, c.shape, c.trigger);
 }

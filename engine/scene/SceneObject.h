@@ -10,6 +10,7 @@
 #include "engine/core/Math.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/scene/Components.h"
+#include "engine/scene/ParticleEmitter.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/RigidBody.h"
 #include "engine/scene/UiElement.h"
@@ -78,6 +79,7 @@ public:
     std::optional<MeshRenderer> mesh;
     std::optional<TextLabel> text3d;
     std::optional<TextLabel> uiText;
+    std::vector<ParticleEmitter> particles;
     // A screen-space control (Scene::setUiElement gives an object one).
     const std::optional<UiElement>& ui() const { return ui_; }
 

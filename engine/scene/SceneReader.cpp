@@ -1,5 +1,6 @@
 #include "engine/scene/SceneReader.h"
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/JsonText.h"
@@ -64,7 +65,7 @@ BodySettings readBody(const Json& j, const Location& at) {
     expectObject(j, at, "rigidbody");
     expectKeys(j,
                {"mass", "drag", "angularDrag", "maxAngularVelocity", "kinematic", "useGravity",
-                "freezePosition", "freezeRotation"},
+                "freezePosition", "freezeRotation", "velocity"},
                at, "rigidbody");
     BodySettings b;
     const std::string w = "rigidbody.";
@@ -181,6 +182,78 @@ std::vector<AudioSourceDesc> readAudio(const Json& j, const Location& at) {
     return out;
 }
 
+Vec4 readColor(const Json& j, const Location& at, const std::string& field) {
+    PlainContext ctx;
+    std::vector<float> c;
+    try {
+        c = FieldTraits<std::vector<float>>::read(j, ctx);
+    } catch (const FieldError& e) {
+        fail(at, field, e.what());
+    }
+    if (c.size() != 4) fail(at, field, "expected an array of 4 numbers");
+    return Vec4(c[0], c[1], c[2], c[3]);
+}
+
+// A [min, max] pair (or [start, end]) of numbers that may not be negative.
+Vec2 readRange(const Json& j, const char* key, Vec2 fallback, const Location& at, const std::string& w) {
+    const Vec2 v = readValue(j, key, fallback, at, w);
+    if (v.x < 0.0f || v.y < 0.0f || !std::isfinite(v.x) || !std::isfinite(v.y))
+        fail(at, w + key, "expected two numbers of 0 or more");
+    return v;
+}
+
+std::vector<ParticleEmitterDesc> readParticles(const Json& j, const Location& at) {
+    if (!j.is_array()) fail(at, "particles", "expected an array, found " + describeJson(j));
+    std::vector<ParticleEmitterDesc> out;
+    for (size_t i = 0; i < j.size(); ++i) {
+        const std::string w = "particles[" + std::to_string(i) + "].";
+        const Json& e = j[i];
+        expectObject(e, at, "particles[" + std::to_string(i) + "]");
+        expectKeys(e,
+                   {"burst", "onDestroy", "rate", "duration", "lifetime", "speed", "direction", "spread",
+                    "offset", "radius", "size", "color", "drag", "gravity", "blend", "space",
+                    "scaleWithObject", "comment"},
+                   at, "particles[" + std::to_string(i) + "]");
+        ParticleEmitterDesc d;
+        d.burst = readValue(e, "burst", d.burst, at, w);
+        d.onDestroy = readValue(e, "onDestroy", d.onDestroy, at, w);
+        d.rate = readValue(e, "rate", d.rate, at, w);
+        if (d.burst < 0 || d.onDestroy < 0 || !(d.rate >= 0.0f))
+            fail(at, w + "burst/onDestroy/rate", "expected counts and a rate of 0 or more");
+        d.duration = readValue(e, "duration", d.duration, at, w);
+        d.lifetime = readRange(e, "lifetime", d.lifetime, at, w);
+        if (d.lifetime.y < d.lifetime.x || d.lifetime.y <= 0.0f)
+            fail(at, w + "lifetime", "expected [min, max] seconds with max above 0 and not below min");
+        d.speed = readRange(e, "speed", d.speed, at, w);
+        d.direction = readValue(e, "direction", d.direction, at, w);
+        d.spread = readValue(e, "spread", d.spread, at, w);
+        d.offset = readValue(e, "offset", d.offset, at, w);
+        d.radius = readValue(e, "radius", d.radius, at, w);
+        d.size = readRange(e, "size", d.size, at, w);
+        if (e.contains("color")) {
+            const Json& c = e["color"];
+            if (!c.is_array() || c.size() != 2)
+                fail(at, w + "color", "expected [start colour, end colour], found " + describeJson(c));
+            d.colorStart = readColor(c[0], at, w + "color[0]");
+            d.colorEnd = readColor(c[1], at, w + "color[1]");
+        }
+        d.drag = readValue(e, "drag", d.drag, at, w);
+        d.gravity = readValue(e, "gravity", d.gravity, at, w);
+        const std::string blend = readValue(e, "blend", std::string("additive"), at, w);
+        if (blend != "additive" && blend != "alpha")
+            fail(at, w + "blend", "expected \"additive\" or \"alpha\", found \"" + blend + "\"");
+        d.blend = blend == "alpha" ? ParticleBlend::Alpha : ParticleBlend::Additive;
+        const std::string space = readValue(e, "space", std::string("world"), at, w);
+        if (space != "world" && space != "local")
+            fail(at, w + "space", "expected \"world\" or \"local\", found \"" + space + "\"");
+        d.space = space == "local" ? ParticleSpace::Local : ParticleSpace::World;
+        d.scaleWithObject = readValue(e, "scaleWithObject", d.scaleWithObject, at, w);
+        readValue(e, "comment", std::string(), at, w);
+        out.push_back(d);
+    }
+    return out;
+}
+
 ScriptDesc readScript(const Json& j, const Location& at, size_t index) {
     const std::string w = "scripts[" + std::to_string(index) + "]";
     expectObject(j, at, w);
@@ -208,7 +281,8 @@ ObjectDesc readObject(const Json& j, const std::string& file, const std::string&
     const Location at{file, path};
     expectKeys(j,
                {"name", "tag", "position", "rotation", "scale", "keepOnLoad", "rigidbody", "collider",
-                "camera", "mesh", "text3d", "uiText", "ui", "audio", "scripts", "children", "comment"},
+                "camera", "mesh", "text3d", "uiText", "ui", "audio", "particles", "scripts", "children",
+                "comment"},
                at, "");
     // A note for whoever reads the data: it must be text, and the loader ignores it.
     readValue(j, "comment", std::string(), at, "");
@@ -219,7 +293,10 @@ ObjectDesc readObject(const Json& j, const std::string& file, const std::string&
     o.rotation = readValue(j, "rotation", o.rotation, at, "");
     o.scale = readValue(j, "scale", o.scale, at, "");
     o.surviveLoads = readValue(j, "keepOnLoad", false, at, "");
-    if (j.contains("rigidbody")) o.body = readBody(j["rigidbody"], at);
+    if (j.contains("rigidbody")) {
+        o.body = readBody(j["rigidbody"], at);
+        o.bodyVelocity = readValue(j["rigidbody"], "velocity", o.bodyVelocity, at, "rigidbody.");
+    }
     if (j.contains("collider")) o.colliders.push_back(readCollider(j["collider"], at));
     if (j.contains("camera")) o.camera = readCamera(j["camera"], at);
     if (j.contains("mesh")) o.mesh = readMesh(j["mesh"], at);
@@ -227,6 +304,7 @@ ObjectDesc readObject(const Json& j, const std::string& file, const std::string&
     if (j.contains("uiText")) o.uiText = readText(j["uiText"], at, "uiText");
     if (j.contains("ui")) o.ui = readUi(j["ui"], at);
     if (j.contains("audio")) o.audio = readAudio(j["audio"], at);
+    if (j.contains("particles")) o.particles = readParticles(j["particles"], at);
     if (j.contains("scripts")) {
         const Json& scripts = j["scripts"];
         if (!scripts.is_array()) fail(at, "scripts", "expected an array, found " + describeJson(scripts));
@@ -273,6 +351,7 @@ public:
         assets_.style(name);
         return nullptr;
     }
+    void model(std::string_view name) { assets_.model(name); }
 
 private:
     const ObjectDesc& target(std::string_view path) {
@@ -317,6 +396,13 @@ void checkFields(const ObjectDesc& o, const std::string& parentPath, CheckContex
             ctx.sound(o.audio[i].clip);
         } catch (const std::exception& e) {
             fail(at, "audio[" + std::to_string(i) + "].clip", e.what());
+        }
+    }
+    if (o.mesh && !o.mesh->mesh.empty()) {
+        try {
+            ctx.model(o.mesh->mesh);
+        } catch (const std::exception& e) {
+            fail(at, "mesh.mesh", e.what());
         }
     }
     for (const ObjectDesc& c : o.children)

@@ -85,7 +85,7 @@ const Manager::Column Manager::Afrikaans_lang = {
 };
 const Manager::Column Manager::Arabic_lang = English_lang;
 const Manager::Column Manager::Basque_lang = {
-    "Menu nagusia",
+    "Menua",
     "Desblokeatu",
     "Jokatu",
     "Hautatu",
@@ -119,7 +119,7 @@ const Manager::Column Manager::Basque_lang = {
     "Urre pixka bat behar duzu?",
 };
 const Manager::Column Manager::Belarusian_lang = {
-    "Галоўнае меню",
+    "Меню",
     "Адкрыць",
     "Гуляць",
     "Выбраць",
@@ -153,7 +153,7 @@ const Manager::Column Manager::Belarusian_lang = {
     "Патрэбна крыху золата?",
 };
 const Manager::Column Manager::Bulgarian_lang = {
-    "Главно меню",
+    "Меню",
     "Отключи",
     "Играй",
     "Избери",
@@ -187,7 +187,7 @@ const Manager::Column Manager::Bulgarian_lang = {
     "Трябва ли ви малко злато?",
 };
 const Manager::Column Manager::Catalan_lang = {
-    "Menú principal",
+    "Menú",
     "Desbloqueja",
     "Juga",
     "Tria",
@@ -255,7 +255,7 @@ const Manager::Column Manager::Chinese_lang = {
     "需要一些金币吗？",
 };
 const Manager::Column Manager::Czech_lang = {
-    "Hlavní nabídka",
+    "Menu",
     "Odemknout",
     "Hrát",
     "Vybrat",
@@ -289,7 +289,7 @@ const Manager::Column Manager::Czech_lang = {
     "Potřebuješ trochu zlata?",
 };
 const Manager::Column Manager::Danish_lang = {
-    "Hovedmenu",
+    "Menu",
     "Lås op",
     "Spil",
     "Vælg",
@@ -323,7 +323,7 @@ const Manager::Column Manager::Danish_lang = {
     "Har du brug for lidt guld?",
 };
 const Manager::Column Manager::Dutch_lang = {
-    "Hoofdmenu",
+    "Menu",
     "Ontgrendelen",
     "Spelen",
     "Kiezen",
@@ -391,7 +391,7 @@ const Manager::Column Manager::English_lang = {
     "Do you need some golds?",
 };
 const Manager::Column Manager::Estonian_lang = {
-    "Peamenüü",
+    "Menüü",
     "Ava",
     "Mängi",
     "Vali",
@@ -426,7 +426,7 @@ const Manager::Column Manager::Estonian_lang = {
 };
 const Manager::Column Manager::Faroese_lang = English_lang;
 const Manager::Column Manager::Finnish_lang = {
-    "Päävalikko",
+    "Valikko",
     "Avaa",
     "Pelaa",
     "Valitse",
@@ -460,7 +460,7 @@ const Manager::Column Manager::Finnish_lang = {
     "Tarvitsetko kultaa?",
 };
 const Manager::Column Manager::French_lang = {
-    "Menu principal",
+    "Menu",
     "Débloquer",
     "Jouer",
     "Choisir",
@@ -494,7 +494,7 @@ const Manager::Column Manager::French_lang = {
     "Besoin d'un peu d'or\u00A0?",
 };
 const Manager::Column Manager::German_lang = {
-    "Hauptmenü",
+    "Menü",
     "Freischalten",
     "Spielen",
     "Auswählen",
@@ -528,7 +528,7 @@ const Manager::Column Manager::German_lang = {
     "Brauchst du etwas Gold?",
 };
 const Manager::Column Manager::Greek_lang = {
-    "Κύριο μενού",
+    "Μενού",
     "Ξεκλείδωμα",
     "Παίξε",
     "Επιλογή",
@@ -563,7 +563,7 @@ const Manager::Column Manager::Greek_lang = {
 };
 const Manager::Column Manager::Hebrew_lang = English_lang;
 const Manager::Column Manager::Icelandic_lang = {
-    "Aðalvalmynd",
+    "Valmynd",
     "Opna",
     "Spila",
     "Velja",
@@ -597,7 +597,7 @@ const Manager::Column Manager::Icelandic_lang = {
     "Vantar þig smá gull?",
 };
 const Manager::Column Manager::Indonesian_lang = {
-    "Menu Utama",
+    "Menu",
     "Buka",
     "Main",
     "Pilih",
@@ -631,7 +631,7 @@ const Manager::Column Manager::Indonesian_lang = {
     "Butuh emas?",
 };
 const Manager::Column Manager::Italian_lang = {
-    "Menu principale",
+    "Menu",
     "Sblocca",
     "Gioca",
     "Scegli",
@@ -665,7 +665,7 @@ const Manager::Column Manager::Italian_lang = {
     "Ti serve un po' d'oro?",
 };
 const Manager::Column Manager::Japanese_lang = {
-    "メインメニュー",
+    "メニュー",
     "解除",
     "プレイ",
     "選択",
@@ -699,7 +699,7 @@ const Manager::Column Manager::Japanese_lang = {
     "ゴールドが必要ですか？",
 };
 const Manager::Column Manager::Korean_lang = {
-    "메인 메뉴",
+    "메뉴",
     "잠금 해제",
     "플레이",
     "선택",
@@ -733,7 +733,7 @@ const Manager::Column Manager::Korean_lang = {
     "골드가 필요하신가요?",
 };
 const Manager::Column Manager::Latvian_lang = {
-    "Galvenā izvēlne",
+    "Izvēlne",
     "Atbloķēt",
     "Spēlēt",
     "Izvēlēties",
@@ -767,7 +767,7 @@ const Manager::Column Manager::Latvian_lang = {
     "Vai jums vajag nedaudz zelta?",
 };
 const Manager::Column Manager::Lithuanian_lang = {
-    "Pagrindinis meniu",
+    "Meniu",
     "Atrakinti",
     "Žaisti",
     "Pasirinkti",
@@ -801,7 +801,7 @@ const Manager::Column Manager::Lithuanian_lang = {
     "Ar jums reikia šiek tiek aukso?",
 };
 const Manager::Column Manager::Norwegian_lang = {
-    "Hovedmeny",
+    "Meny",
     "Lås opp",
     "Spill",
     "Velg",
@@ -835,7 +835,7 @@ const Manager::Column Manager::Norwegian_lang = {
     "Trenger du litt gull?",
 };
 const Manager::Column Manager::Polish_lang = {
-    "Menu główne",
+    "Menu",
     "Odblokuj",
     "Graj",
     "Wybierz",
@@ -869,7 +869,7 @@ const Manager::Column Manager::Polish_lang = {
     "Potrzebujesz trochę złota?",
 };
 const Manager::Column Manager::Portuguese_lang = {
-    "Menu principal",
+    "Menu",
     "Desbloquear",
     "Jogar",
     "Escolher",
@@ -903,7 +903,7 @@ const Manager::Column Manager::Portuguese_lang = {
     "Precisa de um pouco de ouro?",
 };
 const Manager::Column Manager::Romanian_lang = {
-    "Meniu principal",
+    "Meniu",
     "Deblochează",
     "Joacă",
     "Alege",
@@ -937,7 +937,7 @@ const Manager::Column Manager::Romanian_lang = {
     "Ai nevoie de puțin aur?",
 };
 const Manager::Column Manager::Russian_lang = {
-    "Главное меню",
+    "Меню",
     "Открыть",
     "Играть",
     "Выбрать",
@@ -971,7 +971,7 @@ const Manager::Column Manager::Russian_lang = {
     "Нужно немного золота?",
 };
 const Manager::Column Manager::Slovak_lang = {
-    "Hlavné menu",
+    "Menu",
     "Odomknúť",
     "Hrať",
     "Vybrať",
@@ -1005,7 +1005,7 @@ const Manager::Column Manager::Slovak_lang = {
     "Potrebuješ trochu zlata?",
 };
 const Manager::Column Manager::Slovenian_lang = {
-    "Glavni meni",
+    "Meni",
     "Odkleni",
     "Igraj",
     "Izberi",
@@ -1039,7 +1039,7 @@ const Manager::Column Manager::Slovenian_lang = {
     "Potrebuješ nekaj zlata?",
 };
 const Manager::Column Manager::Spanish_lang = {
-    "Menú principal",
+    "Menú",
     "Desbloquear",
     "Jugar",
     "Elegir",
@@ -1073,7 +1073,7 @@ const Manager::Column Manager::Spanish_lang = {
     "¿Necesitas algo de oro?",
 };
 const Manager::Column Manager::Swedish_lang = {
-    "Huvudmeny",
+    "Meny",
     "Lås upp",
     "Spela",
     "Välj",
@@ -1107,7 +1107,7 @@ const Manager::Column Manager::Swedish_lang = {
     "Behöver du lite guld?",
 };
 const Manager::Column Manager::Thai_lang = {
-    "เมนูหลัก",
+    "เมนู",
     "ปลดล็อก",
     "เล่น",
     "เลือก",
@@ -1175,7 +1175,7 @@ const Manager::Column Manager::Turkish_lang = {
     "Biraz altina mi ihtiyacin var?",
 };
 const Manager::Column Manager::Ukrainian_lang = {
-    "Головне меню",
+    "Меню",
     "Розблокувати",
     "Грати",
     "Обрати",
@@ -1209,7 +1209,7 @@ const Manager::Column Manager::Ukrainian_lang = {
     "Потрібно трохи золота?",
 };
 const Manager::Column Manager::Vietnamese_lang = {
-    "Màn hình chính",
+    "Menu",
     "Mở khóa",
     "Chơi",
     "Chọn",
@@ -1278,7 +1278,7 @@ const Manager::Column Manager::ChineseTraditional_lang = {
     "需要一些金幣嗎？",
 };
 const Manager::Column Manager::Hungarian_lang = {
-    "Főmenü",
+    "Menü",
     "Feloldás",
     "Játék",
     "Kiválasztás",

@@ -1,4 +1,4 @@
-#include "engine/render/BuiltinMeshes.h"
+#include "engine/model/BuiltinMeshes.h"
 
 #include <cmath>
 

@@ -5,20 +5,8 @@
 // on the origin.
 #include <optional>
 #include <string_view>
-#include <vector>
 
-#include "engine/core/Math.h"
-
-struct MeshVertex {
-    Vec3 position;
-    Vec3 normal;
-    Vec2 uv;
-};
-
-// Triangles, three vertices each.
-struct MeshData {
-    std::vector<MeshVertex> vertices;
-};
+#include "engine/model/MeshData.h"
 
 class BuiltinMeshes {
 public:

@@ -1,0 +1,57 @@
+#include "engine/core/AssetFile.h"
+
+#include <SDL_error.h>
+#include <SDL_rwops.h>
+
+#include <array>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+struct Close {
+    void operator()(SDL_RWops* rw) const { SDL_RWclose(rw); }
+};
+using File = std::unique_ptr<SDL_RWops, Close>;
+
+File openFile(const std::string& path) {
+    return File(SDL_RWFromFile(path.c_str(), "rb"));
+}
+
+// SDL_RWread gives 0 both at the end and on an error; only an error leaves a message.
+bool readFailed() {
+    const char* error = SDL_GetError();
+    return error != nullptr && error[0] != '\0';
+}
+
+} // namespace
+
+std::string AssetFile::read(const std::string& path, const std::string& shownAs) {
+    const std::string& name = shownAs.empty() ? path : shownAs;
+    const File file = openFile(path);
+    if (!file) throw std::runtime_error(name + ": cannot be read (" + SDL_GetError() + ")");
+    std::string bytes;
+    std::array<char, 64 * 1024> chunk{};
+    SDL_ClearError();
+    for (;;) {
+        const size_t got = SDL_RWread(file.get(), chunk.data(), 1, chunk.size());
+        if (got == 0) break;
+        if (bytes.size() + got > kMaxBytes)
+            throw std::runtime_error(name + ": larger than " + std::to_string(kMaxBytes >> 20) + " MiB");
+        bytes.append(chunk.data(), got);
+    }
+    if (readFailed()) throw std::runtime_error(name + ": cannot be read (" + SDL_GetError() + ")");
+    return bytes;
+}
+
+bool AssetFile::exists(const std::string& path) {
+    const File file = openFile(path);
+    if (!file) return false;
+    char byte = 0;
+    SDL_ClearError();
+    return SDL_RWread(file.get(), &byte, 1, 1) == 1 || !readFailed();
+}
+
+std::string AssetFile::join(const std::string& folder, const std::string& relative) {
+    return folder.empty() ? relative : folder + "/" + relative;
+}

@@ -1,0 +1,20 @@
+#pragma once
+// Whole asset files read through SDL_RWops: the same call reads from a folder on a desktop, from inside
+// the app package on a phone (relative paths) and from a browser's virtual file system. Every asset the
+// game reads (scenes, templates, styles, textures, sounds, fonts) comes through here.
+#include <cstddef>
+#include <string>
+
+class AssetFile {
+public:
+    // No asset is this big; a larger file is refused instead of filling the memory.
+    static constexpr size_t kMaxBytes = size_t(64) << 20;
+
+    // The whole file; throws std::runtime_error naming the file (as `shownAs` when given, e.g. relative
+    // to the data folder) and why it cannot be had.
+    static std::string read(const std::string& path, const std::string& shownAs = {});
+    // Whether the path opens and reads as a file (a folder does not).
+    static bool exists(const std::string& path);
+    // `folder/relative`, or `relative` alone when the folder is empty (a phone's package root).
+    static std::string join(const std::string& folder, const std::string& relative);
+};

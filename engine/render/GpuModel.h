@@ -1,0 +1,29 @@
+#pragma once
+// A model in GPU memory: one mesh and one material per part, and the model's images as textures.
+#include <memory>
+#include <vector>
+
+#include "engine/model/MeshData.h"
+#include "engine/render/GlTexture.h"
+#include "engine/render/GpuMesh.h"
+
+class GpuModel {
+public:
+    struct Part {
+        std::unique_ptr<GpuMesh> mesh;
+        Material material;
+    };
+
+    GpuModel(const GlApi& gl, const Model& model);
+
+    const std::vector<Part>& parts() const { return parts_; }
+    // nullptr for -1 (no texture).
+    const GlTexture* image(int index) const { return index < 0 ? nullptr : images_[size_t(index)].get(); }
+    // True when some part's own base colour is see-through.
+    bool translucent() const { return translucent_; }
+
+private:
+    std::vector<Part> parts_;
+    std::vector<std::unique_ptr<GlTexture>> images_;
+    bool translucent_ = false;
+};
