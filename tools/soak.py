@@ -34,8 +34,10 @@ SCREEN = (1280, 720)
 MAX_GROWTH_PERCENT = 10.0
 
 
-def random_input(rng, frames):
-    """One input script: a random mix of held keys, touch strokes, tilt and clicks."""
+def random_input(rng, frames, dt):
+    """One input script: a random mix of held keys, touch strokes, tilt and clicks. Clicks stop well
+    before the level clock can run out, so none lands on the results screen's "Replay" or "Main"."""
+    last_click = int(50 / dt)
     lines = []
     held = set()
     touches = {}
@@ -62,7 +64,7 @@ def random_input(rng, frames):
                 lines.append({"frame": frame, "touch": finger, "phase": "moved", "x": x, "y": y})
         if rng.random() < 0.05:
             lines.append({"frame": frame, "accel": [rng.uniform(-1, 1), rng.uniform(-1, 1), rng.uniform(-1, 0)]})
-        if rng.random() < 0.02:
+        if frame < last_click and rng.random() < 0.02:
             lines.append({"frame": frame, "click": [rng.uniform(0, SCREEN[0]), rng.uniform(0, SCREEN[1])]})
     return "\n".join(json.dumps(line) for line in lines) + "\n"
 
@@ -79,7 +81,7 @@ def run_level(args, work, index, frames, autopilot):
     script = os.path.join(work, f"run{index}.jsonl")
     dump = os.path.join(work, f"run{index}.json")
     with open(script, "w") as f:
-        f.write(random_input(rng, frames))
+        f.write(random_input(rng, frames, args.dt))
     ship = rng.randrange(1, 6)
     prefs = os.path.join(work, f"run{index}.prefs.json")
     with open(prefs, "w") as f:

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "engine/app/FramePacer.h"
 #include "engine/app/SystemLanguage.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/Settings.h"
@@ -164,8 +165,15 @@ int WindowRun::run(Scene& scene, Settings& settings, bool followLocale) {
         std::fprintf(stderr, "prospector: %s\n", e.what());
         return 1;
     }
+    FramePacer pacer(window->device().refreshRate(), window->device().vsync());
     while (window->runOneFrame()) {
-        if (window->paused()) SDL_WaitEventTimeout(nullptr, kPausedWaitMs);
+        if (window->paused()) {
+            SDL_WaitEventTimeout(nullptr, kPausedWaitMs);
+            continue;
+        }
+        const double now = double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
+        const double wait = pacer.waitAfterFrame(now);
+        if (wait > 0.0) SDL_Delay(Uint32(wait * 1000.0));
     }
     return 0;
 }
