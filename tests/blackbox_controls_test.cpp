@@ -22,8 +22,9 @@ struct InputFile {
 };
 
 std::string touchLine(int frame, int finger, const char* phase, float x, float y) {
-    return "{\"frame\": " + std::to_string(frame) + ", \"touch\": " + std::to_string(finger) + ", \"phase\": \"" +
-           phase + "\", \"x\": " + std::to_string(x) + ", \"y\": " + std::to_string(y) + "}\n";
+    return "{\"frame\": " + std::to_string(frame) + ", \"touch\": " + std::to_string(finger) +
+           ", \"phase\": \"" + phase + "\", \"x\": " + std::to_string(x) + ", \"y\": " + std::to_string(y) +
+           "}\n";
 }
 
 TEST(BlackBoxControls, AFingerOnTheStickTurnsTheShipWhileAnotherHoldsFire) {
@@ -47,8 +48,9 @@ TEST(BlackBoxControls, AFingerOnTheStickTurnsTheShipWhileAnotherHoldsFire) {
     const auto beams = objectsTagged(r.dump, "beam");
     ASSERT_GE(beams.size(), 2u);
     for (const nlohmann::json* b : beams)
-        EXPECT_GT(std::hypot((*b)["body"]["velocity"][0].get<float>(), (*b)["body"]["velocity"][2].get<float>()),
-                  10.0f);
+        EXPECT_GT(
+            std::hypot((*b)["body"]["velocity"][0].get<float>(), (*b)["body"]["velocity"][2].get<float>()),
+            10.0f);
     // The knob is held off its rest position by the finger that is still down.
     const nlohmann::json* knob = findObject(r.dump, "joystick");
     ASSERT_NE(knob, nullptr);

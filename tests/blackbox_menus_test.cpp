@@ -37,6 +37,10 @@ public:
     }
     ~MenuLoop() { fs::remove_all(dir_); }
 
+    void accel(int frame, const char* reading) {
+        input_ += R"({"frame": )" + std::to_string(frame) + R"(, "accel": )" + reading + "}\n";
+    }
+
     void click(int frame, const int (&at)[2]) {
         input_ += R"({"frame": )" + std::to_string(frame) + R"(, "click": [)" + std::to_string(at[0]) + ", " +
                   std::to_string(at[1]) + "]}\n";
@@ -90,54 +94,56 @@ void expectProgress(const Json& prefs, int gold, int ship, int selected, int lev
     EXPECT_EQ(prefs.value("levelNumber", -1), level);
 }
 
-TEST(BlackBoxMenus, FromTheMainMenuThroughALevelAndBackWithTheMusicKeptUntilTheLevel) {
-    MenuLoop loop("{}");
-    // The first visit seeds the progress and asks for the tilt calibration.
-    Json dump = loop.runTo(1);
-    expectProgress(loop.prefsFile(), 1000, 1, 1, 1);
-    bool calibrationAsked = false;
-    for (const Json& l : dump["log"])
-        calibrationAsked |= l["text"].get<std::string>().find("calibration") != std::string::npos;
+// The frame of the n-th load of `scene` in the dump (-1 when there is none).
+int loadFrame(const Json& dump, const std::string& scene, int n = 1) {
     for (const Json& l : dump["sceneLoads"])
-        calibrationAsked |= l["scene"] == "calibration";
-    EXPECT_TRUE(calibrationAsked);
+        if (l["scene"] == scene && --n == 0) return l["frame"].get<int>();
+    return -1;
 }
 
-TEST(BlackBoxMenus, TheWholeLoopAndThenPurchasesWithTheProgressFileAfterEachStep) {
-    // A calibrated player (the calibration scene writes "XorY"); the rest is the first run's progress.
-    MenuLoop loop(R"({"XorY": 1})");
-    Json dump = loop.runTo(2);
-    ASSERT_EQ(dump["scene"], "entrance");
+TEST(BlackBoxMenus, TheWholeLoopFromAnEmptyProgressWithTheProgressFileAfterEachStep) {
+    MenuLoop loop("{}");
+    // The first visit seeds the progress and sends the player to the calibration, where the device
+    // held with its x axis level decides for the x axis and leads back to the main menu.
+    loop.accel(0, "[0.0, -0.95, -0.3]");
+    Json dump = loop.runTo(1500);
+    ASSERT_EQ(loadFrame(dump, "calibration"), 0);
+    const int back = loadFrame(dump, "entrance", 2);
+    ASSERT_GT(back, 0) << "the calibration returns to the main menu";
+    EXPECT_EQ(dump["scene"], "entrance");
+    Json prefs = loop.prefsFile();
+    expectProgress(prefs, 1000, 1, 1, 1);
+    EXPECT_EQ(prefs.value("XorY", -1), 1);
     const int music = musicId(dump);
     ASSERT_GE(music, 0);
-    expectProgress(loop.prefsFile(), 1000, 1, 1, 1);
 
-    loop.click(5, kPlayGame);
-    dump = loop.runTo(8);
+    const int t = back + 5;
+    loop.click(t, kPlayGame);
+    dump = loop.runTo(t + 3);
     EXPECT_EQ(dump["scene"], "shipselect");
     EXPECT_EQ(musicId(dump), music) << "the music object survives the load";
 
-    loop.click(10, kHangarPlay);
-    dump = loop.runTo(13);
+    loop.click(t + 5, kHangarPlay);
+    dump = loop.runTo(t + 8);
     EXPECT_EQ(dump["scene"], "sections");
     EXPECT_EQ(musicId(dump), music);
 
-    loop.click(15, kLevel1);
-    dump = loop.runTo(18);
+    loop.click(t + 10, kLevel1);
+    dump = loop.runTo(t + 13);
     EXPECT_EQ(dump["scene"], "level1");
     EXPECT_EQ(musicId(dump), -1) << "the level removes the menu music";
     ASSERT_NE(findObject(dump, "ship"), nullptr);
     EXPECT_EQ((*findObject(dump, "ship"))["tag"], "ship1");
 
     // Untouched, the level ends within its minute and four seconds; the results bank the winnings.
-    dump = loop.runTo(4400);
+    dump = loop.runTo(t + 4400);
     EXPECT_EQ(dump["scene"], "level1");
     int main[2];
     ASSERT_TRUE(centreOfCaption(dump, "Main", main)) << "the results screen offers Main";
     const int banked = loop.prefsFile().value("totalGolds", -1);
     EXPECT_GE(banked, 1000);
-    loop.click(4401, main);
-    dump = loop.runTo(4404);
+    loop.click(t + 4401, main);
+    dump = loop.runTo(t + 4404);
     EXPECT_EQ(dump["scene"], "entrance");
     EXPECT_GE(musicId(dump), 0) << "the menu music is back";
     expectProgress(loop.prefsFile(), banked, 1, 1, 1);

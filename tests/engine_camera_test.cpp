@@ -50,6 +50,27 @@ TEST(CameraProjection, ViewportPointsLieOnTheFrustumAtTheirDepth) {
     }
 }
 
+TEST(CameraProjection, PortraitScreensKeepTheFieldOfViewAcrossAndGrowItUpright) {
+    const struct {
+        Vec2 screen;
+        float halfWidth;
+        float halfHeight;
+    } cases[] = {
+        {{768, 1024}, kTan30, kTan30 * 1024.0f / 768.0f},
+        {{1080, 2400}, kTan30, kTan30 * 2400.0f / 1080.0f},
+        {{800, 800}, kTan30, kTan30},
+        {kScreen, kTan30 * kAspect, kTan30},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.screen.x << "x" << c.screen.y);
+        const CameraProjection view(Vec3(0.0f), Quat(1, 0, 0, 0), camera(60.0f), c.screen);
+        expectVecNear(view.viewportToWorld(Vec3(1, 1, 1)), Vec3(c.halfWidth, c.halfHeight, 1));
+        const Vec4 clip = view.projectionMatrix() * Vec4(c.halfWidth, c.halfHeight, 1, 1);
+        EXPECT_NEAR(clip.x / clip.w, 1.0f, 1e-4f);
+        EXPECT_NEAR(clip.y / clip.w, 1.0f, 1e-4f);
+    }
+}
+
 TEST(CameraProjection, TurnedAndMovedCameraCarriesTheFrustumWithIt) {
     // Yaw 90 looks along +x; the camera's right then points along -z (left-handed, y up).
     const Vec3 eye(1, 2, 3);

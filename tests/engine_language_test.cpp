@@ -5,6 +5,7 @@
 
 #include "RunProspector.h"
 #include "engine/app/SystemLanguage.h"
+#include "engine/core/LanguageNames.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ struct LocaleCase {
 
 } // namespace
 
-TEST(SystemLanguage, LocalesMapToTheTableNamesByLanguageAndScriptOrRegion) {
+TEST(LanguageNames, LocalesMapToTheTableNamesByLanguageAndScriptOrRegion) {
     const LocaleCase cases[] = {
         {"tr", "TR", "Turkish"},
         {"en", "US", "English"},
@@ -49,7 +50,23 @@ TEST(SystemLanguage, LocalesMapToTheTableNamesByLanguageAndScriptOrRegion) {
         {"", "", ""},
     };
     for (const LocaleCase& c : cases)
-        EXPECT_EQ(SystemLanguage::nameOf(c.language, c.region), c.name) << c.language << "_" << c.region;
+        EXPECT_EQ(LanguageNames::nameOf(c.language, c.region), c.name) << c.language << "_" << c.region;
+}
+
+TEST(LanguageNames, NamesGiveTheTagTheirTextIsShapedIn) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Japanese", "ja"},
+        {"Korean", "ko"},
+        {"ChineseTraditional", "zh-Hant"},
+        {"ChineseSimplified", "zh-Hans"},
+        {"Chinese", "zh-Hans"},
+        {"Norwegian", "nb"},
+        {"Bulgarian", "bg"},
+        {"Unknown", ""},
+        {"Klingon", ""},
+    };
+    for (const auto& [name, tag] : cases)
+        EXPECT_EQ(LanguageNames::tagOf(name), tag) << name;
 }
 
 TEST(SystemLanguage, ThePreferenceListGivesItsFirstNamedLocaleOrUnknown) {

@@ -532,7 +532,7 @@ TEST_F(PrefsTest, StartupProblemsAreShownToThePlayerForAWhile) {
     ASSERT_TRUE(scene.loadSceneText(R"({"scene": "entrance", "objects": []})", "test.json", &error)) << error;
     auto noticesDrawn = [&] {
         return std::count_if(scene.gui().draws().begin(), scene.gui().draws().end(), [](const GuiDraw& d) {
-            return d.kind == GuiDrawKind::Box && d.text.find("saved progress") != std::string::npos;
+            return d.kind == GuiDrawKind::Label && d.text.find("saved progress") != std::string::npos;
         });
     };
     scene.runFrame(0.5f);

@@ -187,7 +187,7 @@ TEST_F(VirtualGamepad, TheLeftStickIsTheTiltReadingOutsideItsDeadZone) {
         float stick;
         float tiltX;
     };
-    const Case cases[] = {{1.0f, 0.6f}, {-0.5f, -0.3f}, {0.05f, 0.0f}, {0.0f, 0.0f}};
+    const Case cases[] = {{1.0f, 0.6f}, {-0.5f, -0.3f}};
     for (const Case& c : cases) {
         axis(SDL_CONTROLLER_AXIS_LEFTX, c.stick);
         frame();
@@ -195,6 +195,11 @@ TEST_F(VirtualGamepad, TheLeftStickIsTheTiltReadingOutsideItsDeadZone) {
         EXPECT_NEAR(input.acceleration().y, -0.8f, 1e-6) << c.stick;
         EXPECT_NEAR(input.acceleration().z, -0.6f, 1e-6) << c.stick;
     }
+    // Inside the dead zone the stick leaves the reading to the other sources (here none: as it was).
+    input.setAcceleration(Vec3(0, 0, -1));
+    axis(SDL_CONTROLLER_AXIS_LEFTX, 0.05f);
+    frame();
+    EXPECT_EQ(input.acceleration(), Vec3(0, 0, -1));
 }
 
 } // namespace

@@ -37,7 +37,8 @@ GLuint APIENTRY createShader(GLenum stage) {
 void APIENTRY shaderSource(GLuint shader, GLsizei count, const GLchar* const* strings, const GLint* lengths) {
     std::string text;
     for (GLsizei i = 0; i < count; ++i)
-        text += lengths == nullptr || lengths[i] < 0 ? std::string(strings[i]) : std::string(strings[i], size_t(lengths[i]));
+        text += lengths == nullptr || lengths[i] < 0 ? std::string(strings[i])
+                                                     : std::string(strings[i], size_t(lengths[i]));
     capture->sources.emplace_back(capture->stages.at(shader), text);
     capture->real.ShaderSource(shader, count, strings, lengths);
 }
@@ -75,7 +76,8 @@ TEST(Shaders, EveryStageCompilesAsGlslEs300AndAsDesktop330) {
         const auto& [stage, text] = caught.sources[i];
         sawVertex = sawVertex || stage == GL_VERTEX_SHADER;
         sawFragment = sawFragment || stage == GL_FRAGMENT_SHADER;
-        ASSERT_EQ(text.rfind(desktopLine, 0), 0u) << "a desktop context gets the desktop version line:\n" << text;
+        ASSERT_EQ(text.rfind(desktopLine, 0), 0u) << "a desktop context gets the desktop version line:\n"
+                                                  << text;
         const std::string body = text.substr(desktopLine.size());
         const std::string ext = stage == GL_VERTEX_SHADER ? ".vert" : ".frag";
         for (const bool es : {true, false}) {

@@ -101,6 +101,18 @@ TEST_F(HudTest, FirstPassDrawsEveryElementAtItsRectangle) {
     EXPECT_EQ(hud->gameOverStyle->fontSize, 58) << "57, made even by the results screen";
 }
 
+TEST_F(HudTest, AResizedScreenSizesTheHudAgainFromTheNextFrame) {
+    load();
+    runFrames(*scene, 1, 0.25f);
+    scene->setScreenSize(Vec2(960, 540));
+    runFrames(*scene, 1, 0.016f);
+    const std::vector<GuiDraw> icons = texturesNamed("hud_asteroid");
+    ASSERT_EQ(icons.size(), 1u);
+    EXPECT_FLOAT_EQ(icons[0].rect.x, 12.0f);
+    EXPECT_FLOAT_EQ(icons[0].rect.width, 72.0f) << "7.5 % of the new width";
+    EXPECT_EQ(hud->enemygoldNumbers->fontSize, 28);
+}
+
 TEST_F(HudTest, GoldCountFollowsAddGold) {
     load();
     runFrames(*scene, 1, 0.25f);

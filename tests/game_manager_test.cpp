@@ -151,3 +151,22 @@ TEST(Manager, EveryTextOfEveryColumnLaysOutWithTheShippedFontsWithoutAMissingGly
         TextLayout::layout(fonts, *primary, symbols, 24, box);
     EXPECT_EQ(fonts.missingGlyphs(), 0u);
 }
+
+TEST(Manager, HanCharactersTakeTheFormsOfTheLanguageTheyAreShapedIn) {
+    const AssetLibrary assets(PROSPECTOR_SOURCE_DIR);
+    FontLibrary fonts(assets);
+    FontFace& primary = *fonts.face("default");
+    const TextBox box{Rect{0, 0, 2000, 100}};
+    const auto glyphs = [&](std::string_view tag, std::string_view text) {
+        fonts.setLanguage(tag);
+        std::vector<unsigned> ids;
+        for (const PlacedGlyph& g : TextLayout::layout(fonts, primary, text, 24, box))
+            ids.push_back(g.glyph);
+        return ids;
+    };
+    int differing = 0;
+    for (const std::string_view text : Manager::column(21)) // Japanese
+        differing += glyphs("ja", text) != glyphs("zh-Hans", text) ? 1 : 0;
+    EXPECT_GT(differing, 0) << "the shipped CJK face keeps its Japanese forms";
+    EXPECT_EQ(glyphs("", "Gold"), glyphs("ja", "Gold"));
+}

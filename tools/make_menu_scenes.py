@@ -12,6 +12,9 @@ ROOT = os.path.join(os.path.dirname(__file__), "..")
 SCENES = os.path.join(ROOT, "Assets", "Scenes")
 TEMPLATES = os.path.join(ROOT, "Assets", "Templates")
 
+# The asteroid models of the levels.
+ROCKS = ("asteroid_rock", "asteroid_sand", "asteroid_tough")
+
 MUSIC = {"name": "_backgroundmusic",
          "comment": "The menu music: the first copy is kept across scene loads, a level removes it.",
          "audio": [{"clip": "menu_music", "loop": True, "playOnStart": True, "volume": 0.55}],
@@ -30,14 +33,11 @@ def asteroid_field(rng, count):
         x, y, z = rng.uniform(-120, 120), rng.uniform(-30, 30), rng.uniform(-60, 260)
         if math.hypot(x, y - 2) < 9:
             continue
-        size = rng.uniform(1.5, 6.5)
-        grey = rng.uniform(0.38, 0.62)
+        size = rng.uniform(2.5, 9.0)
         rocks.append({"name": "rock%d" % len(rocks), "position": [round(x, 1), round(y, 1), round(z, 1)],
                       "rotation": [round(rng.uniform(0, 360)) for _ in range(3)],
-                      "scale": [round(size * rng.uniform(0.8, 1.2), 2), round(size * rng.uniform(0.7, 1.0), 2),
-                                round(size * rng.uniform(0.8, 1.2), 2)],
-                      "mesh": {"mesh": "sphere", "color": [round(grey * 1.05, 2), round(grey, 2),
-                                                           round(grey * 0.86, 2), 1]}})
+                      "scale": [round(size * rng.uniform(0.85, 1.15), 2) for _ in range(3)],
+                      "mesh": {"mesh": rng.choice(ROCKS)}})
     return rocks
 
 

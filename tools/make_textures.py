@@ -30,6 +30,73 @@ def png(width, height, pixel):
             chunk(b"IDAT", zlib.compress(b"".join(rows), 9)) + chunk(b"IEND", b""))
 
 
+def smooth(make, samples=4):
+    """The same image with edges anti-aliased: each pixel averages samples x samples points of a picture
+    drawn that many times larger (colours weighted by their alpha)."""
+    def pixel_for(size):
+        big = make(size * samples)
+
+        def pixel(x, y):
+            r = g = b = a = 0.0
+            for j in range(samples):
+                for i in range(samples):
+                    pr, pg, pb, pa = big(x * samples + i, y * samples + j)
+                    r, g, b, a = r + pr * pa, g + pg * pa, b + pb * pa, a + pa
+            if a == 0:
+                return (0, 0, 0, 0)
+            return (r / a, g / a, b / a, a / (samples * samples))
+        return pixel
+    return pixel_for
+
+
+def value_noise(seed, cells):
+    """Smooth noise in [0, 1] over the unit square, tiling, with `cells` lattice cells a side."""
+    rng = random.Random(seed)
+    grid = [[rng.random() for _ in range(cells)] for _ in range(cells)]
+
+    def at(u, v):
+        x, y = u * cells, v * cells
+        x0, y0 = int(math.floor(x)), int(math.floor(y))
+        tx, ty = x - x0, y - y0
+        tx, ty = tx * tx * (3 - 2 * tx), ty * ty * (3 - 2 * ty)
+        g = lambda i, j: grid[j % cells][i % cells]
+        top = g(x0, y0) * (1 - tx) + g(x0 + 1, y0) * tx
+        bottom = g(x0, y0 + 1) * (1 - tx) + g(x0 + 1, y0 + 1) * tx
+        return top * (1 - ty) + bottom * ty
+    return at
+
+
+def nebula_backdrop(size):
+    """Deep space with a violet and teal nebula and stars of a few sizes and tints."""
+    octaves = [(value_noise(20 + k, 4 << k), 0.5 ** k) for k in range(5)]
+    mask = value_noise(7, 3)
+    rng = random.Random(11)
+    stars = {}
+    for _ in range(size * size // 260):
+        x, y = rng.randrange(size), rng.randrange(size)
+        light = rng.uniform(0.35, 1.0) ** 2
+        tint = rng.choice([(1.0, 1.0, 1.0), (0.8, 0.9, 1.0), (1.0, 0.9, 0.75)])
+        stars[(x, y)] = (light, tint)
+        if light > 0.7:  # bright stars get a small cross of glow
+            for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)):
+                stars.setdefault(((x + dx) % size, (y + dy) % size), (light * 0.35, tint))
+
+    def pixel(x, y):
+        u, v = x / size, y / size
+        cloud = sum(n(u, v) * w for n, w in octaves) / 1.9375
+        density = max(0.0, cloud - 0.42) * 2.2 * (0.35 + 0.65 * mask(u, v))
+        hue = octaves[1][0](v, u)
+        r = 6 + density * (120 * (1 - hue) + 20 * hue)
+        g = 8 + density * (30 * (1 - hue) + 90 * hue)
+        b = 22 + density * (150 * (1 - hue) + 120 * hue)
+        star = stars.get((x, y))
+        if star is not None:
+            light, tint = star
+            r, g, b = (c + (255 - c) * light * t for c, t in zip((r, g, b), tint))
+        return (r, g, b, 255)
+    return pixel
+
+
 def disc(size, colour, edge, radius=0.45, rim=0.06):
     """A filled circle with a darker rim, transparent outside."""
     def pixel(x, y):
@@ -88,19 +155,6 @@ def gradient(top, bottom, alpha):
     return pixel_for
 
 
-def starfield(size):
-    """Sparse stars on deep blue; tiles without seams."""
-    rng = random.Random(11)
-    stars = {(rng.randrange(size), rng.randrange(size)): rng.uniform(120, 255) for _ in range(size * size // 90)}
-
-    def pixel(x, y):
-        light = stars.get((x, y))
-        if light is not None:
-            return (light, light, light * 0.95, 255)
-        return (6, 8, 22, 255)
-    return pixel
-
-
 def results_backdrop(size):
     """Deep space behind the results: navy to dark violet, lit softly from the middle; opaque."""
     width, height = size
@@ -132,14 +186,15 @@ def results_overlay(size):
 
 
 TEXTURES = {
-    "hud_asteroid": (64, asteroid_icon),
-    "hud_gold": (64, lambda s: disc(s, (250, 200, 40), (190, 130, 20))),
-    "hud_life": (64, life_icon),
+    # Icons are made at the largest size the HUD draws them (mipmaps cover the smaller ones).
+    "hud_asteroid": (192, smooth(asteroid_icon)),
+    "hud_gold": (192, smooth(lambda s: disc(s, (250, 200, 40), (190, 130, 20)))),
+    "hud_life": (128, smooth(life_icon)),
     "hud_shot": (64, shot_overlay),
     "end_back1": ((320, 180), results_backdrop),
     "end_back2": ((320, 180), results_overlay),
     "end_ad_back": (64, gradient((30, 60, 90), (10, 20, 40), 230)),
-    "space_backdrop": (256, starfield),
+    "space_backdrop": (1024, nebula_backdrop),
 }
 
 

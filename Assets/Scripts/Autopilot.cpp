@@ -14,12 +14,12 @@ REGISTER_SCRIPT(Autopilot);
 namespace {
 
 // What the pilot knows of the game, as a player learns it.
-constexpr float kLevelSeconds = 64.0f; // the 4-second countdown, then the 60-second clock
-constexpr float kBeamSpeed = 60.0f;    // the player's beam, relative to the ship, out of the nose
-constexpr float kBeamLifetime = 1.9f;  // seconds a beam flies, a little short of its 2
-constexpr float kMuzzleAhead = 1.5f;   // where the beams leave, ahead of the ship's centre
-constexpr float kShipRadius = 1.2f;    // the ship's trigger
-constexpr float kEnemyBeamRadius = 0.9f;
+constexpr float kLevelSeconds = 64.0f;   // the 4-second countdown, then the 60-second clock
+constexpr float kBeamSpeed = 60.0f;      // the player's beam, relative to the ship, out of the nose
+constexpr float kBeamLifetime = 1.9f;    // seconds a beam flies, a little short of its 2
+constexpr float kMuzzleAhead = 1.5f;     // where the beams leave, ahead of the ship's centre
+constexpr float kShipRadius = 1.2f;      // the ship's trigger
+constexpr float kEnemyBeamRadius = 0.9f; // half an enemy beam's length (0.6) and a margin
 
 // How it flies.
 constexpr float kStandOff = 16.0f;         // distance it keeps from a target it shoots at

@@ -123,7 +123,8 @@ void caliration::guiPass() {
         const std::string count = timesHitLeft <= 0 ? text("Calibrated") : std::to_string(timesHitLeft);
         gui().label(Rect{third, float(h / 3), third, float(h / 3)}, count, calibrateStyle);
     }
-    if (gui().button(Rect{cSpaces, float(h) - cBtnHeight, cBtnsWidth, cBtnHeight}, " " + text("Main"), btnStyle)) {
+    if (gui().button(Rect{cSpaces, float(h) - cBtnHeight, cBtnsWidth, cBtnHeight}, " " + text("Main"),
+                     btnStyle)) {
         if (notCalibrated) prefs().setInt("XorY", kStoreX);
         scene().loadScene("entrance");
     }

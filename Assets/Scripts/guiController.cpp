@@ -66,7 +66,8 @@ void guiController::describe(FieldTable<guiController>& t) {
         .field("displayShot", &guiController::displayShot)
         .readOnly("shoutDisplaTime", &guiController::shoutDisplaTime)
         .readOnly("timeLeft", &guiController::timeLeft)
-        .readOnly("enemyKilled", &guiController::enemyKilled);
+        .readOnly("enemyKilled", &guiController::enemyKilled)
+        .message("OnScreenResized", &guiController::setSizes);
 }
 
 void guiController::AddGold() {

@@ -14,6 +14,7 @@
 #include "engine/app/SystemLanguage.h"
 #include "engine/app/WindowRun.h"
 #include "engine/audio/MixerAudio.h"
+#include "engine/core/LanguageNames.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputScript.h"
 #include "engine/prefs/Settings.h"
@@ -138,7 +139,7 @@ int App::run(const std::vector<std::string>& args, const AppConfig& config) {
     scene.random().setSeed(cl.seed);
     scene.setScreenSize(Vec2(float(cl.screenWidth), float(cl.screenHeight)));
     scene.guiPassesPerFrame = cl.guiPasses;
-    if (!cl.language.empty() && !SystemLanguage::isName(cl.language))
+    if (!cl.language.empty() && !LanguageNames::isName(cl.language))
         Log::warning("--language \"" + cl.language +
                      "\" is not a language name the game knows; texts show in English");
     scene.setSystemLanguage(cl.language.empty() ? SystemLanguage::current() : cl.language);

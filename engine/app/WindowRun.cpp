@@ -4,6 +4,13 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "engine/app/FramePacer.h"
+#include "engine/app/SystemLanguage.h"
+#include "engine/core/Log.h"
+#include "engine/prefs/Settings.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Scene.h"
+
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -12,12 +19,6 @@
 
 #include "engine/app/StateDump.h"
 #endif
-
-#include "engine/app/SystemLanguage.h"
-#include "engine/core/Log.h"
-#include "engine/prefs/Settings.h"
-#include "engine/render/Renderer.h"
-#include "engine/scene/Scene.h"
 
 namespace {
 
@@ -225,8 +226,15 @@ int WindowRun::run(Scene& scene, Settings& settings, bool followLocale) {
     // settings, stays alive for the page's life.
     emscripten_set_main_loop_arg(browserFrame, window.release(), 0, EM_TRUE);
 #else
+    FramePacer pacer(window->device().refreshRate(), window->device().vsync());
     while (window->runOneFrame()) {
-        if (window->paused()) SDL_WaitEventTimeout(nullptr, kPausedWaitMs);
+        if (window->paused()) {
+            SDL_WaitEventTimeout(nullptr, kPausedWaitMs);
+            continue;
+        }
+        const double now = double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
+        const double wait = pacer.waitAfterFrame(now);
+        if (wait > 0.0) SDL_Delay(Uint32(wait * 1000.0));
     }
 #endif
     return 0;

@@ -35,9 +35,12 @@ public:
     bool runOneFrame();
     bool paused() const { return pauseReasons_ != 0; }
     SDL_Window* window() const { return device_->window(); }
+    const GlDevice& device() const { return *device_; }
 
     // The desktop's loop: frames until the window closes or the game quits; while paused it sleeps
-    // until the next event, between frames. Exit status: 0, or 1 without a GL window.
+    // until the next event, between frames, and where presenting does not wait for the display it
+    // waits between frames to keep to the display's refresh rate (FramePacer). Exit status: 0, or 1
+    // without a GL window.
     static int run(Scene& scene, Settings& settings, bool followLocale);
 
 private:

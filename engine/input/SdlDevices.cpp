@@ -17,7 +17,7 @@ constexpr const char* kPadKeys[SdlDevices::kInputs] = {"Space", "Up",   "Escape"
 constexpr float kStickDeadZone = 0.1f;
 constexpr float kStickFullTilt = 0.6f;
 constexpr float kTriggerDown = 0.5f;
-// A device held up in landscape: its y axis carries most of gravity, x is level.
+// The stick's reading: a device held up, its y axis carrying most of gravity, x tilted by the stick.
 const Vec3 kHeldUp(0.0f, -0.8f, -0.6f);
 
 Vec3 fromSdlAcceleration(const float metresPerSecond2[3]) {
@@ -166,5 +166,4 @@ void SdlDevices::update(Input& input) const {
             return;
         }
     }
-    if (!pads_.empty()) input.setAcceleration(kHeldUp);
 }

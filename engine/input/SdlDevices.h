@@ -13,11 +13,11 @@
 // screen), so a reading is -SDL / SDL_STANDARD_GRAVITY; the axes do not follow the screen's rotation,
 // which calibration accounts for. The sources, first one that applies:
 //   1. a gamepad's left stick past its dead zone (0.1 of its travel): x = 0.6 x stick (full deflection
-//      reads 0.6 g), as a device held up with its y axis carrying gravity: (0.6 s, -0.8, -0.6);
+//      reads 0.6 g), as a device held up with its y axis carrying gravity: (0.6 s, -0.8, -0.6), so a
+//      calibration hit while the stick is held votes for x alone;
 //   2. the device's accelerometer (phones and tablets; in a browser, its device motion events);
 //   3. the accelerometer of a gamepad with motion sensors;
-//   4. any gamepad at rest: (0, -0.8, -0.6), so calibration with a gamepad settles on the x axis;
-//   5. none: the Input's reading is left as it is ((0, 0, -1) unless scripted).
+//   4. none: the Input's reading is left as it is ((0, 0, -1) unless scripted).
 #include <array>
 #include <cstdint>
 #include <vector>

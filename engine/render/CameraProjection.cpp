@@ -35,8 +35,15 @@ CameraProjection CameraProjection::ofMainCamera(const Scene& scene) {
     return CameraProjection(requireMainCamera(scene), scene.screenSize());
 }
 
+float CameraProjection::verticalFieldOfView() const {
+    const float a = aspect();
+    if (a >= 1.0f) return settings_.fieldOfView;
+    const float halfWidth = std::tan(0.5f * settings_.fieldOfView * kDegToRad);
+    return 2.0f * std::atan(halfWidth / a) / kDegToRad;
+}
+
 Mat4 CameraProjection::projectionMatrix() const {
-    return glm::perspectiveLH_NO(settings_.fieldOfView * kDegToRad, aspect(), settings_.nearPlane,
+    return glm::perspectiveLH_NO(verticalFieldOfView() * kDegToRad, aspect(), settings_.nearPlane,
                                  settings_.farPlane);
 }
 
@@ -46,7 +53,7 @@ Mat4 CameraProjection::viewMatrix() const {
 }
 
 Vec3 CameraProjection::viewportToCamera(const Vec3& viewport) const {
-    const float halfHeight = viewport.z * std::tan(0.5f * settings_.fieldOfView * kDegToRad);
+    const float halfHeight = viewport.z * std::tan(0.5f * verticalFieldOfView() * kDegToRad);
     const float halfWidth = halfHeight * aspect();
     return Vec3((2.0f * viewport.x - 1.0f) * halfWidth, (2.0f * viewport.y - 1.0f) * halfHeight, viewport.z);
 }
@@ -63,12 +70,12 @@ Ray CameraProjection::screenPointToRay(Vec2 pixel) const {
 
 Vec3 CameraProjection::worldToViewport(const Vec3& world) const {
     const Vec3 local = glm::inverse(rotation_) * (world - position_);
-    const float halfHeight = local.z * std::tan(0.5f * settings_.fieldOfView * kDegToRad);
+    const float halfHeight = local.z * std::tan(0.5f * verticalFieldOfView() * kDegToRad);
     const float halfWidth = halfHeight * aspect();
     if (local.z == 0.0f) return Vec3(0.5f, 0.5f, 0.0f);
     return Vec3(0.5f + 0.5f * local.x / halfWidth, 0.5f + 0.5f * local.y / halfHeight, local.z);
 }
 
 float CameraProjection::pixelsPerUnitAt(float depth) const {
-    return screenSize_.y / (2.0f * depth * std::tan(0.5f * settings_.fieldOfView * kDegToRad));
+    return screenSize_.y / (2.0f * depth * std::tan(0.5f * verticalFieldOfView() * kDegToRad));
 }

@@ -23,6 +23,9 @@ public:
     static CameraProjection ofMainCamera(const Scene& scene);
 
     float aspect() const { return screenSize_.x / screenSize_.y; }
+    // The camera's field of view is vertical on a landscape or square screen; on a portrait screen it is
+    // kept as the horizontal one, so the play around the ship stays as wide as on a square screen.
+    float verticalFieldOfView() const;
     // Perspective with a vertical field of view; camera-space z in [near, far] maps to clip z in [-1, 1].
     Mat4 projectionMatrix() const;
     // World to camera space (the camera's world scale is ignored).

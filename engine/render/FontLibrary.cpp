@@ -123,6 +123,12 @@ FontFace* FontLibrary::faceFor(char32_t c, FontFace* primary) {
     return found != nullptr ? found : primary;
 }
 
+void FontLibrary::setLanguage(std::string_view tag) {
+    if (tag == languageTag_) return;
+    languageTag_ = tag;
+    language_ = hb_language_from_string(tag.empty() ? "en" : languageTag_.c_str(), -1);
+}
+
 void FontLibrary::countMissing(char32_t c) {
     ++missing_;
     if (warnedMissing_.insert(c).second)

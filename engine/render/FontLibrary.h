@@ -42,6 +42,10 @@ public:
     FontFace* face(std::string_view name);
     // `primary` when it has the character, else the first face that has it, else `primary`.
     FontFace* faceFor(char32_t c, FontFace* primary);
+    // The language text is shaped in (a tag such as "ja" or "zh-Hant"; "" is English), so a face draws
+    // the forms of that language where they differ (Han characters in Japanese and Chinese).
+    void setLanguage(std::string_view tag);
+    hb_language_t language() const { return language_; }
     // The text layout reports each character it placed without a glyph here.
     void countMissing(char32_t c);
     // Characters laid out without a glyph since the library was made.
@@ -57,4 +61,6 @@ private:
     std::map<char32_t, FontFace*> fallbacks_; // nullptr: none has it
     std::set<char32_t> warnedMissing_;
     size_t missing_ = 0;
+    std::string languageTag_;
+    hb_language_t language_ = hb_language_from_string("en", -1);
 };

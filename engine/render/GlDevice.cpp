@@ -55,14 +55,32 @@ GlDevice::GlDevice(Mode mode, const std::string& title, int width, int height) {
     const Uint32 flags =
         SDL_WINDOW_OPENGL |
         (mode == Mode::Window ? SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI : SDL_WINDOW_HIDDEN);
+    // A window asks for 4x multisampling and goes on without it where the driver has none; offscreen
+    // targets multisample in their own framebuffer.
+    const bool multisample = mode == Mode::Window;
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, multisample ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, multisample ? 4 : 0);
     window_ =
         SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (window_ != nullptr && multisample) {
+        context_ = SDL_GL_CreateContext(window_);
+        if (context_ == nullptr) {
+            SDL_DestroyWindow(window_);
+            window_ = nullptr;
+        }
+    }
+    if (window_ == nullptr && multisample) {
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+        window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                   height, flags);
+    }
     if (window_ == nullptr) {
         const std::runtime_error e = noContext("no window");
         release();
         throw e;
     }
-    context_ = SDL_GL_CreateContext(window_);
+    if (context_ == nullptr) context_ = SDL_GL_CreateContext(window_);
     if (context_ == nullptr) {
         const std::runtime_error e = noContext("the context could not be created");
         release();
@@ -73,10 +91,17 @@ GlDevice::GlDevice(Mode mode, const std::string& title, int width, int height) {
         release();
         throw std::runtime_error("no OpenGL 3.3 context: missing functions " + missing);
     }
-#ifndef __EMSCRIPTEN__
+#ifdef __EMSCRIPTEN__
     // The browser paces frames itself, with the display.
-    if (mode == Mode::Window) SDL_GL_SetSwapInterval(1);
+    vsync_ = mode == Mode::Window;
+#else
+    vsync_ = mode == Mode::Window && SDL_GL_SetSwapInterval(1) == 0;
 #endif
+}
+
+int GlDevice::refreshRate() const {
+    SDL_DisplayMode mode;
+    return SDL_GetWindowDisplayMode(window_, &mode) == 0 ? mode.refresh_rate : 0;
 }
 
 GlDevice::~GlDevice() {

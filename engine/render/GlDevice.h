@@ -27,6 +27,10 @@ public:
     void makeCurrent() const;
     // Shows the frame drawn to the window.
     void present();
+    // Whether the driver agreed to wait for the display's refresh when presenting.
+    bool vsync() const { return vsync_; }
+    // The display's refresh rate in Hz, 0 when it does not say.
+    int refreshRate() const;
     // The context's version and renderer, e.g. "4.5 (Core Profile) Mesa 22.3.6, llvmpipe".
     std::string description() const;
 
@@ -36,5 +40,6 @@ private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     bool videoStarted_ = false;
+    bool vsync_ = false;
     GlApi gl_;
 };

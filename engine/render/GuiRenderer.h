@@ -4,6 +4,7 @@
 // normal background if it has one (boxes and buttons without a style get a translucent panel); then the
 // text of text draws (in the style's font, size, colour, alignment, padding and wrap; size 0 is 16 px).
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -21,6 +22,8 @@ public:
     GuiRenderer(const GuiRenderer&) = delete;
     GuiRenderer& operator=(const GuiRenderer&) = delete;
 
+    // The language tag text is shaped in (see FontLibrary::setLanguage).
+    void setLanguage(std::string_view tag) { fonts_.setLanguage(tag); }
     // Rects are in pixels of `screen`; the bound framebuffer is `viewport` pixels.
     void draw(std::span<const GuiDraw> draws, Vec2 screen, Vec2 viewport);
 

@@ -4,6 +4,10 @@
 #include <stdexcept>
 #include <string>
 
+namespace {
+constexpr GLint kSamples = 4;
+}
+
 RenderTarget::RenderTarget(const GlApi& gl, int width, int height) : gl_(gl), width_(width), height_(height) {
     gl_.GenFramebuffers(1, &framebuffer_);
     gl_.GenRenderbuffers(1, &colour_);
@@ -25,22 +29,52 @@ RenderTarget::RenderTarget(const GlApi& gl, int width, int height) : gl_(gl), wi
                                  " offscreen framebuffer is incomplete (status " + std::to_string(status) +
                                  ")");
     }
+    GLint maxSamples = 0;
+    gl_.GetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    if (maxSamples < kSamples) return;
+    gl_.GenFramebuffers(1, &msFramebuffer_);
+    gl_.GenRenderbuffers(1, &msColour_);
+    gl_.GenRenderbuffers(1, &msDepth_);
+    gl_.BindRenderbuffer(GL_RENDERBUFFER, msColour_);
+    gl_.RenderbufferStorageMultisample(GL_RENDERBUFFER, kSamples, GL_RGBA8, width, height);
+    gl_.BindRenderbuffer(GL_RENDERBUFFER, msDepth_);
+    gl_.RenderbufferStorageMultisample(GL_RENDERBUFFER, kSamples, GL_DEPTH_COMPONENT24, width, height);
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, msFramebuffer_);
+    gl_.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColour_);
+    gl_.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth_);
+    if (gl_.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        gl_.DeleteRenderbuffers(1, &msDepth_);
+        gl_.DeleteRenderbuffers(1, &msColour_);
+        gl_.DeleteFramebuffers(1, &msFramebuffer_);
+        msFramebuffer_ = 0;
+    }
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 RenderTarget::~RenderTarget() {
+    if (msFramebuffer_ != 0) {
+        gl_.DeleteRenderbuffers(1, &msDepth_);
+        gl_.DeleteRenderbuffers(1, &msColour_);
+        gl_.DeleteFramebuffers(1, &msFramebuffer_);
+    }
     gl_.DeleteRenderbuffers(1, &depth_);
     gl_.DeleteRenderbuffers(1, &colour_);
     gl_.DeleteFramebuffers(1, &framebuffer_);
 }
 
 void RenderTarget::bind() const {
-    gl_.BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, msFramebuffer_ != 0 ? msFramebuffer_ : framebuffer_);
 }
 
 std::vector<uint8_t> RenderTarget::readPixels() const {
     const size_t row = size_t(width_) * 4;
     std::vector<uint8_t> bottomUp(row * size_t(height_));
-    bind();
+    if (msFramebuffer_ != 0) {
+        gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, msFramebuffer_);
+        gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_);
+        gl_.BlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     gl_.PixelStorei(GL_PACK_ALIGNMENT, 1);
     gl_.ReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
     std::vector<uint8_t> topDown(bottomUp.size());

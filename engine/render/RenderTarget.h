@@ -1,5 +1,6 @@
 #pragma once
 // An offscreen framebuffer with an RGBA8 colour buffer and a depth buffer, read back as an image.
+// Drawing goes to a 4x multisampled copy where the context offers one, resolved when read.
 #include <cstdint>
 #include <vector>
 
@@ -26,4 +27,7 @@ private:
     GLuint framebuffer_ = 0;
     GLuint colour_ = 0;
     GLuint depth_ = 0;
+    GLuint msFramebuffer_ = 0; // 0 without multisampling
+    GLuint msColour_ = 0;
+    GLuint msDepth_ = 0;
 };

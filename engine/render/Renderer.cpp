@@ -1,5 +1,6 @@
 #include "engine/render/Renderer.h"
 
+#include "engine/core/LanguageNames.h"
 #include "engine/render/WorldTextLabels.h"
 #include "engine/scene/Scene.h"
 
@@ -9,6 +10,7 @@ Renderer::Renderer(const GlApi& gl, const AssetLibrary& assets)
 void Renderer::drawFrame(Scene& scene, Vec2 viewport) {
     sceneRenderer_.draw(scene, viewport);
     WorldTextLabels::collect(scene, worldLabels_);
+    guiRenderer_.setLanguage(LanguageNames::tagOf(scene.systemLanguage()));
     guiRenderer_.draw(worldLabels_, scene.screenSize(), viewport);
     guiRenderer_.draw(scene.gui().draws(), scene.screenSize(), viewport);
 }

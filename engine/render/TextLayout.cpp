@@ -57,6 +57,7 @@ std::vector<Shaped> shape(FontLibrary& fonts, FontFace& primary, const std::vect
         hb_buffer_clear_contents(buffer);
         hb_buffer_add_utf32(buffer, reinterpret_cast<const uint32_t*>(text.data()), int(text.size()),
                             unsigned(start), int(end - start));
+        hb_buffer_set_language(buffer, fonts.language());
         hb_buffer_guess_segment_properties(buffer);
         hb_shape(face->font, buffer, nullptr, 0);
         unsigned count = 0;

@@ -5,9 +5,9 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "engine/core/AssetFile.h"
 #include "engine/model/BuiltinMeshes.h"
 #include "engine/model/GltfReader.h"
-#include "engine/core/AssetFile.h"
 #include "engine/scene/SceneReader.h"
 
 namespace {

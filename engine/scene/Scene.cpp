@@ -4,6 +4,7 @@
 #include <atomic>
 #include <exception>
 #include <limits>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/scene/RunningScene.h"
@@ -221,8 +222,17 @@ void Scene::reportError(const Script& script, const char* callback, const char* 
 
 // --- the frame -------------------------------------------------------------------------------------
 
+void Scene::setScreenSize(Vec2 size) {
+    if (size == screenSize_) return;
+    screenSize_ = size;
+    screenResized_ = clock_.frameCount() >= 0;
+}
+
 void Scene::runFrame(float dt) {
     if (beforeFrame) beforeFrame(*this);
+    if (std::exchange(screenResized_, false))
+        for (size_t i = 0; i < ordered_.size(); ++i)
+            if (ordered_[i] != nullptr) sendMessage(*ordered_[i], "OnScreenResized");
     clock_.beginFrame(dt);
     audio_->beginFrame(clock_.frameCount(), clock_.time());
     startStep();
@@ -400,16 +410,21 @@ void Scene::guiPasses() {
     gui_.endFrame();
 }
 
-// Boxes stacked up from the bottom of the screen, in front of everything the scripts drew.
+// Panels stacked down from the top edge, above the scene's own GUI, text centred.
 void Scene::drawNotices() {
     std::erase_if(notices_, [this](const Notice& n) { return clock_.time() >= n.until; });
-    const float width = screenSize_.x * 0.8f;
-    const float height = std::max(screenSize_.y / 12.0f, 24.0f);
-    float y = screenSize_.y - height * 1.5f;
+    if (notices_.empty()) return;
+    const float height = std::max(screenSize_.y / 16.0f, 24.0f);
+    noticeStyle_.alignment = TextAnchor::MiddleCenter;
+    noticeStyle_.fontSize = int(height * 0.45f);
+    noticeStyle_.wordWrap = true;
     gui_.setDepth(std::numeric_limits<int>::min());
+    float y = height * 0.25f;
     for (const Notice& n : notices_) {
-        gui_.box(Rect{screenSize_.x * 0.1f, y, width, height}, n.text);
-        y -= height * 1.25f;
+        const Rect r{screenSize_.x * 0.05f, y, screenSize_.x * 0.9f, height};
+        gui_.box(r, "");
+        gui_.label(r, n.text, &noticeStyle_);
+        y += height * 1.15f;
     }
 }
 

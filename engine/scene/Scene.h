@@ -78,7 +78,9 @@ public:
     // runs (the app attaches its autopilot here). Empty by default.
     std::function<void(Scene&)> beforeFrame;
     Vec2 screenSize() const { return screenSize_; }
-    void setScreenSize(Vec2 size) { screenSize_ = size; }
+    // A new size during a scene sends "OnScreenResized" to every object at the start of the next frame,
+    // so scripts that size their GUI from the screen can do it again.
+    void setScreenSize(Vec2 size);
 
     // --- objects -------------------------------------------------------------------------------
     SceneObject& createObject(std::string_view name);
@@ -221,9 +223,11 @@ private:
         double until;
     };
     std::vector<Notice> notices_;
+    GuiStyle noticeStyle_;
     bool quitRequested_ = false;
     Platform platform_ = buildPlatform();
     uint64_t runId_;
     std::string systemLanguage_ = "Unknown";
     Vec2 screenSize_{1280.0f, 720.0f};
+    bool screenResized_ = false;
 };

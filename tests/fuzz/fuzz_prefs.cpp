@@ -33,7 +33,10 @@ void check(bool ok, const char* what) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const fs::path dir = fs::temp_directory_path() / ("fuzz-prefs-" + std::to_string(::getpid()));
+    // Every iteration saves with fsync: memory-backed /dev/shm makes that cheap where it exists.
+    static const fs::path dir =
+        (fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path()) /
+        ("fuzz-prefs-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     const fs::path file = dir / "prefs.json";

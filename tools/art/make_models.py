@@ -12,6 +12,7 @@ mesh it stands in for, so the templates' scales and colliders stay as they are:
   gold_nugget   drawn with the gold template's scale (0.6, 0.6, 0.15), so it is 4x deeper here
   beam_*        a unit cube's space, stretched by the beam's scale
   beacon        a unit cube's space
+  stars_*       flat sheets of stars for layers under the playfield (world units, not scaled)
 
 Run: python3 tools/art/make_models.py   (then commit Assets/Meshes/*.glb)
 """
@@ -412,6 +413,22 @@ def beacon():
     glb.write(os.path.join(OUT, "beacon.glb"), [frame, light])
 
 
+def star_layer(name, seed, count, half_x, z_range, star_size):
+    """Stars scattered flat over a wide sheet facing up, to lie under the playfield: sheets at several
+    depths slide past at different speeds as the camera moves, so motion reads. Three brightnesses."""
+    rng = random.Random(seed)
+    tints = [(1.0, 1.0, 1.0), (0.75, 0.85, 1.0), (1.0, 0.85, 0.7)]
+    parts = [Builder(Material("stars%d" % i, (0, 0, 0), roughness=1.0, emissive=tints[i], strength=s))
+             for i, s in enumerate((0.35, 0.7, 1.4))]
+    for _ in range(count):
+        x = rng.uniform(-half_x, half_x)
+        z = rng.uniform(*z_range)
+        s = star_size * rng.uniform(0.6, 1.4) * 0.5
+        part = parts[min(2, int(rng.random() ** 2 * 3))]
+        part.quad((x - s, 0, z - s), (x - s, 0, z + s), (x + s, 0, z + s), (x + s, 0, z - s))
+    glb.write(os.path.join(OUT, name + ".glb"), parts)
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     ship("ship_arrow", (0.78, 0.8, 0.86), (0.2, 0.4, 0.9), (0.4, 0.7, 1.0), ship_arrow)
@@ -430,6 +447,9 @@ def main():
     big_enemy()
     gold_nugget()
     beacon()
+    star_layer("stars_near", 31, 1200, 110, (-110, 230), 0.07)
+    star_layer("stars_mid", 32, 2000, 200, (-150, 380), 0.22)
+    star_layer("stars_far", 33, 3000, 400, (-250, 700), 0.7)
     beam("beam_player", (0.25, 1.0, 0.45), (0.85, 1.0, 0.9))
     beam("beam_enemy", (1.0, 0.22, 0.12), (1.0, 0.85, 0.7))
 
