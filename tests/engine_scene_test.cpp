@@ -214,6 +214,18 @@ TEST_F(SceneTest, SceneLoadsLetGoOfEarlierTemplatesButThoseASurvivorHolds) {
     EXPECT_EQ(scene->assets().retainedGenerations(), 0u);
 }
 
+// A trigger as large as float allows covers more grid cells than an int64 counts; it still meets
+// what it overlaps (the sanitizer build checks the count for overflow).
+TEST_F(SceneTest, AHugeTriggerStillMeetsWhatItOverlaps) {
+    loadTestScene(*scene, R"({"scene": "x", "objects": [
+        {"name": "huge", "rigidbody": {}, "collider": {"sphere": 4e20, "trigger": true},
+         "scripts": [{"type": "EngineProbe", "label": "huge"}]},
+        {"name": "small", "position": [1, 0, 0], "rigidbody": {}, "collider": {"sphere": 0.5}}]})");
+    runFrames(*scene, 2, 0.02f);
+    const Trace t = take();
+    EXPECT_NE(std::find(t.begin(), t.end(), "huge.trigger:small"), t.end());
+}
+
 TEST_F(SceneTest, TagIndexFollowsTagChangesAndDestruction) {
     SceneObject& a = scene->createObject("a");
     SceneObject& b = scene->createObject("b");
