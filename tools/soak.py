@@ -5,7 +5,8 @@ Each run plays one level headless from its start until well past the end of its 
 with an input script of random keys, touches, tilt and GUI clicks (and the autopilot when the build
 has one), and checks that
   - the process exits 0 with no sanitizer report on stderr (ASan, UBSan, LeakSanitizer),
-  - the level ended: the HUD's isGameOver is true in the final dump,
+  - the level ended: the HUD's isGameOver is true in the final dump, or a click on the results
+    screen's "Replay" or "Main" (the only scene loads a level makes) took the run on,
   - memory stays flat: a sample of runs is repeated three times as long and its peak RSS compared.
 
   tools/soak.py --runs 1000 -j 6            # build/asan/prospector, all four levels in turn
@@ -108,6 +109,10 @@ def run_level(args, work, index, frames, autopilot):
             for s in obj.get("scripts", []):
                 if s["type"] == "guiController":
                     result["ended"] = bool(s["fields"].get("isGameOver"))
+        # In a level only the results screen's "Replay" and "Main" load a scene, so a load after the
+        # first means the level had ended (and a click then pressed one of them).
+        result["left_through_results"] = len(state.get("sceneLoads", [])) > 1
+        result["ended"] = result["ended"] or result["left_through_results"]
         result["errors"] = [line["text"] for line in state["log"] if line["level"] == "error"]
     except (OSError, ValueError, KeyError):
         result["errors"] = ["no readable dump"]
@@ -170,6 +175,7 @@ def main():
         "frames_total": frames * len(results),
         "autopilot": autopilot,
         "ended_their_level": sum(r["ended"] for r in results),
+        "of_which_left_through_replay_or_main": sum(r.get("left_through_results", False) for r in results),
         "sanitizer_reports": sum(r["sanitizer"] for r in results),
         "nonzero_exits": sum(r["status"] != 0 for r in results),
         "failed": len(failed),

@@ -30,8 +30,15 @@ private:
     struct CellRange {
         int32_t lo[3];
         int32_t hi[3];
+        // Saturates: a box across the whole clamped coordinate range has more cells than int64 holds.
         int64_t cellCount() const {
-            return int64_t(hi[0] - lo[0] + 1) * int64_t(hi[1] - lo[1] + 1) * int64_t(hi[2] - lo[2] + 1);
+            int64_t count = 1;
+            for (int k = 0; k < 3; ++k) {
+                const int64_t n = int64_t(hi[k]) - int64_t(lo[k]) + 1;
+                if (count > INT64_MAX / n) return INT64_MAX;
+                count *= n;
+            }
+            return count;
         }
     };
     struct Insertion {

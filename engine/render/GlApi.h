@@ -8,6 +8,7 @@
 #define PROSPECTOR_GL_FUNCTIONS(X)                                                                           \
     X(PFNGLGETSTRINGPROC, GetString)                                                                         \
     X(PFNGLGETERRORPROC, GetError)                                                                           \
+    X(PFNGLFINISHPROC, Finish)                                                                               \
     X(PFNGLVIEWPORTPROC, Viewport)                                                                           \
     X(PFNGLCLEARCOLORPROC, ClearColor)                                                                       \
     X(PFNGLCLEARPROC, Clear)                                                                                 \

@@ -40,9 +40,16 @@ GlDevice::GlDevice(Mode mode, const std::string& title, int width, int height) {
         release();
         throw std::runtime_error("no display (SDL's video driver is \"" + driver + "\")");
     }
+#ifdef __EMSCRIPTEN__
+    // A browser offers WebGL 2, which is OpenGL ES 3.0.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     const Uint32 flags =
@@ -65,8 +72,8 @@ GlDevice::GlDevice(Mode mode, const std::string& title, int width, int height) {
     if (window_ == nullptr && multisample) {
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
-        window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                   flags);
+        window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                   height, flags);
     }
     if (window_ == nullptr) {
         const std::runtime_error e = noContext("no window");
@@ -84,7 +91,12 @@ GlDevice::GlDevice(Mode mode, const std::string& title, int width, int height) {
         release();
         throw std::runtime_error("no OpenGL 3.3 context: missing functions " + missing);
     }
+#ifdef __EMSCRIPTEN__
+    // The browser paces frames itself, with the display.
+    vsync_ = mode == Mode::Window;
+#else
     vsync_ = mode == Mode::Window && SDL_GL_SetSwapInterval(1) == 0;
+#endif
 }
 
 int GlDevice::refreshRate() const {

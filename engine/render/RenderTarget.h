@@ -27,7 +27,7 @@ private:
     GLuint framebuffer_ = 0;
     GLuint colour_ = 0;
     GLuint depth_ = 0;
-    GLuint msFramebuffer_ = 0;  // 0 without multisampling
+    GLuint msFramebuffer_ = 0; // 0 without multisampling
     GLuint msColour_ = 0;
     GLuint msDepth_ = 0;
 };

@@ -281,7 +281,8 @@ ObjectDesc readObject(const Json& j, const std::string& file, const std::string&
     const Location at{file, path};
     expectKeys(j,
                {"name", "tag", "position", "rotation", "scale", "keepOnLoad", "rigidbody", "collider",
-                "camera", "mesh", "text3d", "uiText", "ui", "audio", "particles", "scripts", "children", "comment"},
+                "camera", "mesh", "text3d", "uiText", "ui", "audio", "particles", "scripts", "children",
+                "comment"},
                at, "");
     // A note for whoever reads the data: it must be text, and the loader ignores it.
     readValue(j, "comment", std::string(), at, "");
