@@ -144,6 +144,16 @@ TEST_F(UiElementTest, DrawnAtTheirScreenFractionsBehindInDepthOrderWithTheLabelO
     EXPECT_FLOAT_EQ(ringRect.height, 200);
     EXPECT_FLOAT_EQ(draws[1].rect.x, 150);
     EXPECT_FLOAT_EQ(draws[1].rect.y, 350);
+
+    // Turned to portrait (500 x 1000) the sizes follow the shorter side, the width: the ring stays
+    // 200 px across instead of filling the screen.
+    scene->setScreenSize(Vec2(500, 1000));
+    frame();
+    const Rect portrait = scene->gui().draws()[0].rect;
+    EXPECT_FLOAT_EQ(portrait.width, 200);
+    EXPECT_FLOAT_EQ(portrait.height, 200);
+    EXPECT_FLOAT_EQ(portrait.x, 0);
+    EXPECT_FLOAT_EQ(portrait.y, 700);
 }
 
 TEST_F(UiElementTest, ATouchPressesTheFrontElementUntilItsFingerLifts) {

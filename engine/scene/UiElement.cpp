@@ -1,8 +1,11 @@
 #include "engine/scene/UiElement.h"
 
+#include <algorithm>
+
 Rect UiElement::screenRect(const Vec3& position, Vec2 screenSize) const {
-    const float w = size.x * screenSize.y;
-    const float h = size.y * screenSize.y;
+    const float side = std::min(screenSize.x, screenSize.y);
+    const float w = size.x * side;
+    const float h = size.y * side;
     const float cx = position.x * screenSize.x;
     const float cy = (1.0f - position.y) * screenSize.y;
     return Rect{cx - 0.5f * w, cy - 0.5f * h, w, h};

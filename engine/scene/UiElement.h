@@ -2,8 +2,9 @@
 // A screen-space control on a scene object: drawn in the GUI layer and pressed by touches.
 //
 // The object's position places the element's centre in screen fractions: x from the left edge, y from
-// the bottom edge. `size` is in fractions of the screen height for both width and height, so a round
-// control stays round on any screen shape.
+// the bottom edge. `size` is in fractions of the screen's shorter side (the height in landscape) for
+// both width and height, so a round control stays round on any screen shape and a portrait screen
+// does not blow the controls up past its width.
 #include <string>
 
 #include "engine/core/Math.h"
