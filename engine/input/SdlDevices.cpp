@@ -166,4 +166,6 @@ void SdlDevices::update(Input& input) const {
             return;
         }
     }
+    // A centred stick is the held-up device at level, so a stick let go stops steering.
+    if (!pads_.empty()) input.setAcceleration(kHeldUp);
 }

@@ -17,7 +17,8 @@
 //      calibration hit while the stick is held votes for x alone;
 //   2. the device's accelerometer (phones and tablets; in a browser, its device motion events);
 //   3. the accelerometer of a gamepad with motion sensors;
-//   4. none: the Input's reading is left as it is ((0, 0, -1) unless scripted).
+//   4. a gamepad whose stick is centred: that held-up device at level, (0, -0.8, -0.6);
+//   5. none: the Input's reading is left as it is ((0, 0, -1) unless scripted).
 #include <array>
 #include <cstdint>
 #include <vector>
