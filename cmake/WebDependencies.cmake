@@ -20,6 +20,8 @@ function(web_library name)
     target_link_options(${name} INTERFACE ${arg_LINK_OPTIONS})
 endfunction()
 
+# Standard headers this C++ library lacks.
+include_directories(SYSTEM ${CMAKE_SOURCE_DIR}/cmake/web-include)
 web_library(nlohmann_json::nlohmann_json INCLUDES ${sysroot}/include)
 web_library(glm::glm INCLUDES ${sysroot}/include)
 # SDL's own emscripten port would be downloaded: the sysroot's build is used instead. A self-built SDL

@@ -2,14 +2,31 @@
 
 #include <charconv>
 #include <cmath>
+#include <locale>
+#include <sstream>
 
 namespace {
 
-template <class T> T parseNumber(const std::string& flag, const std::string& text, T min, T max) {
-    T value{};
+// Reads all of `text` as a number, in the C locale whatever the user's is.
+template <class T> bool readNumber(const std::string& text, T& value) {
     const char* end = text.data() + text.size();
     const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc() || ptr != end || !(value >= min && value <= max))
+    return ec == std::errc() && ptr == end;
+}
+
+#ifndef __cpp_lib_to_chars
+// A C++ library without from_chars for floating point (the browser build's).
+template <> bool readNumber(const std::string& text, float& value) {
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    in >> std::noskipws >> value;
+    return !in.fail() && in.peek() == std::char_traits<char>::eof();
+}
+#endif
+
+template <class T> T parseNumber(const std::string& flag, const std::string& text, T min, T max) {
+    T value{};
+    if (!readNumber(text, value) || !(value >= min && value <= max))
         throw UsageError(flag + ": bad value \"" + text + "\"");
     return value;
 }
