@@ -9,10 +9,12 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "TestScene.h"
 #include "engine/render/FontLibrary.h"
+#include "engine/render/GlDevice.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/render/TextLayout.h"
 #include "engine/render/WorldTextLabels.h"
@@ -443,6 +445,20 @@ TEST_F(TextRenderTest, WithoutAnyFontTheTextIsOneWarningAndIsSkipped) {
     for (const LogLine& l : Log::lines())
         warnings += l.text.find("font \"default\" is not found") != std::string::npos ? 1 : 0;
     EXPECT_EQ(warnings, 1);
+}
+
+// Windows skip multisampling on drivers that shade on the CPU; real GPUs keep it.
+TEST(SoftwareRendererTest, CpuDriversAreToldFromGpusByTheirRendererString) {
+    const std::array<std::pair<const char*, bool>, 6> cases = {{
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Google SwiftShader", true},
+        {"Mesa X11 swrast", true},
+        {"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49)", false},
+        {"", false},
+    }};
+    for (const auto& [renderer, software] : cases)
+        EXPECT_EQ(GlDevice::isSoftwareRenderer(renderer), software) << renderer;
 }
 
 } // namespace

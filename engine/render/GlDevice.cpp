@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -40,51 +41,71 @@ GlDevice::GlDevice(Mode mode, const std::string& title, int width, int height) {
         release();
         throw std::runtime_error("no display (SDL's video driver is \"" + driver + "\")");
     }
+#ifdef __EMSCRIPTEN__
+    // A browser offers WebGL 2, which is OpenGL ES 3.0.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    const Uint32 flags =
-        SDL_WINDOW_OPENGL |
-        (mode == Mode::Window ? SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI : SDL_WINDOW_HIDDEN);
-    // A window asks for 4x multisampling and goes on without it where the driver has none; offscreen
-    // targets multisample in their own framebuffer.
+    // A window asks for 4x multisampling and goes on without it where the driver has none, or where
+    // the driver shades on the CPU: there every sample is paid for in fill, for edges few would miss.
+    // Offscreen targets multisample in their own framebuffer.
     const bool multisample = mode == Mode::Window;
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, multisample ? 1 : 0);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, multisample ? 4 : 0);
-    window_ =
-        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
-    if (window_ != nullptr && multisample) {
-        context_ = SDL_GL_CreateContext(window_);
-        if (context_ == nullptr) {
-            SDL_DestroyWindow(window_);
-            window_ = nullptr;
+    if (multisample && open(mode, title, width, height, true)) {
+        loadFunctions();
+        if (!isSoftwareRenderer(rendererName())) {
+            finishOpen(mode);
+            return;
         }
+        closeWindow();
     }
-    if (window_ == nullptr && multisample) {
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
-        window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                   height, flags);
-    }
-    if (window_ == nullptr) {
-        const std::runtime_error e = noContext("no window");
+    if (!open(mode, title, width, height, false)) {
+        const std::runtime_error e =
+            noContext(window_ == nullptr ? "no window" : "the context could not be created");
         release();
         throw e;
     }
-    if (context_ == nullptr) context_ = SDL_GL_CreateContext(window_);
-    if (context_ == nullptr) {
-        const std::runtime_error e = noContext("the context could not be created");
-        release();
-        throw e;
-    }
+    loadFunctions();
+    finishOpen(mode);
+}
+
+void GlDevice::loadFunctions() {
     const std::string missing = gl_.load();
     if (!missing.empty()) {
         release();
         throw std::runtime_error("no OpenGL 3.3 context: missing functions " + missing);
     }
+}
+
+bool GlDevice::open(Mode mode, const std::string& title, int width, int height, bool multisample) {
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, multisample ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, multisample ? 4 : 0);
+    // Hidden until the context is known to be the one kept, so a window that is replaced never flashes.
+    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN |
+                         (mode == Mode::Window ? SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI : 0);
+    window_ =
+        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (window_ == nullptr) return false;
+    context_ = SDL_GL_CreateContext(window_);
+    if (context_ != nullptr) return true;
+    if (multisample) closeWindow();
+    return false;
+}
+
+void GlDevice::finishOpen(Mode mode) {
+    if (mode == Mode::Window) SDL_ShowWindow(window_);
+#ifdef __EMSCRIPTEN__
+    // The browser paces frames itself, with the display.
+    vsync_ = mode == Mode::Window;
+#else
     vsync_ = mode == Mode::Window && SDL_GL_SetSwapInterval(1) == 0;
+#endif
 }
 
 int GlDevice::refreshRate() const {
@@ -96,13 +117,28 @@ GlDevice::~GlDevice() {
     release();
 }
 
-void GlDevice::release() {
+void GlDevice::closeWindow() {
     if (context_ != nullptr) SDL_GL_DeleteContext(context_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
-    if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     context_ = nullptr;
     window_ = nullptr;
+}
+
+void GlDevice::release() {
+    closeWindow();
+    if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     videoStarted_ = false;
+}
+
+bool GlDevice::isSoftwareRenderer(std::string_view renderer) {
+    for (const std::string_view name : {"llvmpipe", "softpipe", "SwiftShader", "swrast"})
+        if (renderer.find(name) != std::string_view::npos) return true;
+    return false;
+}
+
+std::string GlDevice::rendererName() const {
+    const GLubyte* s = gl_.GetString(GL_RENDERER);
+    return s == nullptr ? std::string() : std::string(reinterpret_cast<const char*>(s));
 }
 
 Vec2 GlDevice::drawableSize() const {

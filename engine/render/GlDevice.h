@@ -3,6 +3,7 @@
 // driver, real GL on Mesa's llvmpipe where there is no display). Offscreen frames are drawn into a
 // RenderTarget, never to the hidden window.
 #include <string>
+#include <string_view>
 
 #include "engine/core/Math.h"
 #include "engine/render/GlApi.h"
@@ -31,10 +32,20 @@ public:
     bool vsync() const { return vsync_; }
     // The display's refresh rate in Hz, 0 when it does not say.
     int refreshRate() const;
+    // Whether a GL_RENDERER string names a driver that shades on the CPU.
+    static bool isSoftwareRenderer(std::string_view renderer);
+    // The context's renderer (GL_RENDERER), empty when it does not say.
+    std::string rendererName() const;
     // The context's version and renderer, e.g. "4.5 (Core Profile) Mesa 22.3.6, llvmpipe".
     std::string description() const;
 
 private:
+    // A window and its context, with or without multisampling; false (and nothing kept but a window
+    // without multisampling) when either cannot be had.
+    bool open(Mode mode, const std::string& title, int width, int height, bool multisample);
+    void loadFunctions();
+    void finishOpen(Mode mode);
+    void closeWindow();
     void release();
 
     SDL_Window* window_ = nullptr;
