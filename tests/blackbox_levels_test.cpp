@@ -2,6 +2,9 @@
 // life icons stand at their places (1920x1080: margin S = 24, icon size I = 144).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -105,5 +108,33 @@ INSTANTIATE_TEST_SUITE_P(Levels, BlackBoxLevels,
                          testing::Values(LevelCase{"level1", 15, false}, LevelCase{"level2", 26, true},
                                          LevelCase{"level3", 20, true}, LevelCase{"level4", 34, true}),
                          [](const testing::TestParamInfo<LevelCase>& info) { return info.param.scene; });
+
+// A level started from the command line before the main menu ever ran: the progress is seeded as on a
+// first run, and ship 1 flies with the camera, the HUD and the results all finding it.
+TEST(BlackBoxLevelsFirstRun, ALevelOnAnEmptyProgressFliesShipOne) {
+    const std::filesystem::path prefs =
+        std::filesystem::temp_directory_path() / ("prospector-empty-" + std::to_string(::getpid()) + ".json");
+    std::filesystem::remove(prefs);
+    const ProspectorRun run =
+        runProspector({"--headless", "--scene", "level1", "--autopilot", "--frames", "4200", "--dt",
+                       "0.016667", "--prefs", prefs.string(), "--dump", "-"});
+    std::filesystem::remove(prefs);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Json dump = Json::parse(run.out, nullptr, false);
+    ASSERT_TRUE(dump.is_object()) << run.out.substr(0, 200);
+    for (const Json& line : dump["log"])
+        if (line["level"] != "info") {
+            EXPECT_EQ(line["level"], "warning") << line["text"];
+            EXPECT_NE(line["text"].get<std::string>().find("\"selectedShip\" is 0"), std::string::npos)
+                << line["text"];
+        }
+    ASSERT_NE(findObject(dump, "ship"), nullptr);
+    const Json hud = scriptFields(*findObject(dump, "scripts"), "guiController");
+    EXPECT_EQ(hud["shipScript"], "ship");
+    EXPECT_EQ(hud["isGameOver"], true);
+    EXPECT_LT(hud["enemiesLeft"].get<int>(), hud["enemyNumber"].get<int>()) << "the pilot shot targets";
+    EXPECT_EQ(dump["prefs"]["selectedShip"], 1);
+    EXPECT_GT(dump["prefs"]["totalGolds"].get<int>(), 1000) << "the results banked onto the seeded 1000";
+}
 
 } // namespace

@@ -1,6 +1,8 @@
 // Counts heap allocations made while a steady scene runs frames: there must be none.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -87,6 +89,55 @@ TEST(EngineAllocation, ASteadySceneAllocatesNothingPerFrame) {
     EXPECT_EQ(allocations.load(), 0);
     EXPECT_GT(a->entries, entriesBefore) << "the scene must keep entering triggers while it is measured";
     EXPECT_FALSE(scene->gui().draws().empty());
+}
+
+} // namespace
+
+namespace {
+
+// Level 1 with the pilot holding fire and weaving: beams are spawned and retired all the time, rocks and
+// gold come and go. Once the field has filled up (the pilot leaves the gold), a frame allocates nothing.
+TEST(EngineAllocation, ALevelWithThePilotFiringAllocatesNothingPerFrame) {
+    PrefStore prefs = PrefStore::inMemory();
+    prefs.setInt("selectedShip", 1);
+    Log::setEcho(false);
+    Scene scene(PROSPECTOR_SOURCE_DIR, std::move(prefs));
+    scene.random().setSeed(7);
+    scene.setScreenSize(Vec2(1920.0f, 1080.0f));
+    std::string error;
+    ASSERT_TRUE(scene.loadSceneNow("level1", &error)) << error;
+
+    // Beams seen for the first time: their ids are new to the last frame's beams.
+    std::array<ObjectId, 512> lastBeams{};
+    size_t lastCount = 0;
+    int newBeams = 0;
+    const auto fly = [&](int from, int to) {
+        for (int i = from; i < to; ++i) {
+            scene.input().beginFrame();
+            scene.input().setKey("Space", true);
+            scene.input().setKey("Left", (i / 90) % 2 == 0);
+            scene.input().setKey("Right", (i / 90) % 2 == 1);
+            scene.runFrame(0.02f);
+            const std::span<SceneObject* const> beams = scene.findAllWithTag("beam");
+            for (const SceneObject* b : beams)
+                newBeams += std::find(lastBeams.begin(), lastBeams.begin() + lastCount, b->id()) ==
+                            lastBeams.begin() + lastCount;
+            lastCount = std::min(beams.size(), lastBeams.size());
+            for (size_t k = 0; k < lastCount; ++k)
+                lastBeams[k] = beams[k]->id();
+        }
+    };
+    fly(0, 2000);
+    newBeams = 0;
+
+    allocations = 0;
+    counting = true;
+    fly(2000, 2500);
+    counting = false;
+
+    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_GT(newBeams, 20) << "the ship must keep firing while it is measured";
+    EXPECT_TRUE(scene.findWithTag("gold") != nullptr);
 }
 
 } // namespace

@@ -192,6 +192,28 @@ TEST_F(SceneTest, ASceneLoadKeepsSurvivorsAndGivesFreshTemplates) {
     EXPECT_EQ(scene->sceneLoads()[1].frame, 1);
 }
 
+// Replaying scenes must not pile up their templates and styles; what a survivor holds stays usable.
+TEST_F(SceneTest, SceneLoadsLetGoOfEarlierTemplatesButThoseASurvivorHolds) {
+    std::string error;
+    ASSERT_TRUE(scene->loadSceneNow("first", &error)) << error;
+    runFrames(*scene, 1, 0.02f);
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(scene->loadSceneNow("second", &error)) << error;
+        runFrames(*scene, 1, 0.02f);
+    }
+    EXPECT_EQ(scene->assets().retainedGenerations(), 1u) << "the keeper's visit only";
+    const TemplateRef& kept = scene->find("keeper")->getScript<EngineProbe>()->spawnOnStart;
+    const Ref<SceneObject> again = scene->spawn(kept, Vec3(0.0f), Quat(1.0f, 0.0f, 0.0f, 0.0f));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->name(), "spawned");
+    ASSERT_EQ(again->children().size(), 1u);
+
+    scene->find("keeper")->destroy();
+    runFrames(*scene, 1, 0.02f);
+    ASSERT_TRUE(scene->loadSceneNow("second", &error)) << error;
+    EXPECT_EQ(scene->assets().retainedGenerations(), 0u);
+}
+
 // A trigger as large as float allows covers more grid cells than an int64 counts; it still meets
 // what it overlaps (the sanitizer build checks the count for overflow).
 TEST_F(SceneTest, AHugeTriggerStillMeetsWhatItOverlaps) {

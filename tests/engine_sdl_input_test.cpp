@@ -195,9 +195,15 @@ TEST_F(VirtualGamepad, TheLeftStickIsTheTiltReadingOutsideItsDeadZone) {
         EXPECT_NEAR(input.acceleration().y, -0.8f, 1e-6) << c.stick;
         EXPECT_NEAR(input.acceleration().z, -0.6f, 1e-6) << c.stick;
     }
-    // Inside the dead zone the stick leaves the reading to the other sources (here none: as it was).
-    input.setAcceleration(Vec3(0, 0, -1));
+    // Let go in one move, inside the dead zone: the held-up device at level, so the ship stops turning.
     axis(SDL_CONTROLLER_AXIS_LEFTX, 0.05f);
+    frame();
+    EXPECT_EQ(input.acceleration(), Vec3(0.0f, -0.8f, -0.6f));
+    // Unplugged: no source is left and the reading stays as it is.
+    input.setAcceleration(Vec3(0, 0, -1));
+    SDL_JoystickClose(joystick);
+    joystick = nullptr;
+    ASSERT_EQ(SDL_JoystickDetachVirtual(deviceIndex), 0);
     frame();
     EXPECT_EQ(input.acceleration(), Vec3(0, 0, -1));
 }

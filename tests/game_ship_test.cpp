@@ -394,17 +394,28 @@ TEST(GameInitializer, SpawnsTheSelectedShipAtTheOriginNamedShip) {
     }
 }
 
-TEST(GameInitializer, ANumberOutsideOneToSixSpawnsNoShipAndWarnsOnceWithTheValue) {
-    for (int selected : {0, 7, -2}) {
-        SCOPED_TRACE("selectedShip " + std::to_string(selected));
+// A stored choice that is no ship is mended before the level starts: an empty progress gets the first
+// run's, any other number ship 1 alone; one warning names the value.
+TEST(GameInitializer, AStoredNumberThatIsNoShipBecomesShipOneBeforeTheLevelStarts) {
+    struct Case {
+        int selected;
+        int golds; // banked gold after the load
+    };
+    for (const Case c : {Case{0, 1000}, Case{-2, 1000}, Case{7, 5000}}) {
+        SCOPED_TRACE("selectedShip " + std::to_string(c.selected));
         auto scene = makeTestScene();
-        scene->prefs().setInt("selectedShip", selected);
+        scene->prefs().setInt("selectedShip", c.selected);
+        scene->prefs().setInt("totalGolds", 5000);
         loadTestScene(*scene, kInitializerScene);
+        EXPECT_EQ(scene->prefs().getInt("selectedShip"), 1) << "mended before any scene start";
         runFrames(*scene, 3, 0.02f);
-        EXPECT_EQ(scene->find("ship"), nullptr);
+        const SceneObject* const ship = scene->find("ship");
+        ASSERT_NE(ship, nullptr);
+        EXPECT_EQ(ship->tag(), "ship1");
+        EXPECT_EQ(scene->prefs().getInt("totalGolds"), c.golds);
         ASSERT_EQ(Log::lines().size(), 1u);
         EXPECT_EQ(Log::lines()[0].level, LogLevel::Warning);
-        EXPECT_NE(Log::lines()[0].text.find("\"selectedShip\" is " + std::to_string(selected)),
+        EXPECT_NE(Log::lines()[0].text.find("\"selectedShip\" is " + std::to_string(c.selected)),
                   std::string::npos)
             << Log::lines()[0].text;
     }

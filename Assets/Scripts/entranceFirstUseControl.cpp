@@ -5,14 +5,16 @@
 
 REGISTER_SCRIPT(entranceFirstUseControl);
 
+void entranceFirstUseControl::seedFirstRun(PrefStore& store) {
+    store.setInt("selectedShip", 1);
+    store.setInt("totalGolds", 1000);
+    store.setInt("shipNumber", 1);
+    store.setInt("levelNumber", 1);
+}
+
 void entranceFirstUseControl::sceneStart() {
     PrefStore& store = prefs();
-    if (store.getInt("selectedShip") <= 0) {
-        store.setInt("selectedShip", 1);
-        store.setInt("totalGolds", 1000);
-        store.setInt("shipNumber", 1);
-        store.setInt("levelNumber", 1);
-    }
+    if (store.getInt("selectedShip") <= 0) seedFirstRun(store);
     const int axis = store.getInt("XorY");
     if (axis != 1 && axis != 2) scene().loadScene("calibration");
 }

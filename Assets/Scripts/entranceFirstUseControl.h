@@ -1,6 +1,8 @@
 #pragma once
 #include "engine/scene/Script.h"
 
+class PrefStore;
+
 // On the main menu: seeds the saved progress on the first run and sends an uncalibrated player to
 // the tilt calibration.
 class entranceFirstUseControl : public Script {
@@ -9,4 +11,7 @@ class entranceFirstUseControl : public Script {
 public:
     static void describe(FieldTable<entranceFirstUseControl>&) {}
     void sceneStart() override;
+
+    // The progress of a first run: ship 1 bought and selected, level 1 open, 1000 gold.
+    static void seedFirstRun(PrefStore& store);
 };

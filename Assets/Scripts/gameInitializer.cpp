@@ -5,18 +5,28 @@
 #include "engine/core/Log.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/scene/SceneObject.h"
+#include "entranceFirstUseControl.h"
 
 REGISTER_SCRIPT(gameInitializer);
 
+void gameInitializer::created() {
+    // A level started before the main menu ever seeded the progress (straight from the command line)
+    // or with a stored number that is no ship. Mended here, before any script of the level starts, so
+    // that the camera, the HUD and the hunters all look for the ship that is spawned.
+    PrefStore& store = prefs();
+    const int selected = store.getInt("selectedShip");
+    if (shipTemplate(selected) != nullptr) return;
+    Log::warning("gameInitializer: \"selectedShip\" is " + std::to_string(selected) +
+                 ", not a ship from 1 to 6; ship 1 flies");
+    if (selected <= 0)
+        entranceFirstUseControl::seedFirstRun(store);
+    else
+        store.setInt("selectedShip", 1);
+}
+
 void gameInitializer::sceneStart() {
-    const int selected = prefs().getInt("selectedShip");
-    const TemplateRef* const chosen = shipTemplate(selected);
-    if (chosen == nullptr) {
-        Log::warning("gameInitializer: \"selectedShip\" is " + std::to_string(selected) +
-                     ", not a ship from 1 to 6; no ship is spawned");
-        return;
-    }
-    spawn(*chosen, Vec3(0.0f), eulerToQuat(Vec3(0.0f)))->setName("ship");
+    const TemplateRef* const chosen = shipTemplate(prefs().getInt("selectedShip"));
+    if (chosen != nullptr) spawn(*chosen, Vec3(0.0f), eulerToQuat(Vec3(0.0f)))->setName("ship");
 }
 
 const TemplateRef* gameInitializer::shipTemplate(int shipNumber) const {

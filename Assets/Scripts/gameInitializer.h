@@ -1,7 +1,8 @@
 #pragma once
 #include "engine/scene/Script.h"
 
-// On every level: spawns the ship the player chose at the origin and names it "ship".
+// On every level: spawns the ship the player chose at the origin and names it "ship". A stored choice
+// that is no ship becomes ship 1 (an empty progress gets the first run's).
 class gameInitializer : public Script {
     SCRIPT_CLASS(gameInitializer)
 
@@ -22,6 +23,7 @@ public:
             .field("ship6", &gameInitializer::ship6);
     }
 
+    void created() override;
     void sceneStart() override;
 
 private:

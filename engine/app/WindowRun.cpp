@@ -11,12 +11,23 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <string>
+
+#include "engine/app/StateDump.h"
+#endif
+
 namespace {
 
 // A frame longer than this (a stall, a debugger pause) is run as this long.
 constexpr float kMaxFrameSeconds = 0.1f;
+#ifndef __EMSCRIPTEN__
 // How long the desktop loop sleeps at most while paused before it looks again.
 constexpr int kPausedWaitMs = 100;
+#endif
 
 Vec2 windowSize(SDL_Window* window) {
     int w = 0;
@@ -157,7 +168,52 @@ void WindowRun::applyMix() {
                                    float(settings_.musicVolume()) / 100.0f, settings_.muted()});
 }
 
+#ifdef __EMSCRIPTEN__
+namespace {
+
+// The scene of the page's one run, for the page's state query.
+Scene* g_pageScene = nullptr;
+
+// The page's canvas fills the screen through its style; the window starts at that size in CSS pixels
+// and SDL follows the canvas as the page resizes or turns (the drawable scaled by devicePixelRatio).
+void sizeToCanvas(Scene& scene) {
+    double w = 0.0;
+    double h = 0.0;
+    if (emscripten_get_element_css_size("#canvas", &w, &h) == EMSCRIPTEN_RESULT_SUCCESS && w >= 1.0 &&
+        h >= 1.0)
+        scene.setScreenSize(Vec2(float(w), float(h)));
+}
+
+// The browser calls this once per display frame. A page cannot be closed from inside, so when the game
+// quits the loop stops, progress is saved and the page says the game is over.
+void browserFrame(void* run) {
+    WindowRun* const window = static_cast<WindowRun*>(run);
+    if (window->runOneFrame()) return;
+    emscripten_cancel_main_loop();
+    delete window;
+    EM_ASM({
+        if (Module.onGameEnded) Module.onGameEnded();
+    });
+}
+
+} // namespace
+
+// The state dump of the running game as JSON (the same as --dump), for the page's scripts and for
+// tests driving a browser: Module.stateDump(). Valid until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* prospector_state_dump() {
+    static std::string text;
+    text = g_pageScene == nullptr
+               ? std::string("null")
+               : StateDump::make(*g_pageScene).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return text.c_str();
+}
+#endif
+
 int WindowRun::run(Scene& scene, Settings& settings, bool followLocale) {
+#ifdef __EMSCRIPTEN__
+    sizeToCanvas(scene);
+    g_pageScene = &scene;
+#endif
     std::unique_ptr<WindowRun> window;
     try {
         window = std::make_unique<WindowRun>(scene, settings, followLocale);
@@ -165,6 +221,11 @@ int WindowRun::run(Scene& scene, Settings& settings, bool followLocale) {
         std::fprintf(stderr, "prospector: %s\n", e.what());
         return 1;
     }
+#ifdef __EMSCRIPTEN__
+    // The browser owns the loop. This never returns: the caller's frame, with the scene and the
+    // settings, stays alive for the page's life.
+    emscripten_set_main_loop_arg(browserFrame, window.release(), 0, EM_TRUE);
+#else
     FramePacer pacer(window->device().refreshRate(), window->device().vsync());
     while (window->runOneFrame()) {
         if (window->paused()) {
@@ -175,5 +236,6 @@ int WindowRun::run(Scene& scene, Settings& settings, bool followLocale) {
         const double wait = pacer.waitAfterFrame(now);
         if (wait > 0.0) SDL_Delay(Uint32(wait * 1000.0));
     }
+#endif
     return 0;
 }

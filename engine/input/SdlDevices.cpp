@@ -155,6 +155,10 @@ void SdlDevices::update(Input& input) const {
         input.setAcceleration(fromSdlAcceleration(data));
         return;
     }
+    if (motion_.read(data)) {
+        input.setAcceleration(fromSdlAcceleration(data));
+        return;
+    }
     for (const Pad& pad : pads_) {
         if (pad.hasAccelerometer &&
             SDL_GameControllerGetSensorData(pad.controller, SDL_SENSOR_ACCEL, data, 3) == 0) {
@@ -162,4 +166,6 @@ void SdlDevices::update(Input& input) const {
             return;
         }
     }
+    // A centred stick is the held-up device at level, so a stick let go stops steering.
+    if (!pads_.empty()) input.setAcceleration(kHeldUp);
 }

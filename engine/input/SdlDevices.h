@@ -15,14 +15,16 @@
 //   1. a gamepad's left stick past its dead zone (0.1 of its travel): x = 0.6 x stick (full deflection
 //      reads 0.6 g), as a device held up with its y axis carrying gravity: (0.6 s, -0.8, -0.6), so a
 //      calibration hit while the stick is held votes for x alone;
-//   2. the device's accelerometer (phones and tablets);
+//   2. the device's accelerometer (phones and tablets; in a browser, its device motion events);
 //   3. the accelerometer of a gamepad with motion sensors;
-//   4. none: the Input's reading is left as it is ((0, 0, -1) unless scripted).
+//   4. a gamepad whose stick is centred: that held-up device at level, (0, -0.8, -0.6);
+//   5. none: the Input's reading is left as it is ((0, 0, -1) unless scripted).
 #include <array>
 #include <cstdint>
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/input/DeviceMotion.h"
 
 union SDL_Event;
 struct _SDL_GameController;
@@ -66,5 +68,6 @@ private:
 
     bool subsystems_ = false;
     _SDL_Sensor* accelerometer_ = nullptr;
+    DeviceMotion motion_;
     std::vector<Pad> pads_;
 };

@@ -41,9 +41,16 @@ GlDevice::GlDevice(Mode mode, const std::string& title, int width, int height) {
         release();
         throw std::runtime_error("no display (SDL's video driver is \"" + driver + "\")");
     }
+#ifdef __EMSCRIPTEN__
+    // A browser offers WebGL 2, which is OpenGL ES 3.0.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     // A window asks for 4x multisampling and goes on without it where the driver has none, or where
@@ -93,7 +100,12 @@ bool GlDevice::open(Mode mode, const std::string& title, int width, int height, 
 
 void GlDevice::finishOpen(Mode mode) {
     if (mode == Mode::Window) SDL_ShowWindow(window_);
+#ifdef __EMSCRIPTEN__
+    // The browser paces frames itself, with the display.
+    vsync_ = mode == Mode::Window;
+#else
     vsync_ = mode == Mode::Window && SDL_GL_SetSwapInterval(1) == 0;
+#endif
 }
 
 int GlDevice::refreshRate() const {

@@ -70,8 +70,16 @@ AssetLibrary::AssetLibrary(std::string dataDir)
     : dataDir_(std::move(dataDir)), current_(std::make_unique<Generation>()) {}
 
 void AssetLibrary::beginSceneLoad() {
+    const uint64_t next = current_->id + 1;
     retired_.push_back(std::move(current_));
     current_ = std::make_unique<Generation>();
+    current_->id = next;
+}
+
+void AssetLibrary::releaseRetired(std::span<const uint64_t> inUse) {
+    std::erase_if(retired_, [inUse](const std::unique_ptr<Generation>& g) {
+        return std::find(inUse.begin(), inUse.end(), g->id) == inUse.end();
+    });
 }
 
 bool AssetLibrary::isValidName(std::string_view name) {

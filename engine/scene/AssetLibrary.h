@@ -3,6 +3,7 @@
 // Names are plain words ([A-Za-z0-9_-]); a name can never become a path elsewhere.
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,8 +18,17 @@ class AssetLibrary {
 public:
     explicit AssetLibrary(std::string dataDir);
 
-    // Every scene load gets fresh templates and styles; what the previous scene holds stays valid.
+    // Every scene load gets fresh templates and styles; what the previous scene holds stays valid
+    // until releaseRetired lets it go.
     void beginSceneLoad();
+    // The templates and styles of this scene visit; objects note it so that a later load knows
+    // whether anything still alive may point into it.
+    uint64_t generation() const { return current_->id; }
+    // Frees the templates and styles of earlier visits but those still in use (`inUse`: the
+    // generations of the objects that live on).
+    void releaseRetired(std::span<const uint64_t> inUse);
+    // How many earlier visits' templates and styles are still held.
+    size_t retainedGenerations() const { return retired_.size(); }
 
     static bool isValidName(std::string_view name);
     bool sceneExists(std::string_view name) const;
@@ -46,6 +56,7 @@ public:
 
 private:
     struct Generation {
+        uint64_t id = 0;
         std::map<std::string, std::unique_ptr<FileDesc>, std::less<>> templates;
         std::map<std::string, std::unique_ptr<GuiStyle>, std::less<>> styles;
     };

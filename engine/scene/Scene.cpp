@@ -37,6 +37,7 @@ void Scene::postNotice(std::string text) {
 Scene::~Scene() {
     // Routines refer to their scripts; end them first, then the objects without callbacks.
     routines_.clear();
+    spares_.clear();
     for (Slot& s : slots_)
         s.object.reset();
 }
@@ -44,6 +45,42 @@ Scene::~Scene() {
 // --- objects ---------------------------------------------------------------------------------------
 
 SceneObject& Scene::createObject(std::string_view name) {
+    return placeInSlot(nullptr, name);
+}
+
+SceneObject& Scene::createFromTemplate(const ObjectDesc& part) {
+    std::unique_ptr<SceneObject> spare;
+    if (const auto it = spares_.find(&part); it != spares_.end() && !it->second.empty()) {
+        spare = std::move(it->second.back());
+        it->second.pop_back();
+    }
+    const bool reused = spare != nullptr;
+    SceneObject& o = placeInSlot(std::move(spare), part.name);
+    o.templateDesc_ = &part;
+    if (reused)
+        for (const auto& s : o.scripts_)
+            scripts_.push_back(s.get());
+    return o;
+}
+
+bool Scene::keepForReuse(std::unique_ptr<SceneObject>& o) {
+    const ObjectDesc* part = o->templateDesc_;
+    if (part == nullptr || o->scripts_.size() != part->scripts.size()) return false;
+    for (size_t i = 0; i < part->scripts.size(); ++i)
+        if (o->scripts_[i]->class_ != part->scripts[i].cls) return false;
+    // The scripts end now, as they would with their object; fresh ones wait for the next spawn.
+    for (size_t i = 0; i < part->scripts.size(); ++i) {
+        Script& s = *o->scripts_[i];
+        part->scripts[i].cls->renew(s);
+        s.object_ = o.get();
+        s.class_ = part->scripts[i].cls;
+    }
+    o->audioSources_.clear();
+    spares_[part].push_back(std::move(o));
+    return true;
+}
+
+SceneObject& Scene::placeInSlot(std::unique_ptr<SceneObject> spare, std::string_view name) {
     uint32_t index;
     if (!freeSlots_.empty()) {
         index = freeSlots_.back();
@@ -53,10 +90,17 @@ SceneObject& Scene::createObject(std::string_view name) {
         slots_.emplace_back();
     }
     Slot& slot = slots_[index];
-    slot.object = std::make_unique<SceneObject>(*this, ObjectId{index, slot.generation});
+    const ObjectId id{index, slot.generation};
+    if (spare != nullptr) {
+        spare->renew(id);
+        slot.object = std::move(spare);
+    } else {
+        slot.object = std::make_unique<SceneObject>(*this, id);
+    }
     SceneObject& o = *slot.object;
     o.name_ = name;
     o.creationIndex_ = nextCreationIndex_++;
+    o.assetGeneration_ = assets_.generation();
     o.spawnDepth_ = spawnDepth_;
     ordered_.push_back(&o);
     indexTag(o, "");
@@ -478,7 +522,7 @@ void Scene::destroyNow(SceneObject& o) {
         std::replace(scripts_.begin(), scripts_.end(), s.get(), static_cast<Script*>(nullptr));
     Slot& slot = slots_[id.index];
     ++slot.generation;
-    slot.object.reset();
+    if (!keepForReuse(slot.object)) slot.object.reset();
     freeSlots_.push_back(id.index);
 }
 
@@ -579,6 +623,15 @@ bool Scene::loadSceneText(const std::string& text, const std::string& file, std:
 
 void Scene::buildLoaded(const FileDesc& file) {
     clearScene();
+    // Only the objects kept across the load may still point into earlier templates and styles; the
+    // spares and the survivors' template parts may belong to those that go.
+    spares_.clear();
+    std::vector<uint64_t> inUse;
+    for (SceneObject* o : ordered_) {
+        o->templateDesc_ = nullptr;
+        inUse.push_back(o->assetGeneration_);
+    }
+    assets_.releaseRetired(inUse);
     sceneName_ = file.name;
     sceneLoads_.push_back(SceneLoadRecord{clock_.frameCount(), sceneName_});
     SceneBuilder builder(*this);

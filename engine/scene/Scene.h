@@ -157,6 +157,12 @@ private:
     using TagIndex = std::unordered_map<std::string, std::vector<SceneObject*>, StringHash, std::equal_to<>>;
 
     Script& attachScript(SceneObject& object, const ScriptClass& cls);
+    // An object for a template part: one destroyed earlier that came from the same part when there
+    // is one (its scripts renewed and listed again), else a new one.
+    SceneObject& createFromTemplate(const ObjectDesc& part);
+    SceneObject& placeInSlot(std::unique_ptr<SceneObject> object, std::string_view name);
+    // Keeps a destroyed template object for the next spawn of its part; false when it cannot be kept.
+    bool keepForReuse(std::unique_ptr<SceneObject>& object);
     void callCreated(Script& script);
     void startStep();
     void physicsSteps();
@@ -210,6 +216,12 @@ private:
     bool holdDestroys_ = false;
     std::vector<SceneObject*> heldDestroys_;
     TagIndex tags_;
+    // Destroyed objects by the template part they came from, for its next spawns; emptied by every
+    // scene load (the templates themselves are read afresh).
+    std::unordered_map<const ObjectDesc*, std::vector<std::unique_ptr<SceneObject>>> spares_;
+    // The objects each running build has made (a created callback may spawn inside a build).
+    std::vector<std::unique_ptr<std::vector<std::pair<const ObjectDesc*, SceneObject*>>>> buildLists_;
+    size_t buildsRunning_ = 0;
     std::unordered_set<std::string> reportedErrors_;
     uint64_t nextCreationIndex_ = 0;
     // The spawn depth of the callback running now; objects created now get it.

@@ -19,7 +19,7 @@ const ObjectDesc* findIn(const std::vector<ObjectDesc>& list, std::string_view p
 // Resolves references to the objects just built (the reader has checked that they exist).
 class BuildContext : public FieldContext {
 public:
-    BuildContext(Scene& scene, const std::unordered_map<const ObjectDesc*, SceneObject*>& made,
+    BuildContext(Scene& scene, const std::vector<std::pair<const ObjectDesc*, SceneObject*>>& made,
                  const std::vector<ObjectDesc>* topLevel, const ObjectDesc* templateRoot)
         : scene_(scene), made_(made), topLevel_(topLevel), templateRoot_(templateRoot) {}
 
@@ -46,19 +46,33 @@ private:
             d = path == "." ? templateRoot_ : findIn(templateRoot_->children, path);
         else
             d = findIn(*topLevel_, path);
-        const auto it = made_.find(d);
-        return it == made_.end() ? nullptr : it->second;
+        for (const auto& [desc, object] : made_)
+            if (desc == d) return object;
+        return nullptr;
     }
     Scene& scene_;
-    const std::unordered_map<const ObjectDesc*, SceneObject*>& made_;
+    const std::vector<std::pair<const ObjectDesc*, SceneObject*>>& made_;
     const std::vector<ObjectDesc>* topLevel_;
     const ObjectDesc* templateRoot_;
 };
 
 } // namespace
 
-SceneObject& SceneBuilder::create(const ObjectDesc& desc, SceneObject* parent) {
-    SceneObject& o = scene_.createObject(desc.name);
+SceneBuilder::SceneBuilder(Scene& scene)
+    : scene_(scene), made_([&scene]() -> MadeList& {
+          if (scene.buildsRunning_ == scene.buildLists_.size())
+              scene.buildLists_.push_back(std::make_unique<MadeList>());
+          MadeList& list = *scene.buildLists_[scene.buildsRunning_++];
+          list.clear();
+          return list;
+      }()) {}
+
+SceneBuilder::~SceneBuilder() {
+    --scene_.buildsRunning_;
+}
+
+SceneObject& SceneBuilder::create(const ObjectDesc& desc, SceneObject* parent, bool fromTemplate) {
+    SceneObject& o = fromTemplate ? scene_.createFromTemplate(desc) : scene_.createObject(desc.name);
     o.setTag(desc.tag);
     if (parent != nullptr) scene_.setParent(o, parent);
     o.localPosition_ = desc.position;
@@ -80,11 +94,11 @@ SceneObject& SceneBuilder::create(const ObjectDesc& desc, SceneObject* parent) {
         src->volume = a.volume;
     }
     made_.emplace_back(&desc, &o);
-    byDesc_[&desc] = &o;
-    for (const ScriptDesc& s : desc.scripts)
-        scene_.attachScript(o, *s.cls);
+    if (o.scripts_.empty()) // a reused object has its scripts
+        for (const ScriptDesc& s : desc.scripts)
+            scene_.attachScript(o, *s.cls);
     for (const ObjectDesc& c : desc.children)
-        create(c, &o);
+        create(c, &o, fromTemplate);
     return o;
 }
 
@@ -98,8 +112,11 @@ void SceneBuilder::addPhysics(SceneObject& o, const ObjectDesc& desc) {
 }
 
 void SceneBuilder::finish(const std::vector<ObjectDesc>* topLevel, const ObjectDesc* templateRoot) {
-    BuildContext ctx(scene_, byDesc_, topLevel, templateRoot);
-    for (const auto& [desc, object] : made_) {
+    BuildContext ctx(scene_, made_, topLevel, templateRoot);
+    // Created callbacks may spawn, which builds into another list; this one does not move meanwhile.
+    const size_t count = made_.size();
+    for (size_t m = 0; m < count; ++m) {
+        const auto& [desc, object] = made_[m];
         for (size_t i = 0; i < desc->scripts.size(); ++i) {
             Script& script = *object->scripts_[i];
             for (const auto& [field, value] : desc->scripts[i].values)
@@ -108,19 +125,19 @@ void SceneBuilder::finish(const std::vector<ObjectDesc>* topLevel, const ObjectD
     }
     for (const auto& [desc, object] : made_)
         addPhysics(*object, *desc);
-    for (const auto& [desc, object] : made_)
-        for (const auto& script : object->scripts_)
+    for (size_t m = 0; m < count; ++m)
+        for (const auto& script : made_[m].second->scripts_)
             scene_.callCreated(*script);
 }
 
 void SceneBuilder::buildScene(const FileDesc& file) {
     for (const ObjectDesc& o : file.objects)
-        create(o, nullptr);
+        create(o, nullptr, false);
     finish(&file.objects, nullptr);
 }
 
 SceneObject& SceneBuilder::buildTemplate(const ObjectDesc& root, const Vec3& position, const Quat& rotation) {
-    SceneObject& o = create(root, nullptr);
+    SceneObject& o = create(root, nullptr, true);
     o.localPosition_ = position;
     o.localRotation_ = rotation;
     finish(nullptr, &root);

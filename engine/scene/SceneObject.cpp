@@ -5,6 +5,25 @@
 SceneObject::SceneObject(Scene& scene, ObjectId id) : scene_(&scene), id_(id) {}
 SceneObject::~SceneObject() = default;
 
+void SceneObject::renew(ObjectId id) {
+    id_ = id;
+    name_.clear();
+    tag_.clear();
+    localPosition_ = Vec3(0.0f);
+    localRotation_ = Quat(1.0f, 0.0f, 0.0f, 0.0f);
+    localScale_ = Vec3(1.0f);
+    parent_ = nullptr;
+    children_.clear();
+    body_ = BodyHandle{};
+    colliders_.clear();
+    audioSources_.clear();
+    ui_.reset();
+    particles.clear();
+    destroyed_ = false;
+    surviveLoads_ = false;
+    collidersDirty_ = false;
+}
+
 void SceneObject::setTag(std::string_view tag) {
     if (tag == tag_) return;
     const std::string old = tag_;

@@ -17,6 +17,7 @@
 
 class Scene;
 class Script;
+struct ObjectDesc;
 
 class SceneObject {
 public:
@@ -106,6 +107,9 @@ private:
     friend class Scene;
     friend class SceneBuilder;
     void transformChanged();
+    // Clears the object for another spawn from the same template part; keeps its scripts (renewed
+    // already) and the room of its lists.
+    void renew(ObjectId id);
 
     Scene* scene_;
     ObjectId id_;
@@ -125,6 +129,11 @@ private:
     bool surviveLoads_ = false;
     bool collidersDirty_ = false;
     uint64_t creationIndex_ = 0;
+    // The asset generation (templates, styles) current when the object was made; its scripts may
+    // point into it.
+    uint64_t assetGeneration_ = 0;
+    // The template part this object was spawned from: destroyed, it waits to be spawned again from it.
+    const ObjectDesc* templateDesc_ = nullptr;
     // How many spawns deep this object was made within one start step (0: from scene data).
     uint32_t spawnDepth_ = 0;
 };

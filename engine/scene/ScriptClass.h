@@ -30,6 +30,8 @@ struct ScriptClass {
     // The script classes this one derives from, nearest first (filled by FieldTable::inherit).
     std::vector<std::string> bases;
     std::function<std::unique_ptr<Script>()> create;
+    // Ends the script and makes a fresh one of this class in its place (pooled objects reuse theirs).
+    void (*renew)(Script&) = nullptr;
     std::vector<FieldInfo> fields;
     std::vector<MessageHandler> messages;
 

@@ -14,6 +14,11 @@ public:
         auto cls = std::make_unique<ScriptClass>();
         cls->name = C::kTypeName;
         cls->create = [] { return std::make_unique<C>(); };
+        cls->renew = [](Script& s) noexcept {
+            C& c = static_cast<C&>(s);
+            c.~C();
+            new (&c) C();
+        };
         FieldTable<C> table(*cls);
         C::describe(table);
         return add(std::move(cls));

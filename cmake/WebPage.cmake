@@ -1,0 +1,21 @@
+# The browser build's output: prospector.js and .wasm, prospector.data holding Assets/ (its C++ sources
+# left out) where the game looks beside its executable (/share/prospector), and the page around it.
+set(web_page ${CMAKE_SOURCE_DIR}/dist/web)
+file(GLOB_RECURSE web_assets CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/Assets/*)
+list(FILTER web_assets EXCLUDE REGEX "/Assets/Scripts/")
+target_link_options(prospector PRIVATE
+    --preload-file ${CMAKE_SOURCE_DIR}/Assets@/share/prospector/Assets
+    "--exclude-file=*/Assets/Scripts*"
+    --pre-js ${web_page}/pre.js
+    -lidbfs.js
+    -sENVIRONMENT=web
+    -sALLOW_MEMORY_GROWTH=1
+    -sINITIAL_MEMORY=64MB
+    -sEXPORTED_RUNTIME_METHODS=UTF8ToString)
+set_property(TARGET prospector APPEND PROPERTY LINK_DEPENDS ${web_page}/pre.js ${web_assets})
+foreach(file index.html sw.js manifest.webmanifest)
+    configure_file(${web_page}/${file} ${CMAKE_BINARY_DIR}/${file} COPYONLY)
+endforeach()
+foreach(size 256 512)
+    configure_file(${CMAKE_SOURCE_DIR}/dist/icons/${size}.png ${CMAKE_BINARY_DIR}/icon-${size}.png COPYONLY)
+endforeach()

@@ -1,0 +1,46 @@
+#include "engine/input/DeviceMotion.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+
+#include <cmath>
+
+namespace {
+
+// The window's events, delivered between frames on the browser's one thread.
+EM_BOOL onMotion(int, const EmscriptenDeviceMotionEvent* event, void* user) {
+    if ((event->supportedFields & EMSCRIPTEN_DEVICE_MOTION_EVENT_SUPPORTS_ACCELERATION_INCLUDING_GRAVITY) ==
+        0)
+        return EM_FALSE;
+    const double axes[3] = {event->accelerationIncludingGravityX, event->accelerationIncludingGravityY,
+                            event->accelerationIncludingGravityZ};
+    for (const double a : axes)
+        if (!std::isfinite(a)) return EM_FALSE;
+    float* const latest = static_cast<float*>(user);
+    for (int i = 0; i < 3; ++i)
+        latest[i] = float(axes[i]);
+    latest[3] = 1.0f;
+    return EM_FALSE;
+}
+
+} // namespace
+#endif
+
+DeviceMotion::DeviceMotion() {
+#ifdef __EMSCRIPTEN__
+    emscripten_set_devicemotion_callback(reading_, EM_FALSE, onMotion);
+#endif
+}
+
+DeviceMotion::~DeviceMotion() {
+#ifdef __EMSCRIPTEN__
+    emscripten_set_devicemotion_callback(nullptr, EM_FALSE, nullptr);
+#endif
+}
+
+bool DeviceMotion::read(float metresPerSecond2[3]) const {
+    if (reading_[3] == 0.0f) return false;
+    for (int i = 0; i < 3; ++i)
+        metresPerSecond2[i] = reading_[i];
+    return true;
+}
