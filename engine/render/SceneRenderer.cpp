@@ -38,7 +38,6 @@ in vec3 v_world;
 in vec3 v_normal;
 in vec2 v_uv;
 uniform vec4 u_color;
-uniform int u_unlit;
 uniform vec3 u_eye;
 uniform vec4 u_baseColor;
 uniform float u_metallic;
@@ -89,10 +88,6 @@ vec3 lightFrom(vec3 dir, vec3 color, vec3 n, vec3 v, vec3 diffuse, vec3 f0, floa
 }
 
 void main() {
-    if (u_unlit == 1) {
-        fragColor = u_color * texture(u_baseMap, imageUv());
-        return;
-    }
     vec4 base = vec4(toLinear(u_color.rgb), u_color.a) * u_baseColor;
     float metallic = u_metallic;
     float roughness = u_roughness;
@@ -127,13 +122,26 @@ void main() {
 }
 )";
 
+// A textured surface unlit: its own small program, since a software rasteriser pays for every
+// instruction of a shader it runs, branches not taken included, and a backdrop covers the screen.
+constexpr const char* kUnlitFragmentShader = R"(
+precision mediump float;
+in vec2 v_uv;
+uniform vec4 u_color;
+uniform sampler2D u_baseMap;
+out vec4 fragColor;
+void main() {
+    fragColor = u_color * texture(u_baseMap, vec2(v_uv.x, 1.0 - v_uv.y));
+}
+)";
+
 enum MapBits { kBaseMap = 1, kMetalRoughMap = 2, kNormalMap = 4, kEmissiveMap = 8 };
 
 } // namespace
 
 SceneRenderer::SceneRenderer(const GlApi& gl, TextureCache& textures, const AssetLibrary& assets)
     : gl_(gl), textures_(textures), assets_(assets), shader_(gl, "scene", kVertexShader, kFragmentShader),
-      particles_(gl) {}
+      unlitShader_(gl, "unlit", kVertexShader, kUnlitFragmentShader), particles_(gl) {}
 
 Mat4 SceneRenderer::worldMatrix(const SceneObject& object) {
     const Mat4 local = glm::translate(Mat4(1.0f), object.localPosition()) *
@@ -182,16 +190,23 @@ void SceneRenderer::drawObject(const SceneObject& object, const Mat4& viewProjec
         if (texture == nullptr) return;
     }
     const Mat4 world = worldMatrix(object);
-    shader_.set("u_mvp", viewProjection * world);
+    const Mat4 mvp = viewProjection * world;
+    if (texture != nullptr) {
+        unlitShader_.use();
+        unlitShader_.set("u_mvp", mvp);
+        unlitShader_.set("u_color", renderer.color);
+        texture->bind(0);
+        for (const GpuModel::Part& part : gpu->parts())
+            part.mesh->draw();
+        return;
+    }
+    shader_.use();
+    shader_.set("u_mvp", mvp);
     shader_.set("u_model", world);
     shader_.setNormalMatrix("u_normalMatrix", world);
     shader_.set("u_color", renderer.color);
-    shader_.set("u_unlit", texture != nullptr ? 1 : 0);
     for (const GpuModel::Part& part : gpu->parts()) {
-        if (texture != nullptr)
-            texture->bind(0);
-        else
-            bindMaterial(*gpu, part.material);
+        bindMaterial(*gpu, part.material);
         part.mesh->draw();
     }
 }
@@ -209,7 +224,6 @@ void SceneRenderer::draw(const Scene& scene, Vec2 viewport) {
     gl_.Enable(GL_DEPTH_TEST);
     gl_.DepthFunc(GL_LESS);
     gl_.Disable(GL_CULL_FACE);
-    gl_.Enable(GL_BLEND);
     gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     shader_.use();
     shader_.set("u_baseMap", 0);
@@ -217,17 +231,29 @@ void SceneRenderer::draw(const Scene& scene, Vec2 viewport) {
     shader_.set("u_normalMap", 2);
     shader_.set("u_emissiveMap", 3);
     shader_.set("u_eye", camera->position());
+    unlitShader_.use();
+    unlitShader_.set("u_baseMap", 0);
 
+    // Opaque lit surfaces need no blending, which spares a read of every pixel they cover. Textured
+    // ones (backdrops, sheets) may have holes and keep it; they come after the lit ones so that the
+    // depth test skips what those already cover.
     translucent_.clear();
+    textured_.clear();
     const Vec3 eye = camera->position();
+    gl_.Disable(GL_BLEND);
     for (const SceneObject* o : scene.objects()) {
         if (!o->mesh) continue;
         const GpuModel* const gpu = model(o->mesh->mesh);
         if (o->mesh->color.a < 1.0f || (gpu != nullptr && gpu->translucent()))
             translucent_.emplace_back(glm::distance(eye, o->position()), o);
+        else if (!o->mesh->texture.empty())
+            textured_.push_back(o);
         else
             drawObject(*o, viewProjection);
     }
+    gl_.Enable(GL_BLEND);
+    for (const SceneObject* o : textured_)
+        drawObject(*o, viewProjection);
     std::stable_sort(translucent_.begin(), translucent_.end(),
                      [](const auto& a, const auto& b) { return a.first > b.first; });
     gl_.DepthMask(GL_FALSE);

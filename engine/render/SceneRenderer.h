@@ -3,8 +3,9 @@
 // meshes are lit in linear light by a key light, a rim light from behind and a sky/ground ambient,
 // with their materials' metallic-roughness, normal maps and emissive parts, and written gamma
 // encoded; a renderer colour tints them. The scene's particles are drawn after the opaque objects. A
-// MeshRenderer that names a texture is that texture times its colour, unlit. Opaque objects first, then the
-// translucent ones from far to near. A mesh that cannot be had is one warning naming it and draws nothing.
+// MeshRenderer that names a texture is that texture times its colour, unlit. Opaque lit objects first, then
+// opaque textured ones, then the translucent ones from far to near. A mesh that cannot be had is one warning
+// naming it and draws nothing.
 #include <map>
 #include <memory>
 #include <set>
@@ -43,9 +44,11 @@ private:
     TextureCache& textures_;
     const AssetLibrary& assets_;
     ShaderProgram shader_;
+    ShaderProgram unlitShader_;
     ParticleRenderer particles_;
     std::map<std::string, std::unique_ptr<GpuModel>, std::less<>> models_;
     std::set<std::string, std::less<>> unknownMeshes_;
     // Kept between frames so that sorting the translucent objects allocates nothing once warm.
     std::vector<std::pair<float, const SceneObject*>> translucent_;
+    std::vector<const SceneObject*> textured_;
 };
