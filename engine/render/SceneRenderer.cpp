@@ -83,8 +83,8 @@ vec3 lightFrom(vec3 dir, vec3 color, vec3 n, vec3 v, vec3 diffuse, vec3 f0, floa
     vec3 l = normalize(dir);
     float nl = max(dot(n, l), 0.0);
     vec3 h = normalize(l + v);
-    float spec = pow(max(dot(n, h), 0.0), shininess) * (shininess + 8.0) / 25.0;
-    return color * nl * (diffuse + f0 * spec);
+    float highlight = pow(max(dot(n, h), 0.0), shininess) * (shininess + 8.0) / 25.0;
+    return color * nl * (diffuse + f0 * highlight);
 }
 
 void main() {
