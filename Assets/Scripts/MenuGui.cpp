@@ -6,6 +6,8 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/MissingReference.h"
+#include "engine/gui/Gui.h"
+#include "engine/prefs/PrefStore.h"
 #include "engine/scene/Scene.h"
 
 std::string loc(std::string_view id) {
@@ -26,6 +28,32 @@ const Texture& requireTexture(const Texture* texture, const char* field) {
 
 int fontSizeFromWidth(float share, int screenWidth) {
     return static_cast<int>(share * float(screenWidth));
+}
+
+DialogText openUnlockDialog(Gui& gui, GuiStyle& style, const Texture* backdrop, float rowHeight) {
+    const int W = gui.screenWidth();
+    const int H = gui.screenHeight();
+    gui.drawTexture(Rect{float(W / 4), float(H / 4), float(W / 2), float(H / 2)},
+                    &requireTexture(backdrop, "unlockBack"));
+    const DialogText saved{style.fontSize, style.font};
+    style.font = GuiStyle::kDefaultFont;
+    style.fontSize = 3 * saved.fontSize / 4;
+    style.alignment = TextAnchor::MiddleCenter;
+    gui.button(Rect{float(W / 3), float(2 * H / 3) - 3.0f * rowHeight, float(W / 3), rowHeight},
+               loc("Unlock"), &style);
+    return saved;
+}
+
+void closeDialogText(GuiStyle& style, const DialogText& saved) {
+    style.fontSize = saved.fontSize;
+    style.font = saved.font;
+}
+
+bool payFromBank(PrefStore& prefs, int cost) {
+    const int bank = prefs.getInt("totalGolds");
+    if (bank < cost) return false;
+    prefs.setInt("totalGolds", bank - cost);
+    return true;
 }
 
 Routine countUpGold(Scene& scene, const AudioClip* tick) {

@@ -9,6 +9,8 @@
 #include "engine/gui/GuiStyle.h"
 #include "engine/gui/Texture.h"
 
+class Gui;
+class PrefStore;
 class Scene;
 
 // The caption for an English text id in the player's language.
@@ -19,6 +21,17 @@ GuiStyle& requireStyle(GuiStyle* style, const char* field);
 const Texture& requireTexture(const Texture* texture, const char* field);
 // A font size as a share of the screen width, truncated toward zero.
 int fontSizeFromWidth(float share, int screenWidth);
+// The unlock dialog of the shops, on the screen's middle: its backdrop, then its "Unlock" caption in the
+// dialog's text (the default font at 3/4 of the style's size, centred). The returned values put the
+// style's size and font back; the centred alignment stays, as the shops rely on.
+struct DialogText {
+    int fontSize;
+    std::string font;
+};
+DialogText openUnlockDialog(Gui& gui, GuiStyle& style, const Texture* backdrop, float rowHeight);
+void closeDialogText(GuiStyle& style, const DialogText& saved);
+// Pays `cost` from the banked gold when it covers it; false, and nothing paid, when it does not.
+bool payFromBank(PrefStore& prefs, int cost);
 // The reward count-up of the shops: 20 steps 0.04 s apart, each playing `tick` once at the main camera
 // and adding 10 to the banked gold, so the bank label is seen rising by 200.
 Routine countUpGold(Scene& scene, const AudioClip* tick);

@@ -139,28 +139,17 @@ void sectionsScript::unlockDialog(GuiStyle& style) {
     const float h = cBtnHeight;
     const float left = float(W / 3);
     const float top = float(2 * H / 3);
-    gui().drawTexture(Rect{float(W / 4), float(H / 4), float(W / 2), float(H / 2)},
-                      &requireTexture(unlockBack, "unlockBack"));
-
-    const int size = style.fontSize;
-    const std::string font = style.font;
-    style.font = GuiStyle::kDefaultFont;
-    style.fontSize = 3 * size / 4;
-    style.alignment = TextAnchor::MiddleCenter;
-    gui().button(Rect{left, top - 3.0f * h, float(W / 3), h}, loc("Unlock"), &style);
+    const DialogText saved = openUnlockDialog(gui(), style, unlockBack, h);
     gui().button(Rect{left, top - 2.0f * h, float(W / 4), h},
                  unlockLevelNo >= 2 ? loc("Level") + " " + std::to_string(unlockLevelNo)
                                     : loc("More Golds Needed!"),
                  &style);
-    style.fontSize = size;
-    style.font = font;
+    closeDialogText(style, saved);
 
     if (gui().button(Rect{left, top - h, float(W / 3), h}, "<" + loc("OK") + ">", &style)) {
         unLockMode = false;
         // A dialog that named no level sells nothing, whatever the bank holds by now.
-        const int bank = prefs().getInt("totalGolds");
-        if (bank >= unlockCost && unlockLevelNo >= 2) {
-            prefs().setInt("totalGolds", bank - unlockCost);
+        if (unlockLevelNo >= 2 && payFromBank(prefs(), unlockCost)) {
             prefs().setInt("levelNumber", unlockLevelNo);
             unlockLevelNo = 0;
             unlockCost = 0;

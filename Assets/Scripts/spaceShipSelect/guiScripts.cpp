@@ -192,29 +192,18 @@ void guiScripts::unlockDialog(GuiStyle& style) {
     const float left = float(W / 3);
     const float third = float(W / 3);
     const float top = float(2 * H / 3);
-    gui().drawTexture(Rect{float(W / 4), float(H / 4), float(W / 2), float(H / 2)},
-                      &requireTexture(unlockBack, "unlockBack"));
-
-    const int size = style.fontSize;
-    const std::string font = style.font;
-    style.font = GuiStyle::kDefaultFont;
-    style.fontSize = 3 * size / 4;
-    style.alignment = TextAnchor::MiddleCenter;
-    gui().button(Rect{left, top - 3.0f * bh, third, bh}, loc("Unlock"), &style);
+    const DialogText saved = openUnlockDialog(gui(), style, unlockBack, bh);
     if (unlockShipNo >= 2)
         gui().button(Rect{left, top - 2.0f * bh, third, bh}, loc("Ship") + " " + std::to_string(unlockShipNo),
                      &style);
     else
         gui().button(Rect{left, top - 2.0f * bh, float(W / 4), bh}, loc("More Golds Needed!"), &style);
-    style.fontSize = size;
-    style.font = font;
+    closeDialogText(style, saved);
 
     if (gui().button(Rect{left, top - bh, third, bh}, "<" + loc("OK") + ">", &style)) {
         unLockMode = false;
         // A dialog that named no ship sells nothing, whatever the bank holds by now.
-        const int bank = prefs().getInt("totalGolds");
-        if (bank >= unlockCost && unlockShipNo >= 2) {
-            prefs().setInt("totalGolds", bank - unlockCost);
+        if (unlockShipNo >= 2 && payFromBank(prefs(), unlockCost)) {
             prefs().setInt("shipNumber", unlockShipNo);
             prefs().setInt("selectedShip", unlockShipNo);
             unlockShipNo = 0;
