@@ -28,6 +28,7 @@ void wholeLevel(benchmark::State& state, const std::string& level) {
         scene = std::make_unique<Scene>(PROSPECTOR_SOURCE_DIR, std::move(prefs));
         scene->random().setSeed(kSeed);
         scene->setScreenSize(Vec2(1920.0f, 1080.0f));
+        scene->effects().setEnabled(false); // as a headless run without a screenshot plays it
         std::string error;
         if (!scene->loadSceneNow(level, &error)) {
             state.SkipWithError(error.c_str());

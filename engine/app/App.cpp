@@ -82,6 +82,8 @@ int runHeadless(const CommandLine& cl, Scene& scene) {
             return 1;
         }
     }
+    // Effects change nothing but pictures, so a run that draws none skips them.
+    scene.effects().setEnabled(offscreen != nullptr);
     for (int frame = 0; frame < cl.frames && !scene.quitRequested(); ++frame) {
         scene.input().beginFrame();
         script.apply(frame, scene.input());
