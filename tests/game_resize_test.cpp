@@ -70,10 +70,9 @@ void expectSameDraws(const std::vector<GuiDraw>& resized, const std::vector<GuiD
 
 TEST(ScreenResize, MenusAndTheResultsScreenLayOutAsAtTheNewSizeFromTheStart) {
     const ResizeCase cases[] = {
-        {"entrance", "entranceButtons", playMenu},
-        {"howto_mobile", "HowToPlay", playMenu},
-        {"sections", "sectionsScript", playMenu},
-        {"level1", "GameOver", playToResults},
+        {"entrance", "entranceButtons", playMenu}, {"howto_mobile", "HowToPlay", playMenu},
+        {"sections", "sectionsScript", playMenu},  {"shipselect", "guiScripts", playMenu},
+        {"calibration", "caliration", playMenu},   {"level1", "GameOver", playToResults},
     };
     const Vec2 landscape(1280, 720);
     for (const ResizeCase& c : cases)
