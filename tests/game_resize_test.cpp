@@ -2,6 +2,7 @@
 // start would: each frame after the resize draws what a scene started at that size draws.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -84,6 +85,32 @@ TEST(ScreenResize, MenusAndTheResultsScreenLayOutAsAtTheNewSizeFromTheStart) {
             expectSameDraws(drawsAfter(c, landscape, portrait), fresh);
             // and back: the landscape layout returns
             expectSameDraws(drawsAfter(c, portrait, landscape), drawsAfter(c, landscape, landscape));
+        }
+}
+
+// The backdrop, scaled to the view at scene start, fills the new view after a resize, also once the
+// level's chase camera has turned to the ship.
+TEST(ScreenResize, TheBackdropIsFittedToTheNewView) {
+    const auto backdropScale = [](const char* name, Vec2 first, Vec2 then) {
+        auto scene = makeTestScene();
+        scene->setScreenSize(first);
+        scene->prefs().setInt("selectedShip", 1);
+        scene->prefs().setInt("XorY", 1);
+        std::string error;
+        EXPECT_TRUE(scene->loadSceneNow(name, &error)) << error;
+        runFrames(*scene, 30, kDt);
+        scene->setScreenSize(then);
+        runFrames(*scene, 1, kDt);
+        return scene->find("backdrop")->localScale();
+    };
+    for (const char* name : {"entrance", "level1"})
+        for (const Vec2 portrait : {Vec2(768, 1024), Vec2(1080, 2400)}) {
+            SCOPED_TRACE(std::string(name) + " at " + std::to_string(int(portrait.x)));
+            const Vec3 fresh = backdropScale(name, portrait, portrait);
+            const Vec3 resized = backdropScale(name, Vec2(1280, 720), portrait);
+            EXPECT_NEAR(resized.x, fresh.x, 1e-4f * std::abs(fresh.x));
+            EXPECT_NEAR(resized.y, fresh.y, 1e-4f * std::abs(fresh.y));
+            EXPECT_FLOAT_EQ(resized.z, 400.0f) << "the depth is reduced once";
         }
 }
 
