@@ -37,7 +37,8 @@ uint32_t BroadphaseGrid::nextStamp() {
     return stamp;
 }
 
-void BroadphaseGrid::rebuild(std::span<const Aabb> bounds, std::span<const uint8_t> present, uint32_t queries) {
+void BroadphaseGrid::rebuild(std::span<const Aabb> bounds, std::span<const uint8_t> present,
+                             uint32_t queries) {
     itemBounds = bounds;
     listed.clear();
     for (uint32_t item = 0; item < present.size(); ++item)
