@@ -8,6 +8,7 @@
 #include "engine/gui/Gui.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/PrefStore.h"
+#include "engine/scene/ObjectDesc.h"
 #include "engine/scene/Scene.h"
 
 REGISTER_SCRIPT(caliration);
