@@ -31,9 +31,10 @@ void writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes) 
 
 } // namespace
 
-OffscreenRenderer::OffscreenRenderer(const AssetLibrary& assets, int width, int height)
-    : device_(GlDevice::Mode::Offscreen, "prospector", width, height), target_(device_.gl(), width, height),
-      renderer_(device_.gl(), assets) {}
+OffscreenRenderer::OffscreenRenderer(const AssetLibrary& assets, int width, int height,
+                                     RenderTarget::Samples samples)
+    : device_(GlDevice::Mode::Offscreen, "prospector", width, height),
+      target_(device_.gl(), width, height, samples), renderer_(device_.gl(), assets) {}
 
 OffscreenRenderer::~OffscreenRenderer() {
     device_.makeCurrent();

@@ -15,8 +15,10 @@ class Scene;
 
 class OffscreenRenderer {
 public:
-    // Throws std::runtime_error when there is no GL context or framebuffer of that size.
-    OffscreenRenderer(const AssetLibrary& assets, int width, int height);
+    // Throws std::runtime_error when there is no GL context or framebuffer of that size. Screenshots
+    // multisample; Samples::Single draws as a window without multisampling does.
+    OffscreenRenderer(const AssetLibrary& assets, int width, int height,
+                      RenderTarget::Samples samples = RenderTarget::Samples::Multi);
     // GL objects are released in this renderer's own context.
     ~OffscreenRenderer();
     OffscreenRenderer(const OffscreenRenderer&) = delete;

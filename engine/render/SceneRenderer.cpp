@@ -141,11 +141,44 @@ enum MapBits { kBaseMap = 1, kMetalRoughMap = 2, kNormalMap = 4, kEmissiveMap = 
 
 SceneRenderer::SceneRenderer(const GlApi& gl, TextureCache& textures, const AssetLibrary& assets)
     : gl_(gl), textures_(textures), assets_(assets), shader_(gl, "scene", kVertexShader, kFragmentShader),
-      unlitShader_(gl, "unlit", kVertexShader, kUnlitFragmentShader), particles_(gl) {}
+      unlitShader_(gl, "unlit", kVertexShader, kUnlitFragmentShader),
+      particles_(gl), lit_{shader_.uniform("u_mvp"),          shader_.uniform("u_model"),
+                           shader_.uniform("u_normalMatrix"), shader_.uniform("u_color"),
+                           shader_.uniform("u_eye"),          shader_.uniform("u_baseColor"),
+                           shader_.uniform("u_metallic"),     shader_.uniform("u_roughness"),
+                           shader_.uniform("u_emissive"),     shader_.uniform("u_maps")},
+      unlitMvp_(unlitShader_.uniform("u_mvp")), unlitColor_(unlitShader_.uniform("u_color")) {
+    // Texture units never change: the lit program's four maps on 0 to 3, the unlit program's on 0.
+    shader_.use();
+    shader_.set(shader_.uniform("u_baseMap"), 0);
+    shader_.set(shader_.uniform("u_metalRoughMap"), 1);
+    shader_.set(shader_.uniform("u_normalMap"), 2);
+    shader_.set(shader_.uniform("u_emissiveMap"), 3);
+    unlitShader_.use();
+    unlitShader_.set(unlitShader_.uniform("u_baseMap"), 0);
+}
+
+namespace {
+
+Mat4 localMatrix(const SceneObject& object) {
+    return glm::translate(Mat4(1.0f), object.localPosition()) * glm::mat4_cast(object.localRotation()) *
+           glm::scale(Mat4(1.0f), object.localScale());
+}
+
+// Whether `object` hangs below `ancestor`; `toAncestor` gets its transform in the ancestor's space.
+bool relativeTo(const SceneObject& object, const SceneObject& ancestor, Mat4& toAncestor) {
+    toAncestor = localMatrix(object);
+    for (const SceneObject* p = object.parent(); p != nullptr; p = p->parent()) {
+        if (p == &ancestor) return true;
+        toAncestor = localMatrix(*p) * toAncestor;
+    }
+    return false;
+}
+
+} // namespace
 
 Mat4 SceneRenderer::worldMatrix(const SceneObject& object) {
-    const Mat4 local = glm::translate(Mat4(1.0f), object.localPosition()) *
-                       glm::mat4_cast(object.localRotation()) * glm::scale(Mat4(1.0f), object.localScale());
+    const Mat4 local = localMatrix(object);
     return object.parent() == nullptr ? local : worldMatrix(*object.parent()) * local;
 }
 
@@ -164,10 +197,10 @@ const GpuModel* SceneRenderer::model(std::string_view name) {
 }
 
 void SceneRenderer::bindMaterial(const GpuModel& model, const Material& m) {
-    shader_.set("u_baseColor", m.baseColor);
-    shader_.set("u_metallic", m.metallic);
-    shader_.set("u_roughness", m.roughness);
-    shader_.set("u_emissive", m.emissive);
+    shader_.set(lit_.baseColor, m.baseColor);
+    shader_.set(lit_.metallic, m.metallic);
+    shader_.set(lit_.roughness, m.roughness);
+    shader_.set(lit_.emissive, m.emissive);
     int maps = 0;
     const int textures[4] = {m.baseColorTexture, m.metallicRoughnessTexture, m.normalTexture,
                              m.emissiveTexture};
@@ -177,7 +210,7 @@ void SceneRenderer::bindMaterial(const GpuModel& model, const Material& m) {
         t->bind(unit);
         maps |= 1 << unit;
     }
-    shader_.set("u_maps", maps);
+    shader_.set(lit_.maps, maps);
 }
 
 void SceneRenderer::drawObject(const SceneObject& object, const Mat4& viewProjection) {
@@ -193,56 +226,119 @@ void SceneRenderer::drawObject(const SceneObject& object, const Mat4& viewProjec
     const Mat4 mvp = viewProjection * world;
     if (texture != nullptr) {
         unlitShader_.use();
-        unlitShader_.set("u_mvp", mvp);
-        unlitShader_.set("u_color", renderer.color);
+        unlitShader_.set(unlitMvp_, mvp);
+        unlitShader_.set(unlitColor_, renderer.color);
         texture->bind(0);
         for (const GpuModel::Part& part : gpu->parts())
             part.mesh->draw();
         return;
     }
     shader_.use();
-    shader_.set("u_mvp", mvp);
-    shader_.set("u_model", world);
-    shader_.setNormalMatrix("u_normalMatrix", world);
-    shader_.set("u_color", renderer.color);
+    shader_.set(lit_.mvp, mvp);
+    shader_.set(lit_.model, world);
+    shader_.setNormalMatrix(lit_.normalMatrix, world);
+    shader_.set(lit_.color, renderer.color);
     for (const GpuModel::Part& part : gpu->parts()) {
         bindMaterial(*gpu, part.material);
         part.mesh->draw();
     }
 }
 
-void SceneRenderer::draw(const Scene& scene, Vec2 viewport) {
+bool SceneRenderer::collectBackdrops(const Scene& scene, const SceneObject& camera, const Mat4& projection) {
+    backdrops_.clear();
+    for (const SceneObject* o : scene.objects()) {
+        if (!o->mesh || o->mesh->texture.empty() || o->mesh->color.a < 1.0f) continue;
+        Backdrop b{o, model(o->mesh->mesh), textures_.find(o->mesh->texture), o->mesh->color, Mat4(1.0f)};
+        if (b.model == nullptr || b.texture == nullptr || b.model->translucent()) continue;
+        if (relativeTo(*o, camera, b.fromCamera)) backdrops_.push_back(b);
+    }
+    const bool same = backdrops_ == pictured_ && projection == picturedProjection_;
+    if (!same) {
+        pictured_.assign(backdrops_.begin(), backdrops_.end());
+        picturedProjection_ = projection;
+    }
+    return same;
+}
+
+bool SceneRenderer::isBackdrop(const SceneObject* object) const {
+    return std::any_of(backdrops_.begin(), backdrops_.end(),
+                       [object](const Backdrop& b) { return b.object == object; });
+}
+
+void SceneRenderer::drawBackdrops(const Mat4& viewProjection) {
+    gl_.Disable(GL_DEPTH_TEST);
+    gl_.DepthMask(GL_FALSE);
+    gl_.Enable(GL_BLEND);
+    for (const Backdrop& b : backdrops_)
+        drawObject(*b.object, viewProjection);
+    gl_.DepthMask(GL_TRUE);
+    gl_.Enable(GL_DEPTH_TEST);
+}
+
+void SceneRenderer::copyPicture(Vec2 viewport, const Mat4& viewProjection, bool unchanged) {
+    GLint out = 0;
+    gl_.GetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &out);
+    const int w = int(viewport.x);
+    const int h = int(viewport.y);
+    if (!picture_ || picture_->width() != w || picture_->height() != h) {
+        picture_ = std::make_unique<RenderTarget>(gl_, w, h, RenderTarget::Samples::Single);
+        unchanged = false;
+    }
+    if (!unchanged) {
+        picture_->bind();
+        clear(viewport);
+        drawBackdrops(viewProjection);
+    }
+    picture_->copyTo(GLuint(out), w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    gl_.DepthMask(GL_TRUE);
+    gl_.Clear(GL_DEPTH_BUFFER_BIT);
+}
+
+void SceneRenderer::clear(Vec2 viewport) const {
     gl_.Viewport(0, 0, GLsizei(viewport.x), GLsizei(viewport.y));
     gl_.ClearColor(0.02f, 0.02f, 0.05f, 1.0f);
     gl_.DepthMask(GL_TRUE);
     gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    const SceneObject* const camera = scene.mainCamera();
-    if (camera == nullptr) return;
-    const CameraProjection view(*camera, viewport);
-    const Mat4 viewProjection = view.projectionMatrix() * view.viewMatrix();
+}
 
-    gl_.Enable(GL_DEPTH_TEST);
-    gl_.DepthFunc(GL_LESS);
+void SceneRenderer::draw(const Scene& scene, Vec2 viewport) {
+    const SceneObject* const camera = scene.mainCamera();
+    backdrops_.clear();
+    if (camera == nullptr) {
+        clear(viewport);
+        return;
+    }
+    const CameraProjection view(*camera, viewport);
+    const Mat4 projection = view.projectionMatrix();
+    const Mat4 viewProjection = projection * view.viewMatrix();
+
     gl_.Disable(GL_CULL_FACE);
+    gl_.DepthFunc(GL_LESS);
     gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     shader_.use();
-    shader_.set("u_baseMap", 0);
-    shader_.set("u_metalRoughMap", 1);
-    shader_.set("u_normalMap", 2);
-    shader_.set("u_emissiveMap", 3);
-    shader_.set("u_eye", camera->position());
-    unlitShader_.use();
-    unlitShader_.set("u_baseMap", 0);
+    shader_.set(lit_.eye, camera->position());
+    const bool unchanged = collectBackdrops(scene, *camera, projection);
+    // A picture can only be copied into a framebuffer of single samples.
+    GLint samples = 0;
+    gl_.GetIntegerv(GL_SAMPLE_BUFFERS, &samples);
+    if (samples == 0 && !backdrops_.empty()) {
+        copyPicture(viewport, viewProjection, unchanged);
+        gl_.Viewport(0, 0, GLsizei(viewport.x), GLsizei(viewport.y));
+    } else {
+        clear(viewport);
+        drawBackdrops(viewProjection);
+    }
+    gl_.Enable(GL_DEPTH_TEST);
 
     // Opaque lit surfaces need no blending, which spares a read of every pixel they cover. Textured
-    // ones (backdrops, sheets) may have holes and keep it; they come after the lit ones so that the
-    // depth test skips what those already cover.
+    // ones (sheets) may have holes and keep it; they come after the lit ones so that the depth test
+    // skips what those already cover.
     translucent_.clear();
     textured_.clear();
     const Vec3 eye = camera->position();
     gl_.Disable(GL_BLEND);
     for (const SceneObject* o : scene.objects()) {
-        if (!o->mesh) continue;
+        if (!o->mesh || isBackdrop(o)) continue;
         const GpuModel* const gpu = model(o->mesh->mesh);
         if (o->mesh->color.a < 1.0f || (gpu != nullptr && gpu->translucent()))
             translucent_.emplace_back(glm::distance(eye, o->position()), o);
