@@ -5,6 +5,7 @@
 
 #include "EngineProbe.h"
 #include "TestScene.h"
+#include "engine/scene/ObjectDesc.h"
 
 namespace {
 

@@ -23,7 +23,7 @@ bool countHit(const SceneObject& target, int& hitsLeft) {
 }
 
 void lockYaw(SceneObject& target) {
-    target.setEulerAngles(Vec3(0.0f, target.eulerAngles().y, 0.0f));
+    target.setRotation(yawRotation(yawOf(target.rotation())));
 }
 
 void capSpeed(const SceneObject& target, float maxSquaredSpeed) {

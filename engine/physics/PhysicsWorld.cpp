@@ -167,7 +167,6 @@ bool PhysicsWorld::isTrigger(ColliderHandle collider) const {
 void PhysicsWorld::step(float h, std::vector<TriggerEntry>& entries) {
     integrate(h);
     placeMovedColliders();
-    grid.rebuild(colliderBounds, colliderPool.liveFlags());
     findEntries(entries);
 }
 
@@ -266,16 +265,19 @@ void PhysicsWorld::placeMovedColliders() {
 
 // A pair can enter when one of the two is a trigger, one has a body and they are not on the same body.
 // The pair is owned by its trigger, or by the lower slot when both are triggers, and only the owner's
-// query records it.
+// query records it. Entries come by owner slot, and each owner's by partner slot.
 void PhysicsWorld::findEntries(std::vector<TriggerEntry>& entries) {
-    history.beginStep();
     const std::span<const uint8_t> live = colliderPool.liveFlags();
-    for (uint32_t owner = 0; owner < live.size(); ++owner) {
+    owners.clear();
+    for (uint32_t slot = 0; slot < live.size(); ++slot)
+        if (live[slot] && colliderLinks[slot].trigger) owners.push_back(slot);
+    grid.rebuild(colliderBounds, live, static_cast<uint32_t>(owners.size()));
+    history.beginStep();
+    for (const uint32_t owner : owners) {
         const ColliderLink link = colliderLinks[owner];
-        if (!live[owner] || !link.trigger) continue;
         const WorldShape& ownerShape = colliderShapes[owner];
         history.beginOwner(owner);
-        grid.query(colliderBounds[owner], owner, [&](uint32_t partner) {
+        grid.query(owner, [&](uint32_t partner) {
             const ColliderLink other = colliderLinks[partner];
             if (other.trigger && partner < owner) return;
             if (link.body == other.body) return;
