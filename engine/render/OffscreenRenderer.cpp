@@ -41,10 +41,15 @@ OffscreenRenderer::~OffscreenRenderer() {
 }
 
 std::vector<uint8_t> OffscreenRenderer::render(Scene& scene) {
+    drawOnly(scene);
+    return target_.readPixels();
+}
+
+void OffscreenRenderer::drawOnly(Scene& scene) {
     device_.makeCurrent();
     target_.bind();
     renderer_.drawFrame(scene, Vec2(float(width()), float(height())));
-    return target_.readPixels();
+    device_.gl().Finish();
 }
 
 void OffscreenRenderer::savePng(const std::string& path, const std::vector<uint8_t>& pixels) const {

@@ -26,6 +26,8 @@ public:
 
     // Draws the scene's current frame; RGBA8 pixels, rows from the top down.
     std::vector<uint8_t> render(Scene& scene);
+    // Draws the scene's current frame and waits for it, without reading it back.
+    void drawOnly(Scene& scene);
     // Writes pixels of this renderer's size as a PNG file; throws std::runtime_error naming the file.
     void savePng(const std::string& path, const std::vector<uint8_t>& pixels) const;
 

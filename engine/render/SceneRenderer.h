@@ -55,7 +55,10 @@ private:
         Mat4 fromCamera;
         bool operator==(const Backdrop&) const = default;
     };
-    struct LitUniforms {
+    // A lit program and where its uniforms are.
+    struct LitProgram {
+        LitProgram(const GlApi& gl, const char* name, const std::string& fragment);
+        ShaderProgram program;
         GLint mvp, model, normalMatrix, color, eye, baseColor, metallic, roughness, emissive, maps;
     };
 
@@ -70,15 +73,16 @@ private:
     void copyPicture(Vec2 viewport, const Mat4& viewProjection, bool unchanged);
     const GpuModel* model(std::string_view name);
     void drawObject(const SceneObject& object, const Mat4& viewProjection);
-    void bindMaterial(const GpuModel& model, const Material& material);
+    const LitProgram& programFor(const GpuModel& model, const Material& material) const;
+    void bindMaterial(const LitProgram& program, const GpuModel& model, const Material& material);
 
     const GlApi& gl_;
     TextureCache& textures_;
     const AssetLibrary& assets_;
-    ShaderProgram shader_;
+    LitProgram plain_;
+    LitProgram mapped_;
     ShaderProgram unlitShader_;
     ParticleRenderer particles_;
-    LitUniforms lit_;
     GLint unlitMvp_;
     GLint unlitColor_;
     std::map<std::string, std::unique_ptr<GpuModel>, std::less<>> models_;
