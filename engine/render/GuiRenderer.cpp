@@ -92,7 +92,7 @@ void GuiRenderer::layOut(CachedText& cached, FontFace& primary) {
     cached.quads.clear();
     const TextBox box{cached.rect, cached.alignment, cached.padding, cached.wordWrap, cached.shrinkToFit};
     const Rect& clip = cached.rect;
-    for (const PlacedGlyph& g : TextLayout::layout(fonts_, primary, cached.text, cached.size, box)) {
+    for (const PlacedGlyph& g : layout_.place(fonts_, primary, cached.text, cached.size, box)) {
         g.face->setPixelSize(g.pixelSize);
         const AtlasGlyph* a = atlas_.glyph(*g.face, g.glyph);
         if (a == nullptr || a->width == 0 || a->height == 0) continue;
@@ -115,7 +115,7 @@ void GuiRenderer::layOut(CachedText& cached, FontFace& primary) {
 const std::vector<GuiRenderer::GlyphQuad>& GuiRenderer::glyphQuads(const GuiDraw& d, FontFace& primary,
                                                                    int size) {
     const auto same = [&](const CachedText& c) {
-        return c.face == &primary && c.size == size && c.text == d.text && c.rect.x == d.rect.x &&
+        return c.live && c.face == &primary && c.size == size && c.text == d.text && c.rect.x == d.rect.x &&
                c.rect.y == d.rect.y && c.rect.width == d.rect.width && c.rect.height == d.rect.height &&
                c.alignment == d.alignment && std::equal(c.padding, c.padding + 4, d.padding) &&
                c.wordWrap == d.wordWrap && c.shrinkToFit == d.shrinkToFit && c.language == fonts_.language();
@@ -125,7 +125,11 @@ const std::vector<GuiRenderer::GlyphQuad>& GuiRenderer::glyphQuads(const GuiDraw
         it->drawn = true;
         return it->quads;
     }
-    CachedText& c = texts_.emplace_back();
+    // A free entry keeps the room of the text it last held.
+    const auto unused =
+        std::find_if(texts_.begin(), texts_.end(), [](const CachedText& c) { return !c.live; });
+    CachedText& c = unused != texts_.end() ? *unused : texts_.emplace_back();
+    c.live = true;
     c.text = d.text;
     c.face = &primary;
     c.size = size;
@@ -158,10 +162,11 @@ void GuiRenderer::draw(std::span<const std::span<const GuiDraw>> lists, Vec2 scr
             background(d);
             text(d);
         }
-    // Layouts this frame did not draw go; the rest wait for the next frame.
-    std::erase_if(texts_, [](const CachedText& c) { return !c.drawn; });
-    for (CachedText& c : texts_)
+    // Layouts this frame did not draw are freed for others; the rest wait for the next frame.
+    for (CachedText& c : texts_) {
+        c.live = c.drawn;
         c.drawn = false;
+    }
     if (vertices_.empty()) return;
     gl_.Viewport(0, 0, GLsizei(viewport.x), GLsizei(viewport.y));
     gl_.Disable(GL_DEPTH_TEST);

@@ -5,8 +5,8 @@
 // text of text draws (in the style's font, size, colour, alignment, padding and wrap; size 0 is 16 px).
 // A label's laid-out glyphs are kept while a frame draws it again with the same text, font, size,
 // rect, alignment, padding, wrap and language, so unchanged text is shaped once; a layout no frame
-// drew is dropped at the end of that frame. The frame's quads go to the GPU in one upload, into a vertex
-// buffer that only grows.
+// drew is freed at the end of that frame, its room kept for the next new text. The frame's quads go to the
+// GPU in one upload, into a vertex buffer that only grows.
 #include <span>
 #include <string>
 #include <string_view>
@@ -18,6 +18,7 @@
 #include "engine/render/GlTexture.h"
 #include "engine/render/GlyphAtlas.h"
 #include "engine/render/ShaderProgram.h"
+#include "engine/render/TextLayout.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/VertexBuffer.h"
 
@@ -67,6 +68,7 @@ private:
         bool shrinkToFit;
         hb_language_t language;
         std::vector<GlyphQuad> quads;
+        bool live;  // false: free for another text
         bool drawn; // by the frame being drawn
     };
 
@@ -94,4 +96,5 @@ private:
     std::vector<Vertex> vertices_;
     std::vector<Batch> batches_;
     std::vector<CachedText> texts_;
+    TextLayout layout_;
 };
