@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/core/Random.h"
@@ -38,6 +41,36 @@ TEST(MathEuler, YawUsesHalfAnglesWithoutSignFlip) {
         EXPECT_NEAR(q.z, 0.0f, 1e-6f);
         EXPECT_NEAR(q.w, std::cos(half), 1e-6f);
         EXPECT_LT(q.w, 0.0f) << "a yaw above 180 keeps a negative w";
+    }
+}
+
+// The yaw-only shortcuts must give the very bits of the full conversions: scripts that flatten a
+// rotation to its yaw every frame would drift apart from the full path otherwise.
+TEST(MathEuler, YawShortcutsMatchTheFullConversionsBitForBit) {
+    const auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
+    Random random;
+    random.setSeed(5);
+    std::vector<Quat> rotations = {
+        Quat(1, 0, 0, 0),          eulerToQuat({0, 200, 0}),   eulerToQuat({89.9999f, 30, 0}),
+        eulerToQuat({90, 10, 40}), eulerToQuat({270, 100, 5}), Quat(-0.3f, 0.1f, -0.9f, 0.2f) * 3.0f,
+    };
+    for (int i = 0; i < 2000; ++i)
+        rotations.push_back(Quat(random.range(-1.0f, 1.0f), random.range(-1.0f, 1.0f),
+                                 random.range(-1.0f, 1.0f), random.range(-1.0f, 1.0f)));
+    for (const Quat& q : rotations) {
+        SCOPED_TRACE(testing::Message() << q.w << "," << q.x << "," << q.y << "," << q.z);
+        const float yaw = quatToEuler(q).y;
+        ASSERT_EQ(bits(yawOf(q)), bits(yaw));
+        const Quat full = eulerToQuat({0, yaw, 0});
+        const Quat shortcut = yawRotation(yaw);
+        for (int k = 0; k < 4; ++k)
+            ASSERT_EQ(bits(shortcut[k]), bits(full[k])) << "component " << k;
+    }
+    for (const float yaw : {0.0f, -0.0f, 180.0f, -90.0f, 720.5f, 359.99f}) {
+        const Quat full = eulerToQuat({0, yaw, 0});
+        const Quat shortcut = yawRotation(yaw);
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(bits(shortcut[k]), bits(full[k])) << "yaw " << yaw << " component " << k;
     }
 }
 

@@ -612,8 +612,13 @@ INSTANTIATE_TEST_SUITE_P(, PhysicsShapeOverlap, ::testing::ValuesIn(kOverlapCase
 // --- Broadphase ----------------------------------------------------------------------------------
 
 // Over many steps of a crowded scene with small cells (so colliders span several cells, and a wall
-// spans more cells than the grid lists an item in), the entries match a brute-force check of every pair.
-TEST(PhysicsBroadphase, EntriesMatchBruteForceOverAllPairs) {
+// spans more cells than the grid lists an item in), the entries match a brute-force check of every pair,
+// with many triggers (queried through the cells) and with few (each query scans the colliders).
+// A trigger's entries come together, by partner slot.
+class PhysicsBroadphase : public ::testing::TestWithParam<int> {};
+
+TEST_P(PhysicsBroadphase, EntriesMatchBruteForceOverAllPairs) {
+    const int triggerEvery = GetParam();
     PhysicsWorld world;
     world.setCellSize(1.0f);
     std::mt19937 random(17);
@@ -629,7 +634,7 @@ TEST(PhysicsBroadphase, EntriesMatchBruteForceOverAllPairs) {
     std::vector<Item> items;
     for (int i = 0; i < 300; ++i) {
         const bool moving = i % 4 != 0;
-        const bool trigger = i % 5 < 2;
+        const bool trigger = i % triggerEvery == 1;
         const Pose pose =
             at(Vec3(coordinate(random), unit(random), coordinate(random)), Vec3(0, 360 * unit(random), 0));
         ColliderShape shape;
@@ -666,9 +671,17 @@ TEST(PhysicsBroadphase, EntriesMatchBruteForceOverAllPairs) {
         entries.clear();
         world.step(0.05f, entries);
         std::set<Key> reported;
-        for (const TriggerEntry& entry : entries) {
+        for (size_t e = 0; e < entries.size(); ++e) {
+            const TriggerEntry& entry = entries[e];
             EXPECT_LT(entry.a.index, entry.b.index);
             EXPECT_TRUE(reported.insert({entry.a.index, entry.b.index}).second) << "pair reported twice";
+            if (e == 0) continue;
+            const auto owned = [&](const TriggerEntry& t) {
+                return world.isTrigger(t.a) && !(world.isTrigger(t.b) && t.b.index < t.a.index)
+                           ? std::pair(t.a.index, t.b.index)
+                           : std::pair(t.b.index, t.a.index);
+            };
+            EXPECT_LT(owned(entries[e - 1]), owned(entry)) << "entries out of owner and partner order";
         }
         std::vector<WorldShape> shapes;
         for (const Item& item : items)
@@ -694,6 +707,10 @@ TEST(PhysicsBroadphase, EntriesMatchBruteForceOverAllPairs) {
     }
     EXPECT_GT(totalEntries, 100u);
 }
+
+// One in two colliders a trigger, and one in thirty (with the wall, twelve triggers).
+INSTANTIATE_TEST_SUITE_P(, PhysicsBroadphase, ::testing::Values(2, 30),
+                         [](const auto& info) { return "TriggerEvery" + std::to_string(info.param); });
 
 // --- Ray casts -----------------------------------------------------------------------------------
 

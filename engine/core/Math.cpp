@@ -17,32 +17,58 @@ float normalizeDegrees(float degrees) {
     return d == 0.0f ? 0.0f : d; // no negative zero
 }
 
-Vec3 quatToEuler(const Quat& qIn) {
+namespace {
+
+// The elements m[row][col] of the rotation matrix of a quaternion, normalised first, that the Euler
+// angles are read from.
+struct RotationTerms {
+    float m00, m02, m10, m11, m12, m20, m22;
+};
+
+RotationTerms rotationTerms(const Quat& qIn) {
     const Quat q = glm::normalize(qIn);
-    // Rotation matrix of q, element m[row][col].
     const float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
     const float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
     const float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
-    const float m02 = 2.0f * (xz + wy);
-    const float m10 = 2.0f * (xy + wz);
-    const float m11 = 1.0f - 2.0f * (xx + zz);
-    const float m12 = 2.0f * (yz - wx);
-    const float m22 = 1.0f - 2.0f * (xx + yy);
-    const float m00 = 1.0f - 2.0f * (yy + zz);
-    const float m20 = 2.0f * (xz - wy);
+    return RotationTerms{1.0f - 2.0f * (yy + zz), 2.0f * (xz + wy), 2.0f * (xy + wz),
+                         1.0f - 2.0f * (xx + zz), 2.0f * (yz - wx), 2.0f * (xz - wy),
+                         1.0f - 2.0f * (xx + yy)};
+}
 
-    const float sx = glm::clamp(-m12, -1.0f, 1.0f);
-    float x = std::asin(sx);
-    float y = 0.0f;
-    float z = 0.0f;
-    if (std::fabs(sx) < 0.99999f) {
-        y = std::atan2(m02, m22);
-        z = std::atan2(m10, m11);
-    } else {
-        y = std::atan2(-m20, m00);
-    }
+// The sine of the pitch, and whether the pitch is so near ±90° that yaw and roll fall together.
+float pitchSine(const RotationTerms& m) {
+    return glm::clamp(-m.m12, -1.0f, 1.0f);
+}
+bool gimbalLocked(float sx) {
+    return !(std::fabs(sx) < 0.99999f);
+}
+
+float yawRadians(const RotationTerms& m, bool locked) {
+    return locked ? std::atan2(-m.m20, m.m00) : std::atan2(m.m02, m.m22);
+}
+
+} // namespace
+
+Vec3 quatToEuler(const Quat& q) {
+    const RotationTerms m = rotationTerms(q);
+    const float sx = pitchSine(m);
+    const bool locked = gimbalLocked(sx);
+    const float x = std::asin(sx);
+    const float y = yawRadians(m, locked);
+    const float z = locked ? 0.0f : std::atan2(m.m10, m.m11);
     return Vec3(normalizeDegrees(x * kRadToDeg), normalizeDegrees(y * kRadToDeg),
                 normalizeDegrees(z * kRadToDeg));
+}
+
+float yawOf(const Quat& q) {
+    const RotationTerms m = rotationTerms(q);
+    return normalizeDegrees(yawRadians(m, gimbalLocked(pitchSine(m))) * kRadToDeg);
+}
+
+Quat yawRotation(float degrees) {
+    const float half = degrees * (0.5f * kDegToRad);
+    // As the product with the two identity turns of eulerToQuat leaves it: +0 for a yaw of -0.
+    return Quat(std::cos(half), 0.0f, std::sin(half) + 0.0f, 0.0f);
 }
 
 Quat angleAxis(float degrees, const Vec3& axis) {

@@ -19,6 +19,10 @@ constexpr float kRadToDeg = 180.0f / kPi;
 Quat eulerToQuat(const Vec3& degrees);
 // Euler angles of a rotation, each normalised to [0, 360).
 Vec3 quatToEuler(const Quat& q);
+// The yaw of quatToEuler(q) alone, and the rotation eulerToQuat gives for a yaw alone, bit for bit,
+// without the work for the other two angles.
+float yawOf(const Quat& q);
+Quat yawRotation(float degrees);
 // Rotation of `degrees` about `axis` (need not be unit length, must not be zero).
 Quat angleAxis(float degrees, const Vec3& axis);
 // Rotation that turns +z toward `forward` with `up` as up; identity for a zero forward.

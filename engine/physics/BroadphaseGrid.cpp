@@ -19,16 +19,14 @@ int32_t BroadphaseGrid::cellCoordinate(float value) const {
     // its boxes overlap nothing anyway.
     if (std::isnan(value)) return 0;
     const float scaled = std::clamp(value * inverseCell + 0.5f, -kCoordinateLimit, kCoordinateLimit);
-    return static_cast<int32_t>(std::floor(scaled));
+    // floor() without the library call: truncate, then step down below zero.
+    const int32_t truncated = static_cast<int32_t>(scaled);
+    return static_cast<float>(truncated) > scaled ? truncated - 1 : truncated;
 }
 
 BroadphaseGrid::CellRange BroadphaseGrid::rangeOf(const Aabb& box) const {
-    CellRange range;
-    for (int k = 0; k < 3; ++k) {
-        range.lo[k] = cellCoordinate(box.lo[k]);
-        range.hi[k] = cellCoordinate(box.hi[k]);
-    }
-    return range;
+    return CellRange{{cellCoordinate(box.lo.x), cellCoordinate(box.lo.y), cellCoordinate(box.lo.z)},
+                     {cellCoordinate(box.hi.x), cellCoordinate(box.hi.y), cellCoordinate(box.hi.z)}};
 }
 
 uint32_t BroadphaseGrid::nextStamp() {
@@ -39,18 +37,24 @@ uint32_t BroadphaseGrid::nextStamp() {
     return stamp;
 }
 
-void BroadphaseGrid::rebuild(std::span<const Aabb> bounds, std::span<const uint8_t> present) {
+void BroadphaseGrid::rebuild(std::span<const Aabb> bounds, std::span<const uint8_t> present,
+                             uint32_t queries) {
     itemBounds = bounds;
-    const uint32_t count = static_cast<uint32_t>(present.size());
-    stamps.resize(count, 0u);
     listed.clear();
+    for (uint32_t item = 0; item < present.size(); ++item)
+        if (present[item]) listed.push_back(item);
+    scanning = queries <= kMaxScanningQueries;
+    if (!scanning) buildCells();
+}
+
+void BroadphaseGrid::buildCells() {
+    const size_t count = itemBounds.size();
+    stamps.resize(count, 0u);
+    ranges.resize(count);
     oversized.clear();
     insertions.clear();
-    for (uint32_t item = 0; item < count; ++item)
-        if (present[item]) listed.push_back(item);
-
     for (const uint32_t item : listed) {
-        const CellRange range = rangeOf(bounds[item]);
+        const CellRange range = ranges[item] = rangeOf(itemBounds[item]);
         if (range.cellCount() > kMaxCellsPerItem) {
             oversized.push_back(item);
             continue;
@@ -77,4 +81,28 @@ void BroadphaseGrid::rebuild(std::span<const Aabb> bounds, std::span<const uint8
     cellItems.resize(insertions.size());
     for (const Insertion& insertion : insertions)
         cellItems[bucketEnd[insertion.bucket]++] = insertion.item;
+}
+
+void BroadphaseGrid::gatherFromCells(uint32_t self) {
+    const Aabb& box = itemBounds[self];
+    const CellRange& range = ranges[self];
+    const uint32_t current = nextStamp();
+    found.clear();
+    for (int32_t x = range.lo[0]; x <= range.hi[0]; ++x) {
+        for (int32_t y = range.lo[1]; y <= range.hi[1]; ++y) {
+            for (int32_t z = range.lo[2]; z <= range.hi[2]; ++z) {
+                const uint32_t bucket = bucketOf(x, y, z);
+                const uint32_t end = bucketEnd[bucket];
+                for (uint32_t k = bucket ? bucketEnd[bucket - 1] : 0; k < end; ++k) {
+                    const uint32_t item = cellItems[k];
+                    if (item == self || stamps[item] == current) continue;
+                    stamps[item] = current;
+                    if (itemBounds[item].overlaps(box)) found.push_back(item);
+                }
+            }
+        }
+    }
+    for (const uint32_t item : oversized)
+        if (item != self && itemBounds[item].overlaps(box)) found.push_back(item);
+    std::sort(found.begin(), found.end());
 }

@@ -5,6 +5,8 @@
 // would cover more than kMaxCellsPerItem cells (a playfield edge, a big static trigger) is kept in a
 // short separate list instead, which every query visits, and a query of such a size visits every
 // item. The bucket table is sized from the cell insertions, so crowded cells stay rare.
+// When only a few queries follow a rebuild (a level with a handful of triggers), scanning every item
+// per query costs less than listing the cells, and no cells are built.
 #include "engine/physics/Aabb.h"
 
 #include <cmath>
@@ -15,16 +17,19 @@
 class BroadphaseGrid {
 public:
     static constexpr int64_t kMaxCellsPerItem = 64;
+    // Up to this many queries per rebuild, a query scans the items instead of the cells.
+    static constexpr uint32_t kMaxScanningQueries = 12;
 
     void setCellSize(float size);
     float cellSize() const { return cell; }
 
-    // Lists item i for every i whose `present` flag is set, with bounds[i]. Both spans must stay
-    // unchanged and alive while queries run.
-    void rebuild(std::span<const Aabb> bounds, std::span<const uint8_t> present);
+    // Lists item i for every i whose `present` flag is set, with bounds[i], for `queries` queries to
+    // follow. Both spans must stay unchanged and alive while queries run.
+    void rebuild(std::span<const Aabb> bounds, std::span<const uint8_t> present, uint32_t queries);
 
-    // Calls visit(item) once for every listed item other than `self` whose bounds overlap `box`.
-    template <class Visit> void query(const Aabb& box, uint32_t self, Visit&& visit);
+    // Calls visit(other) for every listed item other than `item` (a listed one) whose bounds overlap
+    // the bounds `item` was listed with, once each and in ascending order.
+    template <class Visit> void query(uint32_t item, Visit&& visit);
 
 private:
     struct CellRange {
@@ -46,6 +51,7 @@ private:
         uint32_t item;
     };
 
+    void buildCells();
     CellRange rangeOf(const Aabb& box) const;
     int32_t cellCoordinate(float value) const;
     static uint32_t cellHash(int32_t x, int32_t y, int32_t z) {
@@ -53,42 +59,36 @@ private:
     }
     uint32_t bucketOf(int32_t x, int32_t y, int32_t z) const { return cellHash(x, y, z) & bucketMask; }
     uint32_t nextStamp();
+    // The overlapping items of a query through the cells, sorted into `found`.
+    void gatherFromCells(uint32_t self);
+    template <class Visit> void scanListed(uint32_t self, Visit&& visit) const {
+        const Aabb& box = itemBounds[self];
+        for (const uint32_t item : listed)
+            if (item != self && itemBounds[item].overlaps(box)) visit(item);
+    }
 
     float cell = 4.0f;
     float inverseCell = 0.25f;
     std::span<const Aabb> itemBounds;
+    bool scanning = false; // no cells were built for this rebuild
     uint32_t bucketMask = 0;
     std::vector<uint32_t> bucketEnd; // items of bucket b: [b ? bucketEnd[b - 1] : 0, bucketEnd[b])
     std::vector<uint32_t> cellItems;
     std::vector<Insertion> insertions;
     std::vector<uint32_t> oversized;
-    std::vector<uint32_t> listed; // every present item, for queries too large for the grid
-    std::vector<uint32_t> stamps; // last query that visited each item
+    std::vector<uint32_t> listed;  // every present item, ascending
+    std::vector<CellRange> ranges; // per item: the cells it was listed in
+    std::vector<uint32_t> stamps;  // last query that visited each item
+    std::vector<uint32_t> found;   // the current query's items
     uint32_t stamp = 0;
 };
 
-template <class Visit> void BroadphaseGrid::query(const Aabb& box, uint32_t self, Visit&& visit) {
-    const CellRange range = rangeOf(box);
-    if (range.cellCount() > kMaxCellsPerItem) {
-        for (const uint32_t item : listed)
-            if (item != self && itemBounds[item].overlaps(box)) visit(item);
+template <class Visit> void BroadphaseGrid::query(uint32_t self, Visit&& visit) {
+    if (scanning || ranges[self].cellCount() > kMaxCellsPerItem) {
+        scanListed(self, visit);
         return;
     }
-    const uint32_t current = nextStamp();
-    for (int32_t x = range.lo[0]; x <= range.hi[0]; ++x) {
-        for (int32_t y = range.lo[1]; y <= range.hi[1]; ++y) {
-            for (int32_t z = range.lo[2]; z <= range.hi[2]; ++z) {
-                const uint32_t bucket = bucketOf(x, y, z);
-                const uint32_t end = bucketEnd[bucket];
-                for (uint32_t k = bucket ? bucketEnd[bucket - 1] : 0; k < end; ++k) {
-                    const uint32_t item = cellItems[k];
-                    if (item == self || stamps[item] == current) continue;
-                    stamps[item] = current;
-                    if (itemBounds[item].overlaps(box)) visit(item);
-                }
-            }
-        }
-    }
-    for (const uint32_t item : oversized)
-        if (item != self && itemBounds[item].overlaps(box)) visit(item);
+    gatherFromCells(self);
+    for (const uint32_t item : found)
+        visit(item);
 }

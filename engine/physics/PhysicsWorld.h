@@ -63,7 +63,8 @@ public:
     void setCellSize(float size) { grid.setCellSize(size); }
 
     // One fixed step of length h. Appends every trigger entry that began in this step to `entries`,
-    // each pair once with `a` the collider of the lower slot index.
+    // each pair once with `a` the collider of the lower slot index; a trigger's entries come together,
+    // the triggers by slot and each trigger's partners by slot.
     void step(float h, std::vector<TriggerEntry>& entries);
     // Nearest hit along a ray of unlimited length, triggers included; from inside a collider the
     // distance is 0. `direction` need not be unit length; a zero direction hits nothing.
@@ -90,6 +91,7 @@ private:
         ColliderShape shape;
         Pose pose;
         Vec3 scale{1.0f};
+        bool onBodyOrigin = false; // pose is the identity: on a body, the collider sits at its pose
         uint64_t userData = 0;
         uint32_t previousInBody = kNone;
         uint32_t nextInBody = kNone;
@@ -136,4 +138,5 @@ private:
 
     BroadphaseGrid grid;
     OverlapHistory history;
+    std::vector<uint32_t> owners; // this step's live triggers
 };
