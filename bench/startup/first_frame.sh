@@ -1,0 +1,40 @@
+#!/bin/sh
+# Launch to first drawn frame of the game in a 1280x960 window under Xvfb, against the peer shooter.
+# Each run starts a fresh Xvfb, takes the clock just before the launch and stops the program at its
+# first presented frame (first_frame.so, built here). The game starts as a returning player does: into
+# the main menu, with a preference file that has the calibration done.
+# usage: bench/startup/first_frame.sh BUILD_DIR [RUNS]
+set -eu
+build=${1:?usage: first_frame.sh BUILD_DIR [RUNS]}
+runs=${2:-5}
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+gcc -O2 -shared -fPIC -o "$work/first_frame.so" "$here/first_frame.c" -ldl
+printf '{ "XorY": 1, "levelNumber": 1, "selectedShip": 1, "shipNumber": 1, "totalGolds": 0 }\n' >"$work/prefs.json"
+cat >"$work/launch.sh" <<'LAUNCH'
+#!/bin/sh
+out=$1
+shift
+FIRST_FRAME_T0_NS=$(date +%s%N) exec env LD_PRELOAD="$FIRST_FRAME_SO" FIRST_FRAME_EXIT=1 FIRST_FRAME_OUT="$out" "$@"
+LAUNCH
+chmod +x "$work/launch.sh"
+
+# measure NAME COMMAND...: prints "NAME first frame: each run in ms, and the median"
+measure() {
+    name=$1
+    shift
+    out="$work/$name.txt"
+    : >"$out"
+    i=0
+    while [ "$i" -lt "$runs" ]; do
+        FIRST_FRAME_SO="$work/first_frame.so" xvfb-run -a -s "-screen 0 1280x960x24" \
+            "$work/launch.sh" "$out" "$@" >/dev/null 2>&1 || true
+        i=$((i + 1))
+    done
+    sort -n -k2 "$out" | awk -v n="$name" '{ v[NR] = $2; all = all " " $2 }
+        END { printf "%s first frame ms:%s; median %s\n", n, all, (NR ? v[int((NR + 1) / 2)] : "none") }'
+}
+
+measure ours "$build/prospector" --data "$here/../.." --screen 1280x960 --prefs "$work/prefs.json"
+if [ -x /usr/games/chromium-bsu ]; then measure peer /usr/games/chromium-bsu -w -v 4 -na; fi
