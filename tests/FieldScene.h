@@ -1,11 +1,13 @@
 #pragma once
 // Shared pieces of the asteroid, spawner and gold tests: a level in miniature, templates by name and
 // private fields as the state dump shows them.
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "TestScene.h"
 #include "engine/scene/AssetLibrary.h"
+#include "engine/scene/ObjectDesc.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/ScriptClass.h"
 
@@ -16,7 +18,7 @@ inline TemplateRef templateNamed(Scene& scene, const std::string& name) {
 
 // A private field of a script, as the state dump shows it.
 inline Json privateField(const Script& script, const char* name) {
-    return script.scriptClass().findField(name)->write(script);
+    return script.scriptClass().findField(name)->value(script);
 }
 
 // The four edge references of a spawner, as scene data gives them.

@@ -94,7 +94,14 @@ void expectProgress(const Json& prefs, int gold, int ship, int selected, int lev
     EXPECT_EQ(prefs.value("levelNumber", -1), level);
 }
 
-// The frame of the n-th load of `scene` in the dump (-1 when there is none).
+// Whether `clip` started playing in `frame`.
+bool playedAt(const Json& dump, const std::string& clip, int frame) {
+    for (const Json& s : dump["sounds"])
+        if (s["clip"] == clip && s["frame"] == frame) return true;
+    return false;
+}
+
+// The frame of the n-th load of `scene` in the dump (-1 when there is none); the scene starts in the next.
 int loadFrame(const Json& dump, const std::string& scene, int n = 1) {
     for (const Json& l : dump["sceneLoads"])
         if (l["scene"] == scene && --n == 0) return l["frame"].get<int>();
@@ -132,6 +139,7 @@ TEST(BlackBoxMenus, TheWholeLoopFromAnEmptyProgressWithTheProgressFileAfterEachS
     dump = loop.runTo(t + 13);
     EXPECT_EQ(dump["scene"], "level1");
     EXPECT_EQ(musicId(dump), -1) << "the level removes the menu music";
+    EXPECT_TRUE(playedAt(dump, "level_theme", loadFrame(dump, "level1") + 1)) << "and plays its own";
     ASSERT_NE(findObject(dump, "ship"), nullptr);
     EXPECT_EQ((*findObject(dump, "ship"))["tag"], "ship1");
 
@@ -146,6 +154,7 @@ TEST(BlackBoxMenus, TheWholeLoopFromAnEmptyProgressWithTheProgressFileAfterEachS
     dump = loop.runTo(t + 4404);
     EXPECT_EQ(dump["scene"], "entrance");
     EXPECT_GE(musicId(dump), 0) << "the menu music is back";
+    EXPECT_TRUE(playedAt(dump, "menu_theme", loadFrame(dump, "entrance", 3) + 1));
     expectProgress(loop.prefsFile(), banked, 1, 1, 1);
 }
 

@@ -51,12 +51,12 @@ TEST(MathEuler, YawShortcutsMatchTheFullConversionsBitForBit) {
     Random random;
     random.setSeed(5);
     std::vector<Quat> rotations = {
-        Quat(1, 0, 0, 0),          eulerToQuat({0, 200, 0}),    eulerToQuat({89.9999f, 30, 0}),
+        Quat(1, 0, 0, 0),          eulerToQuat({0, 200, 0}),   eulerToQuat({89.9999f, 30, 0}),
         eulerToQuat({90, 10, 40}), eulerToQuat({270, 100, 5}), Quat(-0.3f, 0.1f, -0.9f, 0.2f) * 3.0f,
     };
     for (int i = 0; i < 2000; ++i)
-        rotations.push_back(Quat(random.range(-1.0f, 1.0f), random.range(-1.0f, 1.0f), random.range(-1.0f, 1.0f),
-                                 random.range(-1.0f, 1.0f)));
+        rotations.push_back(Quat(random.range(-1.0f, 1.0f), random.range(-1.0f, 1.0f),
+                                 random.range(-1.0f, 1.0f), random.range(-1.0f, 1.0f)));
     for (const Quat& q : rotations) {
         SCOPED_TRACE(testing::Message() << q.w << "," << q.x << "," << q.y << "," << q.z);
         const float yaw = quatToEuler(q).y;

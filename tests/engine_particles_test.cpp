@@ -1,6 +1,7 @@
 // Particles: what emitters emit and when, how particles change over their life, the pool, and that
 // effects never touch game state.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <string>
 

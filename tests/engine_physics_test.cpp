@@ -531,11 +531,12 @@ TEST_F(PhysicsWorldTest, BodiesLostToNanOrInfinityHideNothingFromTheRest) {
     world.setBodyPose(row[3], at(Vec3(nan, 0, 0)));
     world.setBodyPose(row[5], at(Vec3(inf, 0, 0)));
     world.setBodyPose(row[7], at(Vec3(-inf, nan, 0)));
-    world.setBodyPose(row[9], at(Vec3(1.0f, 0, 0))); // onto row[0]
+    world.setBodyPose(row[9], at(Vec3(1.0f, 0, 0)));   // onto row[0]
     world.setBodyPose(row[11], at(Vec3(25.0f, 0, 0))); // onto row[8]
     std::set<std::pair<float, float>> met;
     for (const TriggerEntry& e : step())
-        met.insert({world.bodyPose(world.bodyOf(e.a)).position.x, world.bodyPose(world.bodyOf(e.b)).position.x});
+        met.insert(
+            {world.bodyPose(world.bodyOf(e.a)).position.x, world.bodyPose(world.bodyOf(e.b)).position.x});
     EXPECT_EQ(met, (std::set<std::pair<float, float>>{{0.0f, 1.0f}, {24.0f, 25.0f}}));
 }
 
@@ -687,7 +688,8 @@ TEST_P(PhysicsBroadphase, EntriesMatchBruteForceOverAllPairs) {
     }
     for (const Vec3 size : {Vec3(2, 4, 120), Vec3(120, 4, 2)}) {
         const ColliderShape wallShape = box(size);
-        const ColliderHandle wall = world.createCollider(wallShape, true, BodyHandle{}, Pose{}, Vec3(1.0f), 0);
+        const ColliderHandle wall =
+            world.createCollider(wallShape, true, BodyHandle{}, Pose{}, Vec3(1.0f), 0);
         items.push_back({wall, BodyHandle{}, wallShape, Pose{}, true});
     }
 

@@ -6,6 +6,7 @@
 
 #include "EngineProbe.h"
 #include "TestScene.h"
+#include "engine/scene/ObjectDesc.h"
 
 namespace {
 
@@ -274,16 +275,24 @@ TEST_F(SceneTest, CollidersFollowMovesAndScalesBetweenSteps) {
     const Trace armMeetsWall{"arm.trigger:wall", "body.trigger:wall", "wall.trigger:arm"};
     const Case cases[] = {
         {"nothing changes", [](Scene&) {}, {}},
-        {"the body's object moves", [](Scene& s) { s.find("body")->setPosition({0, 0, -3}); }, armMeetsWall},
+        {"the body's object moves",
+         [](Scene& s) {
+             s.find("body")->setPosition({0, 0, -3});
+         },
+         armMeetsWall},
         {"the body's object turns",
          [](Scene& s) {
              s.find("body")->setPosition({7, 0, 0});
              s.find("body")->setRotation(yawRotation(270.0f));
          },
          armMeetsWall},
-        {"the body's object grows", [](Scene& s) { s.find("body")->setLocalScale(Vec3(50.0f)); },
+        {"the body's object grows",
+         [](Scene& s) { s.find("body")->setLocalScale(Vec3(50.0f)); },
          {"body.trigger:wall", "wall.trigger:body"}},
-        {"the child moves", [](Scene& s) { s.find("body")->findChild("arm")->setLocalPosition({-20, 0, 0}); },
+        {"the child moves",
+         [](Scene& s) {
+             s.find("body")->findChild("arm")->setLocalPosition({-20, 0, 0});
+         },
          armMeetsWall},
     };
     for (const Case& c : cases) {

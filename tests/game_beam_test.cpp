@@ -1,5 +1,6 @@
 // Beams: the launch velocity and what a single contact does.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "Assets/Scripts/Asteroid.h"
 #include "Assets/Scripts/Beam.h"
 #include "TestScene.h"
+#include "engine/scene/ObjectDesc.h"
 
 namespace {
 
@@ -42,7 +44,7 @@ TemplateRef shipped(Scene& scene, const std::string& name) {
 }
 
 int hitsLeft(const Script& target) {
-    return target.scriptClass().findField("asteroidHitTimes")->write(target).get<int>();
+    return target.scriptClass().findField("asteroidHitTimes")->value(target).get<int>();
 }
 
 struct Contact {

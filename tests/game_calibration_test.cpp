@@ -1,6 +1,7 @@
 // Tilt calibration: votes at counted hits, the decision and what it stores, movement along the track,
 // the "Main" button, the screen layout and the explosion template across visits.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <string>
 #include <vector>
@@ -38,7 +39,7 @@ protected:
         scene->input().setAcceleration(reading);
         scene->deliverTriggerEntry(*ship, *rock);
     }
-    Json field(const char* name) const { return cal->scriptClass().findField(name)->write(*cal); }
+    Json field(const char* name) const { return cal->scriptClass().findField(name)->value(*cal); }
     std::vector<std::string> loads() const {
         std::vector<std::string> out;
         for (const SceneLoadRecord& r : scene->sceneLoads())

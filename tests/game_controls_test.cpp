@@ -1,6 +1,7 @@
 // The level's input scripts: tilt steering and one-shot requests (Buttons), the virtual joystick and its
 // types (Joystick), and held on-screen controls (FireController).
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <string>
@@ -60,7 +61,7 @@ protected:
     int beams() const { return int(scene->findAllWithTag("beam").size()); }
     template <class T> Json field(const char* object, const char* name) const {
         const T* s = scene->find(object)->getScript<T>();
-        return s->scriptClass().findField(name)->write(*s);
+        return s->scriptClass().findField(name)->value(*s);
     }
 
     std::unique_ptr<Scene> scene;

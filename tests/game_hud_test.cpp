@@ -1,5 +1,6 @@
 // The level HUD: counters, lives, clock, creation countdown, shot indicator and the end of a level.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <string>
@@ -44,7 +45,7 @@ protected:
     }
 
     // A private field of the HUD as the state dump shows it.
-    Json field(const char* name) const { return hud->scriptClass().findField(name)->write(*hud); }
+    Json field(const char* name) const { return hud->scriptClass().findField(name)->value(*hud); }
 
     std::vector<GuiDraw> drawsOf(GuiDrawKind kind) const {
         std::vector<GuiDraw> out;

@@ -167,10 +167,13 @@ TEST(HowToPlayPages, OnADesktopTheKeyboardPageFollowsTheFirstPass) {
 // --- the music kept across loads ---------------------------------------------------------------
 
 const char* const kMenuWithMusic = R"({"scene": "entrance", "objects": [{"name": "_backgroundmusic",
-    "audio": [{"clip": "menu_music", "loop": true, "playOnStart": true}],
+    "audio": [{"clip": "menu_theme", "loop": true, "playOnStart": true}],
     "scripts": [{"type": "MyKestroSingleton"}]}]})";
 const char* const kLevelWithoutMusic = R"({"scene": "level1", "objects": [
     {"name": "menuMusicOff", "scripts": [{"type": "BackgroundMusicForGame"}]}]})";
+const char* const kLevelWithMusic = R"({"scene": "level1", "objects": [
+    {"name": "levelMusic", "audio": [{"clip": "level_theme", "loop": true, "playOnStart": true}],
+     "scripts": [{"type": "BackgroundMusicForGame"}]}]})";
 
 int objectsNamed(const Scene& scene, const std::string& name) {
     int n = 0;
@@ -210,7 +213,7 @@ TEST(MenuMusic, TheFirstCarrierIsKeptLaterCopiesGoAndALevelRemovesIt) {
     EXPECT_EQ(scene->find("_backgroundmusic")->id(), second);
 }
 
-TEST(MenuMusic, TheOggLoopSoundsOnAndStopsWhenTheLevelRemovesIt) {
+TEST(MenuMusic, TheMenuLoopSoundsAcrossMenusAndALevelPlaysOnlyItsOwnTheme) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     Log::setEcho(false);
     Log::clear();
@@ -219,13 +222,24 @@ TEST(MenuMusic, TheOggLoopSoundsOnAndStopsWhenTheLevelRemovesIt) {
     loadTestScene(scene, kMenuWithMusic);
     runFrames(scene, 1, kMenuDt);
     EXPECT_EQ(Mix_Playing(-1), 1) << "the Ogg Vorbis clip decodes and plays";
-    EXPECT_GT(scene.assets().sound("menu_music").length, 10.0f);
+    EXPECT_GT(scene.assets().sound("menu_theme").length, 10.0f);
     loadTestScene(scene, R"({"scene": "shipselect", "objects": []})");
     runFrames(scene, 1, kMenuDt);
     EXPECT_EQ(Mix_Playing(-1), 1) << "still sounding after the load";
     loadTestScene(scene, kLevelWithoutMusic);
     runFrames(scene, 1, kMenuDt);
     EXPECT_EQ(Mix_Playing(-1), 0);
+
+    // A level's own theme takes over from the menu music and ends with the level.
+    loadTestScene(scene, kMenuWithMusic);
+    runFrames(scene, 1, kMenuDt);
+    loadTestScene(scene, kLevelWithMusic);
+    runFrames(scene, 1, kMenuDt);
+    EXPECT_EQ(Mix_Playing(-1), 1) << "the level theme alone";
+    EXPECT_GT(scene.assets().sound("level_theme").length, 10.0f);
+    loadTestScene(scene, kMenuWithMusic);
+    runFrames(scene, 1, kMenuDt);
+    EXPECT_EQ(Mix_Playing(-1), 1) << "the menu music alone";
     unsetenv("SDL_AUDIODRIVER");
 }
 

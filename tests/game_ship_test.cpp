@@ -1,6 +1,7 @@
 // The ship: volleys, turning, thrust, the creation period and contacts; the level initialiser; the
 // shipped ship templates.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <string>
 #include <vector>
@@ -70,7 +71,7 @@ protected:
     }
 
     float privateFloat(const char* name) const {
-        return ship->scriptClass().findField(name)->write(*ship).get<float>();
+        return ship->scriptClass().findField(name)->value(*ship).get<float>();
     }
     std::vector<const SceneObject*> tagged(const std::string& tag) const {
         std::vector<const SceneObject*> out;

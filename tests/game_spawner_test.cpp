@@ -12,6 +12,7 @@
 #include "Assets/Scripts/enemyCratorLevel2.h"
 #include "FieldScene.h"
 #include "engine/core/Random.h"
+#include "engine/scene/ObjectDesc.h"
 
 namespace {
 

@@ -17,7 +17,7 @@ ROCKS = ("asteroid_rock", "asteroid_sand", "asteroid_tough")
 
 MUSIC = {"name": "_backgroundmusic",
          "comment": "The menu music: the first copy is kept across scene loads, a level removes it.",
-         "audio": [{"clip": "menu_music", "loop": True, "playOnStart": True, "volume": 0.55}],
+         "audio": [{"clip": "menu_theme", "loop": True, "playOnStart": True, "volume": 0.55}],
          "scripts": [{"type": "MyKestroSingleton"}]}
 
 

@@ -84,12 +84,9 @@ void GameOver::Setter(const float imageSize, const Texture* const endBack1, cons
                       const Texture* const kestroAdBack, const Texture* const goldT, GuiStyle* const styleEnd,
                       const int goldM, const int enemyM, const int timeM, const int bunusM,
                       GuiStyle* const adStyle, const AudioClip* const gSound) {
-    GuiStyle& style = requireStyle(styleEnd);
-    if (style.fontSize % 2 != 0) style.fontSize += 1;
     endStyle = styleEnd;
+    setSizes(imageSize);
     goldSound = gSound;
-    guiSpace = imageSize * 0.5f;
-    guiImageSize = imageSize;
     kestroAdTexture = kestroAdBack;
     backGround1 = endBack1;
     backGround2 = endBack2;
@@ -99,6 +96,13 @@ void GameOver::Setter(const float imageSize, const Texture* const endBack1, cons
     bonusMultiplier = bunusM;
     goldMultiplier = goldM;
     enemyMultiplier = enemyM;
+}
+
+void GameOver::setSizes(const float imageSize) {
+    GuiStyle& style = requireStyle(endStyle);
+    if (style.fontSize % 2 != 0) style.fontSize += 1;
+    guiSpace = imageSize * 0.5f;
+    guiImageSize = imageSize;
 }
 
 void GameOver::SetStart() {

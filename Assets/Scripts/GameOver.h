@@ -34,6 +34,9 @@ public:
     void Setter(float imageSize, const Texture* endBack1, const Texture* endBack2,
                 const Texture* kestroAdBack, const Texture* goldT, GuiStyle* styleEnd, int goldM, int enemyM,
                 int timeM, int bunusM, GuiStyle* adStyle, const AudioClip* gSound);
+    // The row pitch and the icon size from the HUD's icon size, and the style's font size made even;
+    // the HUD calls it again when the screen is resized.
+    void setSizes(float imageSize);
     // Starts the tally: reads the bank once and sets the reveal timers.
     void SetStart();
     // Draws the screen and, once every row is shown, banks the bank read by SetStart plus this pass's

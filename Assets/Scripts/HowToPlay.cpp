@@ -7,12 +7,16 @@
 REGISTER_SCRIPT(HowToPlay);
 
 void HowToPlay::sceneStart() {
+    setSizes();
+    temp = howTo1;
+}
+
+void HowToPlay::setSizes() {
     const int w = int(scene().screenSize().x);
     cSpaces = 0.01875f * float(w);
     cBtnsWidth = 0.25f * float(w);
     cBtnHeight = 0.1f * float(int(scene().screenSize().y));
     requireStyle(btnStyle, "btnStyle").fontSize = fontSizeFromWidth(0.05f, w);
-    temp = howTo1;
 }
 
 void HowToPlay::guiPass() {

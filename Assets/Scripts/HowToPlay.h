@@ -34,9 +34,14 @@ public:
             .field("backGround", &HowToPlay::backGround)
             .readOnly("cBtnsWidth", &HowToPlay::cBtnsWidth)
             .readOnly("cBtnHeight", &HowToPlay::cBtnHeight)
-            .readOnly("cSpaces", &HowToPlay::cSpaces);
+            .readOnly("cSpaces", &HowToPlay::cSpaces)
+            .message("OnScreenResized", &HowToPlay::setSizes);
     }
 
     void sceneStart() override;
     void guiPass() override;
+
+private:
+    // The margin, the button sizes and the font size, from the screen size.
+    void setSizes();
 };

@@ -8,6 +8,7 @@
 #include "engine/gui/Gui.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/PrefStore.h"
+#include "engine/scene/ObjectDesc.h"
 #include "engine/scene/Scene.h"
 
 REGISTER_SCRIPT(caliration);
@@ -46,7 +47,8 @@ void caliration::describe(FieldTable<caliration>& t) {
         .readOnly("notCalibrated", &caliration::notCalibrated)
         .readOnly("cBtnsWidth", &caliration::cBtnsWidth)
         .readOnly("cBtnHeight", &caliration::cBtnHeight)
-        .readOnly("cSpaces", &caliration::cSpaces);
+        .readOnly("cSpaces", &caliration::cSpaces)
+        .message("OnScreenResized", &caliration::setSizes);
 }
 
 Routine caliration::loadMain() {
@@ -55,15 +57,19 @@ Routine caliration::loadMain() {
 }
 
 void caliration::sceneStart() {
+    setSizes();
+    // Templates are fresh at every scene load, so this quarters the explosion once per visit.
+    ObjectDesc& blast = scene().assets().editTemplate(explosion.name);
+    blast.scale *= kExplosionScale;
+}
+
+void caliration::setSizes() {
     const float w = scene().screenSize().x;
     const float h = scene().screenSize().y;
     btnStyle->fontSize = static_cast<int>(0.05f * w);
     cSpaces = 0.01875f * w;
     cBtnsWidth = 0.25f * w;
     cBtnHeight = 0.1f * h;
-    // Templates are fresh at every scene load, so this quarters the explosion once per visit.
-    ObjectDesc& blast = scene().assets().editTemplate(explosion.name);
-    blast.scale *= kExplosionScale;
     calibrateStyle->fontSize = static_cast<int>(0.04f * w);
 }
 

@@ -46,6 +46,8 @@ public:
     void guiPass() override;
 
 private:
+    // The button sizes and the font sizes, from the screen size.
+    void setSizes();
     void moveBy(float dx);
     void decide();
 };

@@ -7,6 +7,10 @@
 REGISTER_SCRIPT(entranceButtons);
 
 void entranceButtons::sceneStart() {
+    setSizes();
+}
+
+void entranceButtons::setSizes() {
     const int w = int(scene().screenSize().x);
     const int h = int(scene().screenSize().y);
     requireStyle(btnStyle, "btnStyle").fontSize = fontSizeFromWidth(0.05f, w);

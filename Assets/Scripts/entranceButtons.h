@@ -26,9 +26,14 @@ public:
             .readOnly("cSpaces", &entranceButtons::cSpaces)
             .readOnly("cBtnsWidth", &entranceButtons::cBtnsWidth)
             .readOnly("cBtnHeight", &entranceButtons::cBtnHeight)
-            .field("backGround", &entranceButtons::backGround);
+            .field("backGround", &entranceButtons::backGround)
+            .message("OnScreenResized", &entranceButtons::setSizes);
     }
 
     void sceneStart() override;
     void guiPass() override;
+
+private:
+    // The gap, the button sizes and the font size, from the screen size.
+    void setSizes();
 };

@@ -67,7 +67,7 @@ void guiController::describe(FieldTable<guiController>& t) {
         .readOnly("shoutDisplaTime", &guiController::shoutDisplaTime)
         .readOnly("timeLeft", &guiController::timeLeft)
         .readOnly("enemyKilled", &guiController::enemyKilled)
-        .message("OnScreenResized", &guiController::setSizes);
+        .message("OnScreenResized", &guiController::screenResized);
 }
 
 void guiController::AddGold() {
@@ -98,6 +98,12 @@ void guiController::setSizes() {
     requireStyle(enemygoldNumbers, "enemygoldNumbers").fontSize = fontSize;
     requireStyle(creationTimerStyle, "creationTimerStyle").fontSize = 3 * fontSize;
     requireStyle(gameOverStyle, "gameOverStyle").fontSize = fontSize;
+}
+
+// The results screen takes its sizes from the HUD's, so it is sized again after the HUD.
+void guiController::screenResized() {
+    setSizes();
+    if (::GameOver* const results = gameOverClass.get()) results->setSizes(guiImageSize);
 }
 
 void guiController::findTargets() {

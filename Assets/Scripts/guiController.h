@@ -86,6 +86,7 @@ private:
 
     void findTargets();
     void setSizes();
+    void screenResized();
     void drawCounters();
     void drawLives();
     void drawClock();

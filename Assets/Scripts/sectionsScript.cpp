@@ -44,16 +44,12 @@ void sectionsScript::describe(FieldTable<sectionsScript>& t) {
         .readOnly("needSomeGold", &sectionsScript::needSomeGold)
         .readOnly("adWatched", &sectionsScript::adWatched)
         .readOnly("adFontSize", &sectionsScript::adFontSize)
-        .field("goldSound", &sectionsScript::goldSound);
+        .field("goldSound", &sectionsScript::goldSound)
+        .message("OnScreenResized", &sectionsScript::screenResized);
 }
 
 void sectionsScript::created() {
-    const Vec2 screen = scene().screenSize();
-    const float w = float(int(screen.x));
-    const float h = float(int(screen.y));
-    spaceBetweenButtons = 0.02f * w;
-    buttonWidth = 0.18f * w;
-    buttonHeight = 0.62f * h;
+    setPictureSizes();
     level2Cost = 2500;
     level3Cost = 5000;
     level4Cost = 7500;
@@ -61,8 +57,21 @@ void sectionsScript::created() {
     adFontSize = 20;
 }
 
+void sectionsScript::setPictureSizes() {
+    const Vec2 screen = scene().screenSize();
+    const float w = float(int(screen.x));
+    const float h = float(int(screen.y));
+    spaceBetweenButtons = 0.02f * w;
+    buttonWidth = 0.18f * w;
+    buttonHeight = 0.62f * h;
+}
+
 void sectionsScript::sceneStart() {
     loadLevelNumber();
+    setSizes();
+}
+
+void sectionsScript::setSizes() {
     const int w = int(scene().screenSize().x);
     cSpaces = 0.01875f * float(w);
     cBtnsWidth = 0.25f * float(w);
@@ -72,6 +81,11 @@ void sectionsScript::sceneStart() {
     requireStyle(kilitStyle, "kilitStyle").fontSize = fontSizeFromWidth(0.02f, w);
     guiImageSize = 0.38f * float(w);
     requireStyle(kestroAdStyle, "kestroAdStyle").fontSize = fontSizeFromWidth(0.024f, w);
+}
+
+void sectionsScript::screenResized() {
+    setPictureSizes();
+    setSizes();
 }
 
 void sectionsScript::loadLevelNumber() {

@@ -62,6 +62,11 @@ public:
     void guiPass() override;
 
 private:
+    // The level pictures' size and gap, set at creation.
+    void setPictureSizes();
+    // The buttons, the fonts and the dialog's image size, set at scene start.
+    void setSizes();
+    void screenResized();
     void loadLevelNumber();
     void UnlockLevel(int cost, int levelNo);
     // One level's picture button (and its lock with the price while the level is closed).

@@ -1,11 +1,13 @@
 #include "engine/app/App.h"
 
 #include <SDL.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <utility>
 
 #include "engine/app/CommandLine.h"
 #include "engine/app/DataLocator.h"
@@ -137,28 +139,28 @@ int App::run(const std::vector<std::string>& args, const AppConfig& config) {
     }
     const std::string& dataDir = *found;
     // Headless runs only record their sounds; a window plays them.
-    Scene scene(dataDir, openPrefs(cl), cl.headless ? nullptr : MixerAudio::open());
-    scene.random().setSeed(cl.seed);
-    scene.setScreenSize(Vec2(float(cl.screenWidth), float(cl.screenHeight)));
-    scene.guiPassesPerFrame = cl.guiPasses;
+    auto scene = std::make_unique<Scene>(dataDir, openPrefs(cl), cl.headless ? nullptr : MixerAudio::open());
+    scene->random().setSeed(cl.seed);
+    scene->setScreenSize(Vec2(float(cl.screenWidth), float(cl.screenHeight)));
+    scene->guiPassesPerFrame = cl.guiPasses;
     if (!cl.language.empty() && !LanguageNames::isName(cl.language))
         Log::warning("--language \"" + cl.language +
                      "\" is not a language name the game knows; texts show in English");
-    scene.setSystemLanguage(cl.language.empty() ? SystemLanguage::current() : cl.language);
+    scene->setSystemLanguage(cl.language.empty() ? SystemLanguage::current() : cl.language);
     if (pilot != nullptr)
-        scene.beforeFrame = [attacher =
-                                 ScriptAttacher(*pilot, config.autopilotShip, config.autopilotCarrier)](
-                                Scene& s) mutable { attacher.beforeFrame(s); };
-    if (cl.platform) scene.setPlatform(*cl.platform);
+        scene->beforeFrame = [attacher =
+                                  ScriptAttacher(*pilot, config.autopilotShip, config.autopilotCarrier)](
+                                 Scene& s) mutable { attacher.beforeFrame(s); };
+    if (cl.platform) scene->setPlatform(*cl.platform);
     const std::string first = cl.scene.empty() ? "entrance" : cl.scene;
     std::string error;
-    if (!scene.loadSceneNow(first, &error)) {
+    if (!scene->loadSceneNow(first, &error)) {
         std::fprintf(stderr, "prospector: %s\n", error.c_str());
         return 1;
     }
-    if (cl.headless) return runHeadless(cl, scene);
-    Settings settings = openSettings(scene.prefs());
+    if (cl.headless) return runHeadless(cl, *scene);
+    Settings settings = openSettings(scene->prefs());
     if (cl.fullscreen) settings.setFullscreen(true);
     if (cl.mute) settings.setMuted(true);
-    return WindowRun::run(scene, settings, cl.language.empty());
+    return WindowRun::run(std::move(scene), std::move(settings), cl.language.empty());
 }

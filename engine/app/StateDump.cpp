@@ -1,5 +1,7 @@
 #include "engine/app/StateDump.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
 
@@ -30,7 +32,7 @@ Json objectJson(Scene& scene, const SceneObject& o) {
     for (const auto& s : o.scripts()) {
         Json fields = Json::object();
         for (const FieldInfo& f : s->scriptClass().fields)
-            fields[f.name] = f.write(*s);
+            fields[f.name] = f.value(*s);
         scripts.push_back({{"type", s->typeName()}, {"fields", fields}});
     }
     j["scripts"] = scripts;
@@ -45,6 +47,7 @@ Json StateDump::make(Scene& scene) {
     j["scene"] = scene.sceneName();
     j["language"] = scene.systemLanguage();
     j["platform"] = platformName(scene.platform());
+    j["screen"] = Json::array({scene.screenSize().x, scene.screenSize().y});
     j["quit"] = scene.quitRequested();
     Json objects = Json::array();
     for (const SceneObject* o : scene.objects())

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <stdexcept>
+#include <utility>
 
 #include "engine/app/FramePacer.h"
 #include "engine/app/SystemLanguage.h"
@@ -168,9 +169,17 @@ void WindowRun::applyMix() {
                                    float(settings_.musicVolume()) / 100.0f, settings_.muted()});
 }
 
-#ifdef __EMSCRIPTEN__
 namespace {
 
+// A run's scene, settings and window, owned together: a browser's loop outlives the call that starts
+// it. The window goes first, saving through the scene and the settings.
+struct RunSession {
+    std::unique_ptr<Scene> scene;
+    Settings settings;
+    std::unique_ptr<WindowRun> window;
+};
+
+#ifdef __EMSCRIPTEN__
 // The scene of the page's one run, for the page's state query.
 Scene* g_pageScene = nullptr;
 
@@ -187,17 +196,20 @@ void sizeToCanvas(Scene& scene) {
 // The browser calls this once per display frame. A page cannot be closed from inside, so when the game
 // quits the loop stops, progress is saved and the page says the game is over.
 void browserFrame(void* run) {
-    WindowRun* const window = static_cast<WindowRun*>(run);
-    if (window->runOneFrame()) return;
+    RunSession* const session = static_cast<RunSession*>(run);
+    if (session->window->runOneFrame()) return;
     emscripten_cancel_main_loop();
-    delete window;
+    g_pageScene = nullptr;
+    delete session;
     EM_ASM({
         if (Module.onGameEnded) Module.onGameEnded();
     });
 }
+#endif
 
 } // namespace
 
+#ifdef __EMSCRIPTEN__
 // The state dump of the running game as JSON (the same as --dump), for the page's scripts and for
 // tests driving a browser: Module.stateDump(). Valid until the next call.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* prospector_state_dump() {
@@ -209,26 +221,28 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* prospector_state_dump() {
 }
 #endif
 
-int WindowRun::run(Scene& scene, Settings& settings, bool followLocale) {
+int WindowRun::run(std::unique_ptr<Scene> scene, Settings settings, bool followLocale) {
+    auto session = std::make_unique<RunSession>(RunSession{std::move(scene), std::move(settings), nullptr});
 #ifdef __EMSCRIPTEN__
-    sizeToCanvas(scene);
-    g_pageScene = &scene;
+    sizeToCanvas(*session->scene);
 #endif
-    std::unique_ptr<WindowRun> window;
     try {
-        window = std::make_unique<WindowRun>(scene, settings, followLocale);
+        session->window = std::make_unique<WindowRun>(*session->scene, session->settings, followLocale);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "prospector: %s\n", e.what());
         return 1;
     }
 #ifdef __EMSCRIPTEN__
-    // The browser owns the loop. This never returns: the caller's frame, with the scene and the
-    // settings, stays alive for the page's life.
-    emscripten_set_main_loop_arg(browserFrame, window.release(), 0, EM_TRUE);
+    // The browser owns the loop: this returns at once and the page calls browserFrame() once per display
+    // frame, the session it owns from here on. (Unwinding out of here instead would run the destructors
+    // of everything on the way under wasm exceptions.)
+    g_pageScene = session->scene.get();
+    emscripten_set_main_loop_arg(browserFrame, session.release(), 0, EM_FALSE);
 #else
-    FramePacer pacer(window->device().refreshRate(), window->device().vsync());
-    while (window->runOneFrame()) {
-        if (window->paused()) {
+    WindowRun& window = *session->window;
+    FramePacer pacer(window.device().refreshRate(), window.device().vsync());
+    while (window.runOneFrame()) {
+        if (window.paused()) {
             SDL_WaitEventTimeout(nullptr, kPausedWaitMs);
             continue;
         }

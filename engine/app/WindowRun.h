@@ -37,11 +37,12 @@ public:
     SDL_Window* window() const { return device_->window(); }
     const GlDevice& device() const { return *device_; }
 
-    // The desktop's loop: frames until the window closes or the game quits; while paused it sleeps
-    // until the next event, between frames, and where presenting does not wait for the display it
-    // waits between frames to keep to the display's refresh rate (FramePacer). Exit status: 0, or 1
-    // without a GL window.
-    static int run(Scene& scene, Settings& settings, bool followLocale);
+    // The platform's loop, owning the scene and the settings for the run. On the desktop: frames until
+    // the window closes or the game quits; while paused it sleeps until the next event, between frames,
+    // and where presenting does not wait for the display it waits between frames to keep to the
+    // display's refresh rate (FramePacer). In a browser it hands the run to the page's frame loop and
+    // returns at once. Exit status: 0, or 1 without a GL window.
+    static int run(std::unique_ptr<Scene> scene, Settings settings, bool followLocale);
 
 private:
     enum PauseReason : unsigned { kUnfocused = 1u, kMinimised = 2u, kBackground = 4u };

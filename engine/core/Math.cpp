@@ -30,8 +30,9 @@ RotationTerms rotationTerms(const Quat& qIn) {
     const float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
     const float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
     const float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
-    return RotationTerms{1.0f - 2.0f * (yy + zz), 2.0f * (xz + wy), 2.0f * (xy + wz), 1.0f - 2.0f * (xx + zz),
-                         2.0f * (yz - wx),        2.0f * (xz - wy), 1.0f - 2.0f * (xx + yy)};
+    return RotationTerms{1.0f - 2.0f * (yy + zz), 2.0f * (xz + wy), 2.0f * (xy + wz),
+                         1.0f - 2.0f * (xx + zz), 2.0f * (yz - wx), 2.0f * (xz - wy),
+                         1.0f - 2.0f * (xx + yy)};
 }
 
 // The sine of the pitch, and whether the pitch is so near ±90° that yaw and roll fall together.

@@ -62,8 +62,8 @@ float AxisSweep::reachFrom(const Aabb& box) const {
 void AxisSweep::query(uint32_t self, std::vector<uint32_t>& found) const {
     const Aabb& box = itemBounds[self];
     const auto first = std::lower_bound(orderLow.begin(), orderLow.end(), reachFrom(box));
-    for (size_t k = static_cast<size_t>(first - orderLow.begin()); k < order.size() && orderLow[k] <= box.hi.x;
-         ++k) {
+    for (size_t k = static_cast<size_t>(first - orderLow.begin());
+         k < order.size() && orderLow[k] <= box.hi.x; ++k) {
         const uint32_t item = order[k];
         if (item != self && itemBounds[item].overlaps(box)) found.push_back(item);
     }

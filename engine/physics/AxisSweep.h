@@ -27,9 +27,9 @@ private:
     float reachFrom(const Aabb& box) const;
 
     std::span<const Aabb> itemBounds;
-    std::vector<uint32_t> order;   // the narrow items, by low x
-    std::vector<float> orderLow;   // their low x, in that order
-    std::vector<uint8_t> inOrder;  // per item
+    std::vector<uint32_t> order;  // the narrow items, by low x
+    std::vector<float> orderLow;  // their low x, in that order
+    std::vector<uint8_t> inOrder; // per item
     std::vector<uint32_t> wide;
-    float widest = 0.0f;           // the largest x extent of a narrow item
+    float widest = 0.0f; // the largest x extent of a narrow item
 };

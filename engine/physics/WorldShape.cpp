@@ -125,8 +125,8 @@ WorldShape WorldShape::place(const ColliderShape& shape, const Pose& pose, const
     WorldShape placed;
     placed.kind = shape.kind;
     // A collider centred on its object (most are) sits at the object's position.
-    placed.center = shape.center == Vec3(0.0f) ? pose.position
-                                               : pose.position + pose.rotation * (shape.center * scale);
+    placed.center =
+        shape.center == Vec3(0.0f) ? pose.position : pose.position + pose.rotation * (shape.center * scale);
     if (shape.kind == ShapeKind::Sphere) {
         placed.radius = shape.radius * maxComponent(absScale);
         return placed;

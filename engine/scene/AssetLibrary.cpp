@@ -69,6 +69,8 @@ float oggLength(const std::string& bytes) {
 AssetLibrary::AssetLibrary(std::string dataDir)
     : dataDir_(std::move(dataDir)), current_(std::make_unique<Generation>()) {}
 
+AssetLibrary::~AssetLibrary() = default;
+
 void AssetLibrary::beginSceneLoad() {
     const uint64_t next = current_->id + 1;
     retired_.push_back(std::move(current_));

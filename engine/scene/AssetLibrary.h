@@ -12,11 +12,14 @@
 #include "engine/gui/GuiStyle.h"
 #include "engine/gui/Texture.h"
 #include "engine/model/MeshData.h"
-#include "engine/scene/ObjectDesc.h"
+
+struct FileDesc;
+struct ObjectDesc;
 
 class AssetLibrary {
 public:
     explicit AssetLibrary(std::string dataDir);
+    ~AssetLibrary();
 
     // Every scene load gets fresh templates and styles; what the previous scene holds stays valid
     // until releaseRetired lets it go.

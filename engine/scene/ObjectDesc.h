@@ -1,11 +1,12 @@
 #pragma once
 // Plain, checked description of an object as scene data gives it; scenes are built and templates
 // spawned from it.
-#include <nlohmann/json.hpp>
+#include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/Math.h"
 #include "engine/physics/PhysicsTypes.h"
@@ -28,9 +29,16 @@ struct AudioSourceDesc {
     float volume = 1.0f;
 };
 
+// A field of a script as scene data sets it. The value stays as the data gave it until the builder
+// reads it into the script; only the reader and the builder look inside.
+struct FieldValue {
+    const FieldInfo* field = nullptr;
+    std::shared_ptr<const nlohmann::json> value;
+};
+
 struct ScriptDesc {
     const ScriptClass* cls = nullptr;
-    std::vector<std::pair<const FieldInfo*, nlohmann::json>> values;
+    std::vector<FieldValue> values;
 };
 
 struct ObjectDesc {

@@ -20,7 +20,6 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/scene/AssetLibrary.h"
-#include "engine/scene/ObjectDesc.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneObject.h"

@@ -119,8 +119,8 @@ void SceneBuilder::finish(const std::vector<ObjectDesc>* topLevel, const ObjectD
         const auto& [desc, object] = made_[m];
         for (size_t i = 0; i < desc->scripts.size(); ++i) {
             Script& script = *object->scripts_[i];
-            for (const auto& [field, value] : desc->scripts[i].values)
-                field->read(script, value, ctx);
+            for (const FieldValue& v : desc->scripts[i].values)
+                v.field->read(script, *v.value, ctx);
         }
     }
     for (const auto& [desc, object] : made_)

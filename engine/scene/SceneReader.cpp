@@ -267,7 +267,7 @@ ScriptDesc readScript(const Json& j, const Location& at, size_t index) {
         const FieldInfo* f = s.cls->findField(it.key());
         if (f == nullptr) fail(at, it.key(), "unknown field of " + s.cls->name);
         if (f->readOnly) fail(at, it.key(), "private field of " + s.cls->name + " cannot be set from data");
-        s.values.emplace_back(f, it.value());
+        s.values.push_back({f, std::make_shared<const Json>(it.value())});
     }
     return s;
 }
@@ -369,11 +369,11 @@ void checkFields(const ObjectDesc& o, const std::string& parentPath, CheckContex
     const std::string path = (parentPath.empty() ? "" : parentPath + "/") + o.name;
     const Location at{file, path};
     for (const ScriptDesc& s : o.scripts) {
-        for (const auto& [field, value] : s.values) {
+        for (const FieldValue& v : s.values) {
             try {
-                field->check(value, ctx);
+                v.field->check(*v.value, ctx);
             } catch (const std::exception& e) {
-                fail(at, field->name, e.what());
+                fail(at, v.field->name, e.what());
             }
         }
     }

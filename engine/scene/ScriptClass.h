@@ -2,7 +2,6 @@
 // A script class as the engine knows it: its name, a factory, its field table and its messages.
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -17,7 +16,10 @@ struct FieldInfo {
     bool readOnly = false; // private: listed for dumps and tests, never set from data
     std::function<void(Script&, const Json&, FieldContext&)> read;
     std::function<void(const Json&, FieldContext&)> check;
-    std::function<Json(const Script&)> write;
+    std::function<void(const Script&, Json&)> write;
+
+    // The field's value in `script`, as the state dump shows it.
+    Json value(const Script& script) const;
 };
 
 struct MessageHandler {
@@ -83,8 +85,8 @@ private:
             static_cast<C&>(s).*member = FieldTraits<M>::read(j, ctx);
         };
         info.check = [](const Json& j, FieldContext& ctx) { (void)FieldTraits<M>::read(j, ctx); };
-        info.write = [member](const Script& s) {
-            return FieldTraits<M>::write(static_cast<const C&>(s).*member);
+        info.write = [member](const Script& s, Json& out) {
+            FieldTraits<M>::write(out, static_cast<const C&>(s).*member);
         };
         if (FieldInfo* same = find(cls_.fields, name))
             *same = std::move(info);

@@ -1,6 +1,7 @@
 #include "engine/scene/ScriptRegistry.h"
 
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 
 namespace {
@@ -19,6 +20,12 @@ bool ScriptRegistry::add(std::unique_ptr<ScriptClass> cls) {
     const std::string name = cls->name;
     classes()[name] = std::move(cls);
     return true;
+}
+
+Json FieldInfo::value(const Script& script) const {
+    Json out;
+    write(script, out);
+    return out;
 }
 
 const FieldInfo* ScriptClass::findField(std::string_view fieldName) const {

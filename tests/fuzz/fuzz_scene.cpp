@@ -2,6 +2,7 @@
 // uncaught exception is a finding; a reader error is the expected answer to bad data.
 #include <cstddef>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/app/StateDump.h"

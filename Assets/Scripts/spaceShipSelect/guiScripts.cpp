@@ -61,7 +61,8 @@ void guiScripts::describe(FieldTable<guiScripts>& t) {
         .readOnly("needSomeGold", &guiScripts::needSomeGold)
         .readOnly("adWatched", &guiScripts::adWatched)
         .readOnly("adFontSize", &guiScripts::adFontSize)
-        .field("goldSound", &guiScripts::goldSound);
+        .field("goldSound", &guiScripts::goldSound)
+        .message("OnScreenResized", &guiScripts::setSizes);
 }
 
 void guiScripts::sceneStart() {
@@ -72,7 +73,10 @@ void guiScripts::sceneStart() {
     // A stored ship outside the hangar's five (the levels also know a sixth) is browsed as the nearest.
     const int selected = prefs().getInt("selectedShip");
     if (selected > 1) shipNumber = std::min(selected, kShips);
+    setSizes();
+}
 
+void guiScripts::setSizes() {
     const int w = int(scene().screenSize().x);
     const int statSize = fontSizeFromWidth(0.025f, w);
     const int buttonSize = fontSizeFromWidth(0.05f, w);

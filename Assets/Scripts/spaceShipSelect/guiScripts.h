@@ -69,6 +69,8 @@ public:
 
 private:
     void setHandlingAndGunPower();
+    // The fonts, the buttons and the ship picture's size, from the screen size.
+    void setSizes();
     void ShipCost3DText();
     void UnlockShip(int cost, int shipNoToUnlock);
     void browseTo(int ship);
