@@ -34,6 +34,8 @@ TEST(EngineAllocation, EmittersAndParticlesAllocateNothingOnceTheSceneRuns) {
 
 } // namespace
 
+// GCC at -O1 takes the free() in the replacement deletes below for a mismatch with this new.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
     if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
     void* p = std::malloc(size == 0 ? 1 : size);

@@ -20,16 +20,18 @@ Module.postRun = Module.postRun || [];
 Module.postRun.push(function () {
   var writing = false;
   var again = false;
+  // Completed write-backs (a test waits for one that started after a change).
+  Module.progressWrites = 0;
   function writeBack() {
     if (writing) { again = true; return; }
     writing = true;
     FS.syncfs(false, function (err) {
       writing = false;
       if (err) console.warn('Progress could not be saved in this browser (' + err + ').');
+      else ++Module.progressWrites;
       if (again) { again = false; writeBack(); }
     });
   }
-  Module.saveProgressNow = writeBack;
   setInterval(writeBack, 1000);
   window.addEventListener('pagehide', writeBack);
   document.addEventListener('visibilitychange', function () {
@@ -37,7 +39,10 @@ Module.postRun.push(function () {
   });
 });
 
-// The running game's state as the desktop's --dump writes it (scene, objects, GUI, saved progress).
-Module.stateDump = function () {
-  return JSON.parse(UTF8ToString(Module._prospector_state_dump()));
-};
+// The running game's state as the desktop's --dump writes it (scene, objects, GUI, saved progress);
+// there from the moment the game runs.
+Module.postRun.push(function () {
+  Module.stateDump = function () {
+    return JSON.parse(UTF8ToString(Module._prospector_state_dump()));
+  };
+});

@@ -47,6 +47,7 @@ Json StateDump::make(Scene& scene) {
     j["scene"] = scene.sceneName();
     j["language"] = scene.systemLanguage();
     j["platform"] = platformName(scene.platform());
+    j["screen"] = Json::array({scene.screenSize().x, scene.screenSize().y});
     j["quit"] = scene.quitRequested();
     Json objects = Json::array();
     for (const SceneObject* o : scene.objects())

@@ -536,8 +536,9 @@ SceneObject* Scene::bodyOwner(const SceneObject& object) const {
 
 void Scene::placeCollider(const SceneObject& o, size_t index) {
     const SceneObject* owner = bodyOwner(o);
-    Pose pose{o.position(), o.rotation()};
-    if (owner != nullptr) {
+    Pose pose; // on the body's own object: no offset from it
+    if (owner != &o) pose = Pose{o.position(), o.rotation()};
+    if (owner != nullptr && owner != &o) {
         const Quat inv = glm::inverse(owner->rotation());
         pose = Pose{inv * (pose.position - owner->position()), inv * pose.rotation};
     }

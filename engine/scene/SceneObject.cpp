@@ -75,15 +75,20 @@ void SceneObject::setLocalRotation(const Quat& q) {
 
 void SceneObject::setLocalScale(const Vec3& s) {
     localScale_ = s;
-    transformChanged();
+    transformChanged(true);
 }
 
 void SceneObject::lookAt(const Vec3& point) {
     setRotation(lookRotation(point - position()));
 }
 
-void SceneObject::transformChanged() {
-    if (body_.valid()) scene_->physics().setBodyPose(body_, Pose{position(), rotation()});
+// A body carries the colliders of its object and of the objects below it: moving it moves them all,
+// and only a new scale changes their shapes or their offsets from it.
+void SceneObject::transformChanged(bool scaleChanged) {
+    if (body_.valid()) {
+        scene_->physics().setBodyPose(body_, Pose{position(), rotation()});
+        if (!scaleChanged) return;
+    }
     scene_->markCollidersDirty(*this);
 }
 

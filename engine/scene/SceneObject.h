@@ -106,7 +106,7 @@ public:
 private:
     friend class Scene;
     friend class SceneBuilder;
-    void transformChanged();
+    void transformChanged(bool scaleChanged = false);
     // Clears the object for another spawn from the same template part; keeps its scripts (renewed
     // already) and the room of its lists.
     void renew(ObjectId id);

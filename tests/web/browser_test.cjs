@@ -1,6 +1,8 @@
 // Plays the browser build in headless chromium with a phone emulated: the menu draws, a tap on
 // "Play Game" reaches the hangar, in a level a drag on the joystick and a tilt of the device turn the
-// ship, saved progress survives a reload, and the page reports no errors.
+// ship, the level ends at its results, the screens follow the phone as it turns, saved progress
+// survives a reload, and the page reports no errors. Screenshots of the menu, the level and the results
+// in portrait and landscape go to SHOT_DIR.
 //   node tests/web/browser_test.cjs URL SHOT_DIR
 const puppeteer = require('puppeteer-core');
 const fs = require('fs');
@@ -8,44 +10,101 @@ const path = require('path');
 
 const url = process.argv[2];
 const shots = process.argv[3] || '.';
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const phone = puppeteer.KnownDevices['Pixel 5'];
+const phoneLandscape = puppeteer.KnownDevices['Pixel 5 landscape'];
 const failures = [];
 const check = (ok, what) => {
   console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
   if (!ok) failures.push(what);
 };
 
-async function waitUntil(page, test, ms, what) {
+// Runs fn(...args) in the page. Unlike page.evaluate() it is no user gesture, so the page's autoplay
+// and motion rules see only the test's touches.
+const sessions = new Map();
+async function inPage(page, fn, ...args) {
+  if (!sessions.has(page)) sessions.set(page, await page.target().createCDPSession());
+  const { result, exceptionDetails } = await sessions.get(page).send('Runtime.evaluate', {
+    expression: `(${fn})(...${JSON.stringify(args)})`, returnByValue: true, awaitPromise: true, userGesture: false });
+  if (exceptionDetails) throw new Error(exceptionDetails.exception?.description || exceptionDetails.text);
+  return result.value;
+}
+
+const dumpIn = (page) =>
+  inPage(page, () => (window.Module && Module.stateDump ? Module.stateDump() : null)).catch(() => null);
+
+// The first state that passes `test`, or null after `ms` milliseconds.
+async function waitFor(page, test, ms) {
   const t0 = Date.now();
-  while (Date.now() - t0 < ms) {
-    const state = await page.evaluate(() => (window.Module && Module.stateDump && Module._prospector_state_dump)
-                                                ? Module.stateDump() : null).catch(() => null);
+  for (;;) {
+    const state = await dumpIn(page);
     if (state && test(state)) return state;
-    await sleep(100);
+    if (Date.now() - t0 > ms) return null;
+    await new Promise((r) => setTimeout(r, 20));
   }
-  throw new Error(`timed out waiting for ${what}`);
 }
 
-// The GUI draws of a dump with this caption (draw lists: rect in screen points, text).
-function findDraw(state, text) {
-  const found = [];
-  const walk = (v) => {
-    if (Array.isArray(v)) v.forEach(walk);
-    else if (v && typeof v === 'object') {
-      if (v.text === text) found.push(v);
-      Object.values(v).forEach(walk);
-    }
-  };
-  walk(state.gui);
-  return found[0];
+// Stops the run: what follows depends on the state that did not come.
+async function expectState(page, test, ms, what) {
+  const state = await waitFor(page, test, ms);
+  if (!state) throw new Error(`timed out waiting for ${what} (last scene: ${(await dumpIn(page))?.scene})`);
+  return state;
 }
 
-function rectCentre(draw) {
-  const r = draw.rect;
-  return Array.isArray(r) ? { x: r[0] + r[2] / 2, y: r[1] + r[3] / 2 } : { x: r.x + r.w / 2, y: r.y + r.h / 2 };
-}
-
+// The GUI draws of a state (rects in screen points: x, y, w, h) with this text or style.
+const draws = (state, key) =>
+  state.gui.filter((d) => d.text.trim() === key || d.style === key || d.texture === key);
+const centre = (d) => ({ x: d.rect[0] + d.rect[2] / 2, y: d.rect[1] + d.rect[3] / 2 });
+// True when the draws with this key lie on the screen.
+const fitsScreen = (s, key) => {
+  const found = draws(s, key);
+  return found.length > 0 && found.every((d) => d.rect[0] >= -1 && d.rect[1] >= -1 &&
+                                                d.rect[0] + d.rect[2] <= s.screen[0] + 1 &&
+                                                d.rect[1] + d.rect[3] <= s.screen[1] + 1);
+};
 const objectNamed = (state, name) => state.objects.find((o) => o.name === name);
+// The ship's heading in degrees, and a change of heading folded into (-180, 180].
+const heading = (state) => objectNamed(state, 'ship').rotation[1];
+const turned = (from, to) => ((((to - from) % 360) + 540) % 360) - 180;
+
+async function tap(page, state, key) {
+  const [d] = draws(state, key);
+  if (!d) throw new Error(`no "${key}" on the ${state.scene} screen`);
+  const at = centre(d);
+  await page.touchscreen.tap(at.x, at.y);
+}
+
+// Shares of a screenshot's pixels, counted by the page's own image decoder: `lit` (not the dark
+// backdrop), and `bright` within a rect (text).
+async function pixels(page, file, rect) {
+  const png = fs.readFileSync(file).toString('base64');
+  return inPage(page, async (b64, r) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + b64;
+    await img.decode();
+    const c = document.createElement('canvas');
+    c.width = img.width;
+    c.height = img.height;
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    const px = g.getImageData(0, 0, c.width, c.height).data;
+    const scale = img.width / window.innerWidth;
+    const [x0, y0, x1, y1] = [r[0], r[1], r[0] + r[2], r[1] + r[3]].map((v) => Math.round(v * scale));
+    let lit = 0;
+    let bright = 0;
+    let inRect = 0;
+    for (let y = 0; y < c.height; ++y)
+      for (let x = 0; x < c.width; ++x) {
+        const i = 4 * (y * c.width + x);
+        const sum = px[i] + px[i + 1] + px[i + 2];
+        if (sum > 60) ++lit;
+        if (x >= x0 && x < x1 && y >= y0 && y < y1) {
+          ++inRect;
+          if (sum > 3 * 180) ++bright;
+        }
+      }
+    return { lit: lit / (c.width * c.height), bright: bright / Math.max(inRect, 1) };
+  }, png, rect);
+}
 
 async function screenshot(page, name) {
   const file = path.join(shots, name);
@@ -53,31 +112,50 @@ async function screenshot(page, name) {
   return file;
 }
 
-// Non-black pixels of a screenshot, through the page's own canvas decoder.
-async function litShare(page, file) {
-  const data = fs.readFileSync(file).toString('base64');
-  return page.evaluate(async (b64) => {
-    const img = new Image();
-    img.src = 'data:image/png;base64,' + b64;
-    await img.decode();
-    const c = document.createElement('canvas');
-    c.width = img.width; c.height = img.height;
-    const g = c.getContext('2d');
-    g.drawImage(img, 0, 0);
-    const px = g.getImageData(0, 0, c.width, c.height).data;
-    let lit = 0;
-    for (let i = 0; i < px.length; i += 4) if (px[i] + px[i + 1] + px[i + 2] > 60) ++lit;
-    return lit / (px.length / 4);
-  }, data);
+// The screen the game sees is the emulated phone's, in CSS pixels.
+const screenIs = (s, device) => s.screen[0] === device.viewport.width && s.screen[1] === device.viewport.height;
+
+// Turns the phone, lets the game see the new screen, takes a screenshot and turns it back. The state
+// in landscape once it passes `test`, or null.
+async function landscapeShot(page, name, test) {
+  await page.emulate(phoneLandscape);
+  const state = await waitFor(page, (s) => screenIs(s, phoneLandscape) && test(s), 10000);
+  await screenshot(page, name);
+  await page.emulate(phone);
+  await expectState(page, (s) => screenIs(s, phone), 10000, 'the game to see the phone upright again');
+  return state;
 }
 
 async function setMotion(cdp, x, y, z) {
   await cdp.send('Emulation.setSensorOverrideReadings', { type: 'accelerometer', reading: { xyz: { x, y, z } } });
 }
 
+// Touch points through the DevTools protocol, so a drag moves over several frames.
+async function drag(cdp, from, dx, steps) {
+  const point = (i) => [{ x: from.x + (dx * i) / steps, y: from.y }];
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point(0) });
+  for (let i = 1; i <= steps; ++i) {
+    await new Promise((r) => setTimeout(r, 40));
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: point(i) });
+  }
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+}
+
+// The saved progress once it is in IndexedDB: two write-backs after now, so one started after now.
+async function progressSaved(page) {
+  const writes = () => inPage(page, () => Module.progressWrites);
+  const now = await writes();
+  const t0 = Date.now();
+  while ((await writes()) < now + 2)
+    if (Date.now() - t0 > 10000) throw new Error('the progress was not written to IndexedDB');
+    else await new Promise((r) => setTimeout(r, 100));
+  return (await dumpIn(page)).prefs;
+}
+
 (async () => {
-  const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--autoplay-policy=no-user-gesture-required',
-                '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run'];
+  // Chromium's own autoplay rule holds, as on a phone: sound starts only after a touch.
+  const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-background-networking',
+                '--disable-component-update', '--disable-sync', '--no-first-run'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
                                            headless: true, args });
@@ -88,45 +166,88 @@ async function setMotion(cdp, x, y, z) {
     if (m.type() === 'error') errors.push(`console.error: ${m.text()}`);
     if (process.env.VERBOSE) console.log(`[${m.type()}] ${m.text()}`);
   });
-  const phone = puppeteer.KnownDevices['Pixel 5'];
   await page.emulate(phone);
   const cdp = await page.createCDPSession();
-  // The sensor override must exist before the page listens for device motion.
+  // The sensor override must exist before the page listens for device motion. Held upright.
   await cdp.send('Emulation.setSensorOverrideEnabled', { enabled: true, type: 'accelerometer' });
-  await setMotion(cdp, 0, 0, 9.81);
+  await setMotion(cdp, 0, 9.81, 0);
 
-  const t0 = Date.now();
   await page.goto(url, { waitUntil: 'load' });
-  let state = await waitUntil(page, (s) => s.frame > 2, 60000, 'the first frames');
-  console.log(`first frames after ${Date.now() - t0} ms`);
-  if (state.scene === 'calibration') {
-    // A first visit calibrates the tilt axis: held upright, the device's x axis is the level one.
-    await setMotion(cdp, 0, 9.81, 0);
-    state = await waitUntil(page, (s) => s.scene === 'entrance', 90000, 'calibration to finish');
-    check(state.prefs.XorY === 1, `calibration in the browser keeps the x axis (XorY ${state.prefs.XorY})`);
-  }
-  state = await waitUntil(page, (s) => s.scene === 'entrance' && findDraw(s, 'Play Game'), 30000, 'the main menu');
-  const play = findDraw(state, 'Play Game');
-  check(!!play, 'the main menu draws a "Play Game" button');
-  const menuShot = await screenshot(page, 'menu-portrait.png');
-  const lit = await litShare(page, menuShot);
-  check(lit > 0.02, `the menu screenshot shows the menu (${(100 * lit).toFixed(1)}% of pixels lit)`);
+  await expectState(page, (s) => s.frame >= 1, 60000, 'the first frame');
+  const firstFrameMs = await inPage(page, () => performance.now());
+  console.log(`first frame ${firstFrameMs.toFixed(0)} ms after the page was opened`);
 
-  // A tap on "Play Game".
-  const at = rectCentre(play);
-  await page.touchscreen.tap(at.x, at.y);
-  state = await waitUntil(page, (s) => s.scene === 'shipselect' || s.scene === 'sections', 15000, 'the hangar');
-  check(true, `a tap on "Play Game" reaches ${state.scene}`);
+  // A first visit calibrates the tilt axis: held upright, the device's x axis is the level one.
+  let state = await expectState(page, (s) => s.scene === 'calibration', 10000, 'the calibration of a first visit');
+  state = await expectState(page, (s) => s.scene === 'entrance', 90000, 'the calibration to finish');
+  check(state.prefs.XorY === 1, `the calibration in the browser keeps the x axis (XorY ${state.prefs.XorY})`);
 
-  // Progress is written back to IndexedDB within a second; after a reload the menu opens at once.
-  await sleep(2500);
+  state = await expectState(page, (s) => draws(s, 'Play Game').length > 0, 30000, 'the main menu');
+  const play = draws(state, 'Play Game')[0];
+  const menu = await pixels(page, await screenshot(page, 'menu-portrait.png'), play.rect);
+  check(menu.lit > 0.05 && menu.bright > 0.002,
+        `the menu draws (${(100 * menu.lit).toFixed(1)}% of the screen lit, ` +
+        `${(100 * menu.bright).toFixed(1)}% of "Play Game" bright)`);
+  const turnedMenu = await landscapeShot(page, 'menu-landscape.png', (s) => fitsScreen(s, 'Play Game'));
+  check(!!turnedMenu, 'the menu follows the phone into landscape');
+
+  const audio = () => inPage(page, () => (Module.SDL2?.audioContext ? Module.SDL2.audioContext.state : 'none'));
+  const audioBefore = await audio();
+  await tap(page, await dumpIn(page), 'Play Game');
+  state = await waitFor(page, (s) => s.scene === 'shipselect' && draws(s, 'Play').length > 0, 15000);
+  check(!!state, `a tap on "Play Game" reaches the hangar (${(await dumpIn(page)).scene})`);
+  const audioAfter = await audio();
+  check(audioBefore === 'suspended' && audioAfter === 'running', `the first touch starts the sound (audio ${audioBefore}, then ${audioAfter})`);
+
+  // The hangar's "Play" opens the level select, and its first level is open.
+  await tap(page, state, 'Play');
+  state = await expectState(page, (s) => s.scene === 'sections' && draws(s, 'level_1').length > 0, 15000,
+                        'the level select');
+  await tap(page, state, 'level_1');
+  state = await expectState(page, (s) => s.scene === 'level1' && draws(s, 'hud_countdown').length === 0 &&
+                                     draws(s, 'ctl_ring').length > 0, 20000, 'level 1 after its countdown');
+
+  // A drag to the right across the stick turns the ship.
+  const start = heading(state);
+  await drag(cdp, centre(draws(state, 'ctl_ring')[0]), 12, 4);
+  state = await dumpIn(page);
+  const byStick = turned(start, heading(state));
+  check(Math.abs(byStick) > 2, `a drag on the joystick turns the ship (${byStick.toFixed(1)} degrees)`);
+
+  // Tilted to the right about the axis the calibration chose (the right edge down, so "up" leans to
+  // the device's left: x below zero), the ship turns as the drag to the right turned it.
+  const beforeTilt = heading(state);
+  await setMotion(cdp, -4, 8.9, 0);
+  state = await waitFor(page, (s) => Math.abs(turned(beforeTilt, heading(s))) > 5, 5000);
+  await setMotion(cdp, 0, 9.81, 0);
+  const byTilt = state ? turned(beforeTilt, heading(state)) : 0;
+  check(Math.sign(byTilt) === Math.sign(byStick) && Math.abs(byTilt) > 5,
+        `a tilt to the right steers the ship the way the drag did (${byTilt.toFixed(1)} degrees)`);
+  await screenshot(page, 'level-portrait.png');
+  const turnedLevel = await landscapeShot(page, 'level-landscape.png', (s) => fitsScreen(s, 'ctl_fire'));
+  check(!!turnedLevel, 'the touch controls follow the phone into landscape');
+
+  // The level ends when its clock runs out; the results count up to the total and bank it.
+  state = await expectState(page, (s) => s.gui.some((d) => d.text.startsWith('=')), 150000,
+                            'the results of level 1');
+  check(String(state.prefs.totalGolds) === state.gui.find((d) => d.text.startsWith('=')).text.slice(1),
+        `the results bank the total (${state.prefs.totalGolds})`);
+  await screenshot(page, 'results-portrait.png');
+  const turnedResults = await landscapeShot(page, 'results-landscape.png', (s) => fitsScreen(s, 'Replay'));
+  check(!!turnedResults, 'the results follow the phone into landscape');
+
+  // After a reload the calibration is not asked again and the progress is what it was.
+  const saved = await progressSaved(page);
+  const gameErrors = (s) => s.log.filter((l) => l.level === 'error').map((l) => `game: ${l.text}`);
+  errors.push(...gameErrors(await dumpIn(page)));
   await page.reload({ waitUntil: 'load' });
-  state = await waitUntil(page, (s) => s.frame > 2, 60000, 'the first frames after a reload');
-  check(state.scene === 'entrance' && state.prefs.XorY === 1,
-        `saved progress survives a reload (scene ${state.scene}, XorY ${state.prefs.XorY})`);
+  state = await expectState(page, (s) => s.frame > 2, 60000, 'the first frames after a reload');
+  check(state.scene === 'entrance' && JSON.stringify(state.prefs) === JSON.stringify(saved),
+        `saved progress survives a reload (scene ${state.scene}, ${JSON.stringify(state.prefs)})`);
 
+  errors.push(...gameErrors(state));
   if (errors.length) console.log(errors.join('\n'));
-  check(errors.length === 0, 'the page reports no errors');
+  check(errors.length === 0, 'the page and the game report no errors');
   await browser.close();
   if (failures.length) {
     console.log(`${failures.length} check(s) failed`);
