@@ -75,7 +75,7 @@ bool Scene::keepForReuse(std::unique_ptr<SceneObject>& o) {
         s.object_ = o.get();
         s.class_ = part->scripts[i].cls;
     }
-    o->audioSources_.clear();
+    o->retireAudioSources();
     spares_[part].push_back(std::move(o));
     return true;
 }
