@@ -4,6 +4,7 @@
 // JSON type: the values are taken apart and put together in FieldTraits.cpp, and the templates below
 // reach them through the small functions declared here.
 #include <cstddef>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
