@@ -2,8 +2,8 @@
 """Generates the game's sound effects as 16-bit mono 44.1 kHz WAV files in Assets/Sounds/.
 
 Each effect is layered from a few voices (oscillators with pitch sweeps, filtered noise, inharmonic
-partials), each under its own envelope, mixed, normalised and set to the level in SOUNDS. Standard library only; a fixed seed per
-sound gives the same files every run.
+partials), each under its own envelope, mixed, normalised and set to its level in SOUNDS. Standard
+library only; a fixed seed per sound gives the same files every run.
 
   shot            the player's laser: a falling square-ish zap over a short noise click
   enemy_shot      lower, wobbling and rougher, so it reads as the other side's
