@@ -101,6 +101,40 @@ TEST(EngineAllocation, ASteadySceneAllocatesNothingPerFrame) {
 
 namespace {
 
+// Spawns its template every tenth frame.
+class PeriodicSpawner : public Script {
+    SCRIPT_CLASS(PeriodicSpawner)
+
+public:
+    static void describe(FieldTable<PeriodicSpawner>& t) { t.field("spawns", &PeriodicSpawner::spawns); }
+    void frameStep() override {
+        if (++frames % 10 == 0) spawn(spawns, Vec3(0.0f), Quat(1.0f, 0.0f, 0.0f, 0.0f));
+    }
+    TemplateRef spawns;
+    int frames = 0;
+};
+REGISTER_SCRIPT(PeriodicSpawner);
+
+// Explosions that sound as they start and go after 1.5 s: once some have gone, a new one reuses what a
+// gone one had, its audio source included.
+TEST(EngineAllocation, SpawningObjectsWithSoundsAllocatesNothingOnceSomeHaveGone) {
+    auto scene = makeTestScene();
+    loadTestScene(*scene, R"({ "scene": "bangs", "objects": [
+        { "name": "spawner", "scripts": [ { "type": "PeriodicSpawner", "spawns": "template:big_explosion" } ] } ] })");
+    runFrames(*scene, 300, 1.0f / 60.0f);
+    // The play log (kept for dumps and tests) grows with every sound by design; its room from the
+    // warm-up holds the sounds of the measured frames.
+    scene->audio().clearRecords();
+
+    allocations = 0;
+    counting = true;
+    runFrames(*scene, 240, 1.0f / 60.0f);
+    counting = false;
+
+    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_EQ(scene->audio().records().size(), 24u) << "every explosion sounds as it starts";
+}
+
 // Level 1 with the pilot holding fire and weaving: beams are spawned and retired all the time, rocks and
 // gold come and go. `drawn` (when given) draws every frame.
 class FiringLevel {

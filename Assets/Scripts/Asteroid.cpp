@@ -57,7 +57,7 @@ void Asteroid::frameStep() {
 void Asteroid::spin() {
     SceneObject& self = object();
     const Quat rotation = self.rotation();
-    self.setRotation(rotation * angleAxis(rotation.y, Vec3(0.0f, 1.0f, 0.0f)));
+    self.setRotation(rotation * glm::angleAxis(rotation.y * kDegToRad, Vec3(0.0f, 1.0f, 0.0f)));
 }
 
 void Asteroid::Hit() {

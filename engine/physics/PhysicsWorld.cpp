@@ -280,7 +280,7 @@ void PhysicsWorld::findEntries(std::vector<TriggerEntry>& entries) {
     owners.clear();
     for (uint32_t slot = 0; slot < live.size(); ++slot)
         if (live[slot] && colliderLinks[slot].trigger) owners.push_back(slot);
-    grid.rebuild(colliderBounds, live, static_cast<uint32_t>(owners.size()));
+    grid.rebuild(colliderBounds, live);
     history.beginStep();
     for (const uint32_t owner : owners) {
         const ColliderLink link = colliderLinks[owner];

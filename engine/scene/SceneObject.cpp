@@ -16,7 +16,7 @@ void SceneObject::renew(ObjectId id) {
     children_.clear();
     body_ = BodyHandle{};
     colliders_.clear();
-    audioSources_.clear();
+    retireAudioSources();
     ui_.reset();
     particles.clear();
     destroyed_ = false;
@@ -114,8 +114,21 @@ RigidBody SceneObject::body() const {
     return RigidBody(scene_->physics(), body_);
 }
 
+void SceneObject::retireAudioSources() {
+    for (std::unique_ptr<AudioSource>& source : audioSources_) {
+        source->reset();
+        spareAudioSources_.push_back(std::move(source));
+    }
+    audioSources_.clear();
+}
+
 Ref<AudioSource> SceneObject::addAudioSource(const AudioClip* clip) {
-    audioSources_.push_back(std::make_unique<AudioSource>());
+    if (spareAudioSources_.empty()) {
+        audioSources_.push_back(std::make_unique<AudioSource>());
+    } else {
+        audioSources_.push_back(std::move(spareAudioSources_.back()));
+        spareAudioSources_.pop_back();
+    }
     audioSources_.back()->clip = clip;
     return Ref<AudioSource>(scene_, id_, audioSources_.back().get());
 }
