@@ -36,6 +36,19 @@ TEST(BlackBoxAutopilot, FliesTheShipAndRepeatsItsRunForAFixedSeed) {
     }
 }
 
+// Long frames take several physics steps each, so beams meet targets spawned earlier in the same frame,
+// before those have started; the kills still run clean.
+TEST(BlackBoxAutopilot, LongFramesWithDronesBurstingRunClean) {
+    for (const char* level : {"level2", "level4"}) {
+        SCOPED_TRACE(level);
+        const LevelRun run =
+            runLevel(level, 1, {"--autopilot", "--frames", "800", "--dt", "0.1", "--seed", "1"});
+        ASSERT_EQ(run.run.status, 0) << run.run.err;
+        ASSERT_TRUE(run.dump.is_object());
+        expectCleanLog(run.dump);
+    }
+}
+
 // Without the option nobody flies: the ship stays where the level put it.
 TEST(BlackBoxAutopilot, OnlyTheOptionAttachesIt) {
     const LevelRun run = runLevel("level1", 1, {"--frames", "600"});

@@ -28,11 +28,11 @@ std::string touchLine(int frame, int finger, const char* phase, float x, float y
 }
 
 TEST(BlackBoxControls, AFingerOnTheStickTurnsTheShipWhileAnotherHoldsFire) {
-    // On 1920 x 1080 the stick rests at (269, 216) and the fire button lies at (1690, 259).
-    std::string lines = touchLine(10, 1, "began", 269, 216);
+    // On 1920 x 1080 the stick rests at (346, 216) and the fire button lies at (1632, 259).
+    std::string lines = touchLine(10, 1, "began", 346, 216);
     for (int f = 11; f <= 30; ++f)
-        lines += touchLine(f, 1, "moved", 269.0f + 6.0f * float(f - 10), 216);
-    lines += touchLine(12, 2, "began", 1690, 259);
+        lines += touchLine(f, 1, "moved", 346.0f + 6.0f * float(f - 10), 216);
+    lines += touchLine(12, 2, "began", 1632, 259);
     const InputFile input(lines);
     const LevelRun r = runLevel("level1", 1, {"--frames", "60", "--input", input.path.string()});
     ASSERT_EQ(r.run.status, 0) << r.run.err;
@@ -54,7 +54,7 @@ TEST(BlackBoxControls, AFingerOnTheStickTurnsTheShipWhileAnotherHoldsFire) {
     // The knob is held off its rest position by the finger that is still down.
     const nlohmann::json* knob = findObject(r.dump, "joystick");
     ASSERT_NE(knob, nullptr);
-    EXPECT_NEAR((*knob)["position"][0].get<float>(), 0.14f + 0.05f, 1e-4);
+    EXPECT_NEAR((*knob)["position"][0].get<float>(), 0.18f + 0.05f, 1e-4);
 }
 
 TEST(BlackBoxControls, ACalibrationRunStoresTheLevelAxisAndReturnsToTheMenu) {

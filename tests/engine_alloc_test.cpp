@@ -5,11 +5,15 @@
 #include <array>
 #include <atomic>
 #include <cstdlib>
+#include <memory>
 #include <new>
+#include <span>
+#include <string>
 
 #include "TestScene.h"
 #include "engine/gui/Gui.h"
 #include "engine/physics/PhysicsTypes.h"
+#include "engine/render/OffscreenRenderer.h"
 
 namespace {
 std::atomic<bool> counting{false};
@@ -30,6 +34,8 @@ TEST(EngineAllocation, EmittersAndParticlesAllocateNothingOnceTheSceneRuns) {
 
 } // namespace
 
+// GCC at -O1 takes the free() in the replacement deletes below for a mismatch with this new.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
     if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
     void* p = std::malloc(size == 0 ? 1 : size);
@@ -95,49 +101,126 @@ TEST(EngineAllocation, ASteadySceneAllocatesNothingPerFrame) {
 
 namespace {
 
-// Level 1 with the pilot holding fire and weaving: beams are spawned and retired all the time, rocks and
-// gold come and go. Once the field has filled up (the pilot leaves the gold), a frame allocates nothing.
-TEST(EngineAllocation, ALevelWithThePilotFiringAllocatesNothingPerFrame) {
-    PrefStore prefs = PrefStore::inMemory();
-    prefs.setInt("selectedShip", 1);
-    Log::setEcho(false);
-    Scene scene(PROSPECTOR_SOURCE_DIR, std::move(prefs));
-    scene.random().setSeed(7);
-    scene.setScreenSize(Vec2(1920.0f, 1080.0f));
-    std::string error;
-    ASSERT_TRUE(scene.loadSceneNow("level1", &error)) << error;
+// Spawns its template every tenth frame.
+class PeriodicSpawner : public Script {
+    SCRIPT_CLASS(PeriodicSpawner)
 
-    // Beams seen for the first time: their ids are new to the last frame's beams.
-    std::array<ObjectId, 512> lastBeams{};
-    size_t lastCount = 0;
-    int newBeams = 0;
-    const auto fly = [&](int from, int to) {
-        for (int i = from; i < to; ++i) {
-            scene.input().beginFrame();
-            scene.input().setKey("Space", true);
-            scene.input().setKey("Left", (i / 90) % 2 == 0);
-            scene.input().setKey("Right", (i / 90) % 2 == 1);
-            scene.runFrame(0.02f);
-            const std::span<SceneObject* const> beams = scene.findAllWithTag("beam");
-            for (const SceneObject* b : beams)
-                newBeams += std::find(lastBeams.begin(), lastBeams.begin() + lastCount, b->id()) ==
-                            lastBeams.begin() + lastCount;
-            lastCount = std::min(beams.size(), lastBeams.size());
-            for (size_t k = 0; k < lastCount; ++k)
-                lastBeams[k] = beams[k]->id();
-        }
-    };
-    fly(0, 2000);
-    newBeams = 0;
+public:
+    static void describe(FieldTable<PeriodicSpawner>& t) { t.field("spawns", &PeriodicSpawner::spawns); }
+    void frameStep() override {
+        if (++frames % 10 == 0) spawn(spawns, Vec3(0.0f), Quat(1.0f, 0.0f, 0.0f, 0.0f));
+    }
+    TemplateRef spawns;
+    int frames = 0;
+};
+REGISTER_SCRIPT(PeriodicSpawner);
+
+// Explosions that sound as they start and go after 1.5 s: once some have gone, a new one reuses what a
+// gone one had, its audio source included.
+TEST(EngineAllocation, SpawningObjectsWithSoundsAllocatesNothingOnceSomeHaveGone) {
+    auto scene = makeTestScene();
+    loadTestScene(*scene, R"({ "scene": "bangs", "objects": [
+        { "name": "spawner", "scripts": [ { "type": "PeriodicSpawner", "spawns": "template:big_explosion" } ] } ] })");
+    runFrames(*scene, 300, 1.0f / 60.0f);
+    // The play log (kept for dumps and tests) grows with every sound by design; its room from the
+    // warm-up holds the sounds of the measured frames.
+    scene->audio().clearRecords();
 
     allocations = 0;
     counting = true;
-    fly(2000, 2500);
+    runFrames(*scene, 240, 1.0f / 60.0f);
     counting = false;
 
     EXPECT_EQ(allocations.load(), 0);
-    EXPECT_GT(newBeams, 20) << "the ship must keep firing while it is measured";
-    EXPECT_TRUE(scene.findWithTag("gold") != nullptr);
+    EXPECT_EQ(scene->audio().records().size(), 24u) << "every explosion sounds as it starts";
+}
+
+// Level 1 with the pilot holding fire and weaving: beams are spawned and retired all the time, rocks and
+// gold come and go. `drawn` (when given) draws every frame.
+class FiringLevel {
+public:
+    explicit FiringLevel(Vec2 screen) : scene_(PROSPECTOR_SOURCE_DIR, pilotPrefs()) {
+        scene_.random().setSeed(7);
+        scene_.setScreenSize(screen);
+    }
+    static PrefStore pilotPrefs() {
+        PrefStore prefs = PrefStore::inMemory();
+        prefs.setInt("selectedShip", 1);
+        Log::setEcho(false);
+        return prefs;
+    }
+    Scene& scene() { return scene_; }
+
+    // Frames `from` to `to` (their number sets the pilot's weave); counts the beams seen first.
+    void fly(int from, int to, OffscreenRenderer* drawn = nullptr) {
+        for (int i = from; i < to; ++i) {
+            scene_.input().beginFrame();
+            scene_.input().setKey("Space", true);
+            scene_.input().setKey("Left", (i / 90) % 2 == 0);
+            scene_.input().setKey("Right", (i / 90) % 2 == 1);
+            scene_.runFrame(0.02f);
+            if (drawn != nullptr) drawn->drawOnly(scene_);
+            const std::span<SceneObject* const> beams = scene_.findAllWithTag("beam");
+            for (const SceneObject* b : beams)
+                newBeams += std::find(lastBeams_.begin(), lastBeams_.begin() + lastCount_, b->id()) ==
+                            lastBeams_.begin() + lastCount_;
+            lastCount_ = std::min(beams.size(), lastBeams_.size());
+            for (size_t k = 0; k < lastCount_; ++k)
+                lastBeams_[k] = beams[k]->id();
+        }
+    }
+    int newBeams = 0;
+
+private:
+    Scene scene_;
+    std::array<ObjectId, 512> lastBeams_{};
+    size_t lastCount_ = 0;
+};
+
+// Once the field has filled up (the pilot leaves the gold), a frame allocates nothing.
+TEST(EngineAllocation, ALevelWithThePilotFiringAllocatesNothingPerFrame) {
+    FiringLevel level(Vec2(1920.0f, 1080.0f));
+    std::string error;
+    ASSERT_TRUE(level.scene().loadSceneNow("level1", &error)) << error;
+    level.fly(0, 2000);
+    level.newBeams = 0;
+
+    allocations = 0;
+    counting = true;
+    level.fly(2000, 2500);
+    counting = false;
+
+    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_GT(level.newBeams, 20) << "the ship must keep firing while it is measured";
+    EXPECT_TRUE(level.scene().findWithTag("gold") != nullptr);
+}
+
+// The same level drawn each frame, as a window without multisampling draws it (the backdrop from its
+// picture): models, particles, world labels and the HUD. The HUD's numbers and clock change while it is
+// measured, so labels are laid out again too.
+TEST(EngineAllocation, DrawingALevelAllocatesNothingPerFrame) {
+    FiringLevel level(Vec2(320.0f, 180.0f));
+    std::string error;
+    ASSERT_TRUE(level.scene().loadSceneNow("level1", &error)) << error;
+    std::unique_ptr<OffscreenRenderer> renderer;
+    try {
+        renderer = std::make_unique<OffscreenRenderer>(level.scene().assets(), 320, 180,
+                                                       RenderTarget::Samples::Single);
+    } catch (const std::exception& e) {
+        GTEST_SKIP() << "no offscreen GL context: " << e.what();
+    }
+    level.fly(0, 1900);
+    level.fly(1900, 2000, renderer.get());
+    level.newBeams = 0;
+
+    allocations = 0;
+    counting = true;
+    level.fly(2000, 2300, renderer.get());
+    counting = false;
+
+    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_GT(level.newBeams, 10) << "the ship must keep firing while it is measured";
+    EXPECT_FALSE(level.scene().gui().draws().empty());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <ostream>
 #include <random>
 #include <set>
@@ -518,6 +519,27 @@ TEST_F(PhysicsWorldTest, LongBorderBoxCatchesBodiesAlongItsLength) {
     EXPECT_EQ(entered, std::vector<int>({-105, -40, 0, 63, 108}));
 }
 
+// Bodies sent to a position that is not a number, or to infinity, meet nothing, and the others among
+// which they lay still meet each other.
+TEST_F(PhysicsWorldTest, BodiesLostToNanOrInfinityHideNothingFromTheRest) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    std::vector<BodyHandle> row;
+    for (int i = 0; i < 12; ++i)
+        row.push_back(bodyWithSphere(Vec3(3.0f * i, 0, 0), 0.5f, i % 2 == 0));
+    EXPECT_TRUE(step().empty());
+    world.setBodyPose(row[3], at(Vec3(nan, 0, 0)));
+    world.setBodyPose(row[5], at(Vec3(inf, 0, 0)));
+    world.setBodyPose(row[7], at(Vec3(-inf, nan, 0)));
+    world.setBodyPose(row[9], at(Vec3(1.0f, 0, 0)));   // onto row[0]
+    world.setBodyPose(row[11], at(Vec3(25.0f, 0, 0))); // onto row[8]
+    std::set<std::pair<float, float>> met;
+    for (const TriggerEntry& e : step())
+        met.insert(
+            {world.bodyPose(world.bodyOf(e.a)).position.x, world.bodyPose(world.bodyOf(e.b)).position.x});
+    EXPECT_EQ(met, (std::set<std::pair<float, float>>{{0.0f, 1.0f}, {24.0f, 25.0f}}));
+}
+
 // Whether a trigger with the first shape enters with a body carrying the second one.
 struct OverlapCase {
     const char* name;
@@ -612,13 +634,18 @@ INSTANTIATE_TEST_SUITE_P(, PhysicsShapeOverlap, ::testing::ValuesIn(kOverlapCase
 // --- Broadphase ----------------------------------------------------------------------------------
 
 // Over many steps of a crowded scene with small cells (so colliders span several cells, and a wall
-// spans more cells than the grid lists an item in), the entries match a brute-force check of every pair,
-// with many triggers (queried through the cells) and with few (each query scans the colliders).
-// A trigger's entries come together, by partner slot.
-class PhysicsBroadphase : public ::testing::TestWithParam<int> {};
+// spans more cells than the grid lists an item in), the entries match a brute-force check of every pair:
+// with few colliders (ordered along x, one wall wide on x) and with many (in the grid), with many
+// triggers and with few. A trigger's entries come together, by partner slot.
+struct BroadphaseCase {
+    int colliders;
+    int triggerEvery;
+};
+
+class PhysicsBroadphase : public ::testing::TestWithParam<BroadphaseCase> {};
 
 TEST_P(PhysicsBroadphase, EntriesMatchBruteForceOverAllPairs) {
-    const int triggerEvery = GetParam();
+    const auto [colliders, triggerEvery] = GetParam();
     PhysicsWorld world;
     world.setCellSize(1.0f);
     std::mt19937 random(17);
@@ -632,7 +659,7 @@ TEST_P(PhysicsBroadphase, EntriesMatchBruteForceOverAllPairs) {
         bool trigger;
     };
     std::vector<Item> items;
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < colliders; ++i) {
         const bool moving = i % 4 != 0;
         const bool trigger = i % triggerEvery == 1;
         const Pose pose =
@@ -659,9 +686,12 @@ TEST_P(PhysicsBroadphase, EntriesMatchBruteForceOverAllPairs) {
             world.createCollider(shape, trigger, body, moving ? Pose{} : pose, Vec3(1.0f), 0);
         items.push_back({collider, body, shape, pose, trigger});
     }
-    const ColliderShape wallShape = box(Vec3(2, 4, 120));
-    const ColliderHandle wall = world.createCollider(wallShape, true, BodyHandle{}, Pose{}, Vec3(1.0f), 0);
-    items.push_back({wall, BodyHandle{}, wallShape, Pose{}, true});
+    for (const Vec3 size : {Vec3(2, 4, 120), Vec3(120, 4, 2)}) {
+        const ColliderShape wallShape = box(size);
+        const ColliderHandle wall =
+            world.createCollider(wallShape, true, BodyHandle{}, Pose{}, Vec3(1.0f), 0);
+        items.push_back({wall, BodyHandle{}, wallShape, Pose{}, true});
+    }
 
     using Key = std::pair<uint32_t, uint32_t>;
     std::set<Key> previous;
@@ -708,9 +738,14 @@ TEST_P(PhysicsBroadphase, EntriesMatchBruteForceOverAllPairs) {
     EXPECT_GT(totalEntries, 100u);
 }
 
-// One in two colliders a trigger, and one in thirty (with the wall, twelve triggers).
-INSTANTIATE_TEST_SUITE_P(, PhysicsBroadphase, ::testing::Values(2, 30),
-                         [](const auto& info) { return "TriggerEvery" + std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(, PhysicsBroadphase,
+                         ::testing::Values(BroadphaseCase{300, 2}, BroadphaseCase{300, 30},
+                                           BroadphaseCase{int(BroadphaseGrid::kMaxSweptItems) + 100, 2},
+                                           BroadphaseCase{int(BroadphaseGrid::kMaxSweptItems) + 100, 30}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.colliders) + "CollidersTriggerEvery" +
+                                    std::to_string(info.param.triggerEvery);
+                         });
 
 // --- Ray casts -----------------------------------------------------------------------------------
 

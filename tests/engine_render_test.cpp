@@ -16,6 +16,7 @@
 #include "engine/render/FontLibrary.h"
 #include "engine/render/GlDevice.h"
 #include "engine/render/OffscreenRenderer.h"
+#include "engine/render/RenderTarget.h"
 #include "engine/render/TextLayout.h"
 #include "engine/render/WorldTextLabels.h"
 
@@ -85,6 +86,15 @@ TEST_F(RenderTest, ObjectsBehindTheCameraOrHiddenBehindNearerOnesDoNotShow) {
     EXPECT_GT(centre.g, 60) << "the nearer green cube covers the blue one, whatever the draw order";
     EXPECT_LT(centre.r, centre.g / 3);
     EXPECT_LT(centre.b, centre.g / 3);
+}
+
+TEST_F(RenderTest, AScaledObjectWhoseMiddleIsOutOfViewStillShowsThePartInView) {
+    // At depth 6 the view reaches 3.46 to each side; the sphere's middle is at 8, its radius 5.
+    load(R"({"name": "big", "position": [8, 0, 6], "scale": [10, 10, 10],
+             "mesh": {"mesh": "sphere", "color": [1, 0, 0, 1]}})");
+    draw();
+    EXPECT_GT(at(kSize - 2, kSize / 2).r, 60);
+    EXPECT_TRUE(isBackground(at(1, kSize / 2)));
 }
 
 TEST_F(RenderTest, ChildrenAreDrawnWithTheirParentsTransform) {
@@ -162,6 +172,52 @@ TEST_F(RenderTest, AdditiveParticlesBrightenWhatIsBehindThem) {
     EXPECT_GT(after.r, before.r + 60);
     EXPECT_GT(after.g, before.g + 30);
     EXPECT_GE(after.b, before.b) << "adding light never darkens a channel";
+}
+
+// A multisampled framebuffer gets the backdrop drawn every frame; a single-sampled one (a window on a CPU
+// rasteriser) gets a copy of its picture, which must follow every change just the same.
+TEST(BackdropRenderTest, ABackdropOnTheCameraIsBehindEverythingAndItsPictureFollowsItsChanges) {
+    for (const RenderTarget::Samples samples :
+         {RenderTarget::Samples::Multi, RenderTarget::Samples::Single}) {
+        SCOPED_TRACE(samples == RenderTarget::Samples::Multi ? "multisampled" : "single-sampled");
+        std::unique_ptr<Scene> scene = makeTestScene(PROSPECTOR_FIXTURES);
+        scene->setScreenSize(Vec2(float(kSize)));
+        OffscreenRenderer renderer(scene->assets(), kSize, kSize, samples);
+        loadTestScene(*scene, R"({"scene": "t", "objects": [
+            {"name": "camera", "camera": {"main": true, "fov": 60}, "children": [
+                {"name": "backdrop", "position": [0, 0, 10], "scale": [20, 20, 1],
+                 "mesh": {"mesh": "quad", "texture": "white", "color": [0, 0, 1, 1]}}]},
+            {"name": "beyond", "position": [0, 0, 30], "scale": [6, 6, 6],
+             "mesh": {"mesh": "cube", "color": [1, 0, 0, 1]}}]})");
+        const auto pixel = [&](const std::vector<uint8_t>& p, int x, int y) {
+            const size_t i = (size_t(y) * kSize + size_t(x)) * 4;
+            return Pixel{p[i], p[i + 1], p[i + 2], p[i + 3]};
+        };
+        std::vector<uint8_t> frame = renderer.render(*scene);
+        const Pixel centre = pixel(frame, kSize / 2, kSize / 2);
+        EXPECT_GT(centre.r, 60) << "an object beyond the backdrop is drawn over it";
+        EXPECT_LT(centre.b, centre.r / 2);
+        EXPECT_GT(pixel(frame, 2, 2).b, 200);
+        EXPECT_LT(pixel(frame, 2, 2).r, 20);
+
+        SceneObject& backdrop = *scene->find("backdrop");
+        backdrop.mesh->color = Vec4(0, 1, 0, 1);
+        frame = renderer.render(*scene);
+        EXPECT_GT(pixel(frame, 2, 2).g, 200) << "a new colour";
+        EXPECT_LT(pixel(frame, 2, 2).b, 20);
+
+        // Moved right so that its left edge is 2 units right of the view's middle, at its depth of 10.
+        backdrop.setLocalPosition(Vec3(12, 0, 10));
+        frame = renderer.render(*scene);
+        EXPECT_TRUE(isBackground(pixel(frame, 2, 2))) << "moved aside, it leaves the left side";
+        EXPECT_GT(pixel(frame, kSize - 3, 2).g, 200);
+        EXPECT_TRUE(isBackground(pixel(frame, kSize / 2 + 8, kSize / 2 - 10)));
+
+        scene->find("camera")->camera->fieldOfView = 120.0f;
+        frame = renderer.render(*scene);
+        EXPECT_GT(pixel(frame, kSize / 2 + 8, kSize / 2 - 10).g, 200)
+            << "a wider view brings it nearer the middle";
+    }
 }
 
 TEST_F(RenderTest, WithoutAMainCameraTheFrameIsCleared) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "EngineProbe.h"
@@ -260,6 +261,59 @@ TEST_F(SceneTest, TriggerEntriesReachTheColliderObjectAndItsBodyObject) {
     for (const std::string& s : t)
         if (s.find(".trigger:") != std::string::npos) entries.push_back(s);
     EXPECT_EQ(entries, (Trace{"nose.trigger:wall", "mover.trigger:wall", "wall.trigger:nose"}));
+}
+
+// Colliders follow what scripts do to transforms between steps: moving or scaling the object of a body,
+// and moving an object below one. A wall at the origin; the body's own trigger at (20, 0, 0) and the
+// trigger of its child "arm" 3 ahead of it.
+TEST_F(SceneTest, CollidersFollowMovesAndScalesBetweenSteps) {
+    struct Case {
+        const char* name;
+        std::function<void(Scene&)> change;
+        Trace entries;
+    };
+    const Trace armMeetsWall{"arm.trigger:wall", "body.trigger:wall", "wall.trigger:arm"};
+    const Case cases[] = {
+        {"nothing changes", [](Scene&) {}, {}},
+        {"the body's object moves",
+         [](Scene& s) {
+             s.find("body")->setPosition({0, 0, -3});
+         },
+         armMeetsWall},
+        {"the body's object turns",
+         [](Scene& s) {
+             s.find("body")->setPosition({7, 0, 0});
+             s.find("body")->setRotation(yawRotation(270.0f));
+         },
+         armMeetsWall},
+        {"the body's object grows",
+         [](Scene& s) { s.find("body")->setLocalScale(Vec3(50.0f)); },
+         {"body.trigger:wall", "wall.trigger:body"}},
+        {"the child moves",
+         [](Scene& s) {
+             s.find("body")->findChild("arm")->setLocalPosition({-20, 0, 0});
+         },
+         armMeetsWall},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene = makeTestScene(PROSPECTOR_FIXTURES);
+        loadTestScene(*scene, R"({ "scene": "s", "objects": [
+            { "name": "body", "position": [20, 0, 0], "rigidbody": {}, "collider": { "sphere": 0.5, "trigger": true },
+              "scripts": [ { "type": "EngineProbe", "label": "body" } ],
+              "children": [ { "name": "arm", "position": [0, 0, 3], "collider": { "sphere": 0.5, "trigger": true },
+                              "scripts": [ { "type": "EngineProbe", "label": "arm" } ] } ] },
+            { "name": "wall", "collider": { "box": [10, 10, 1] }, "scripts": [ { "type": "EngineProbe", "label": "wall" } ] } ] })");
+        runFrames(*scene, 1, 0.02f);
+        take();
+        c.change(*scene);
+        runFrames(*scene, 1, 0.02f);
+        Trace entries;
+        for (const std::string& s : take())
+            if (s.find(".trigger:") != std::string::npos) entries.push_back(s);
+        std::sort(entries.begin(), entries.end());
+        EXPECT_EQ(entries, c.entries);
+    }
 }
 
 // Two triggers that each destroy themselves on contact: both sides of their contact see the other live,

@@ -6,6 +6,7 @@
 
 #include "Assets/Scripts/Asteroid.h"
 #include "Assets/Scripts/Asteroid2.h"
+#include "Assets/Scripts/Beam.h"
 #include "Assets/Scripts/Enemy1.h"
 #include "FieldScene.h"
 
@@ -144,6 +145,32 @@ TEST_F(TargetTest, MissingHolderScriptEndsTheKillAtItsStep) {
         EXPECT_EQ(timesPlayed(*scene, "explosion"), c.explodes ? 1 : 0);
         EXPECT_TRUE(objectsNamed(*scene, "gold").empty());
         EXPECT_TRUE(objectsNamed(*scene, "miniEnemy").empty());
+    }
+}
+
+// A target spawned during a frame starts only in the next one; beams that reach it before then still
+// kill it with its gold or mini enemies, and each beam that strikes goes.
+TEST_F(TargetTest, ATargetStruckBeforeItsFirstFrameStillLeavesItsSpoils) {
+    struct Case {
+        const char* templateName;
+        const char* spoils;
+    };
+    const Case cases[] = {
+        {"asteroid1", "gold"}, {"asteroid2", "gold"}, {"drone", "miniEnemy"}, {"miniEnemy2", "gold"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.templateName);
+        load();
+        runFrames(*scene, 1, kStep);
+        const Ref<SceneObject> target =
+            scene->spawn(templateNamed(*scene, c.templateName), Vec3(3, 0, 4), Quat(1, 0, 0, 0));
+        for (int shot = 0; shot < 10 && !target->isDestroyed(); ++shot) {
+            const Ref<SceneObject> beam =
+                scene->spawn(templateNamed(*scene, "beam"), Vec3(3, 0, 3), Quat(1, 0, 0, 0));
+            EXPECT_NO_THROW(beam->getScript<Beam>()->triggerEntered(*target));
+            EXPECT_TRUE(beam->isDestroyed());
+        }
+        EXPECT_TRUE(target->isDestroyed());
+        EXPECT_FALSE(objectsNamed(*scene, c.spoils).empty());
     }
 }
 

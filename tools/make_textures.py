@@ -169,19 +169,14 @@ def results_backdrop(size):
 
 
 def results_overlay(size):
-    """Over the backdrop: a darker band behind the title with a thin gold rule below it (at 18 % of the
-    height, clear of the title and the first row on wide and narrow screens alike), and dark edges."""
+    """Over the backdrop: dark edges only. The title and rows are placed from the screen width, so a band
+    or rule at a fixed height of the picture would cut through the rows on one screen shape or another."""
     width, height = size
 
     def pixel(x, y):
         u, v = (x + 0.5) / width, (y + 0.5) / height
-        shade = min(1.0, (70 * min(1.0, max(0.0, (0.17 - v) * height / 2.0)) +
-                          120 * max(0.0, math.hypot(u - 0.5, v - 0.5) - 0.35) / 0.35) / 255)
-        rule = max(0.0, 1.0 - abs(v - 0.18) * height / 1.2) * max(0.0, 1.0 - abs(u - 0.5) / 0.42) * 0.8
-        alpha = rule + shade * (1.0 - rule)
-        if alpha <= 0.0:
-            return (0, 0, 0, 0)
-        return (*(c * rule / alpha for c in (235, 190, 80)), 255 * alpha)
+        shade = min(1.0, 120 * max(0.0, math.hypot(u - 0.5, v - 0.5) - 0.35) / 0.35 / 255)
+        return (0, 0, 0, 255 * shade) if shade > 0.0 else (0, 0, 0, 0)
     return pixel
 
 

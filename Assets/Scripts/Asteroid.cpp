@@ -38,6 +38,12 @@ void spawnScaledExplosion(Scene& scene, const TemplateRef& explosion, const Scen
 }
 
 void Asteroid::sceneStart() {
+    findBurster();
+}
+
+// A target spawned during a frame starts in the next one, and a beam may reach it before: its kill
+// then finds the level's gold burster itself.
+void Asteroid::findBurster() {
     crateGoldv2 = requireWithTag(scene(), "scripts").getScriptRef<goldCreatorV2>();
 }
 
@@ -51,7 +57,7 @@ void Asteroid::frameStep() {
 void Asteroid::spin() {
     SceneObject& self = object();
     const Quat rotation = self.rotation();
-    self.setRotation(rotation * angleAxis(rotation.y, Vec3(0.0f, 1.0f, 0.0f)));
+    self.setRotation(rotation * glm::angleAxis(rotation.y * kDegToRad, Vec3(0.0f, 1.0f, 0.0f)));
 }
 
 void Asteroid::Hit() {
@@ -60,6 +66,7 @@ void Asteroid::Hit() {
 
 void Asteroid::Explode() {
     const Vec3 position = object().position();
+    if (!crateGoldv2) findBurster();
     crateGoldv2->crateGolds(position);
     spawn(asteroidExplosion, position, Quat(1.0f, 0.0f, 0.0f, 0.0f));
     audio().playOneShot(explSound, mainCameraPosition());

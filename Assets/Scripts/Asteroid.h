@@ -41,6 +41,7 @@ public:
     void Explode();
 
 private:
+    void findBurster();
     void spin();
 
     Ref<goldCreatorV2> crateGoldv2;

@@ -5,6 +5,12 @@
 REGISTER_SCRIPT(Asteroid2);
 
 void Asteroid2::sceneStart() {
+    findBurster();
+}
+
+// A target spawned during a frame starts in the next one, and a beam may reach it before: its kill
+// then finds the level's gold burster itself.
+void Asteroid2::findBurster() {
     crateGoldv2 = requireWithTag(scene(), "scripts").getScriptRef<goldCreatorV2>();
 }
 
@@ -30,5 +36,6 @@ void Asteroid2::Explode() {
     spawnScaledExplosion(scene(), asteroidExplosion, object());
     audio().playOneShot(explSound, mainCameraPosition());
     destroy(object());
+    if (!crateGoldv2) findBurster();
     crateGoldv2->crateGolds(position);
 }

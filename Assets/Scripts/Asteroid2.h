@@ -23,6 +23,7 @@ public:
     void Explode();
 
 private:
+    void findBurster();
     void pinHeight();
 
     Ref<goldCreatorV2> crateGoldv2;

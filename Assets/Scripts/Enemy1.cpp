@@ -5,6 +5,12 @@
 REGISTER_SCRIPT(Enemy1);
 
 void Enemy1::sceneStart() {
+    findBurster();
+}
+
+// A target spawned during a frame starts in the next one, and a beam may reach it before: its kill
+// then finds the level's mini-enemy burster itself.
+void Enemy1::findBurster() {
     crateEnemyV2 = requireWithTag(scene(), "scripts").getScriptRef<enemyCratorLevel2>();
 }
 
@@ -22,5 +28,6 @@ void Enemy1::Explode() {
     destroy(object());
     spawnScaledExplosion(scene(), asteroidExplosion, object());
     audio().playOneShot(explSound, mainCameraPosition());
+    if (!crateEnemyV2) findBurster();
     crateEnemyV2->CrateMiniEnemy(position);
 }

@@ -24,6 +24,7 @@ public:
     void Explode();
 
 private:
+    void findBurster();
     Ref<enemyCratorLevel2> crateEnemyV2;
     int asteroidHitTimes = 6;
     float maxVelocity = 150.0f;

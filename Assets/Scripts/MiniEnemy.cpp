@@ -45,9 +45,15 @@ void MiniEnemy::describe(FieldTable<MiniEnemy>& t) {
 
 // Without a holder or burster the mini enemy still flies and chases; its kill then leaves no gold.
 void MiniEnemy::sceneStart() {
+    findBurster();
+    targetShipName = selectedShipTag(prefs());
+}
+
+// A target spawned during a frame starts in the next one, and a beam may reach it before: its kill
+// then finds the level's gold burster itself.
+void MiniEnemy::findBurster() {
     if (SceneObject* const holder = scene().findWithTag("scripts"))
         crateGoldv2 = holder->getScriptRef<goldCreatorV2>();
-    targetShipName = selectedShipTag(prefs());
 }
 
 void MiniEnemy::frameStep() {
@@ -78,5 +84,6 @@ void MiniEnemy::Explode() {
     destroy(object());
     spawnScaledExplosion(scene(), asteroidExplosion, object());
     audio().playOneShot(explSound, mainCameraPosition());
+    if (!crateGoldv2) findBurster();
     crateGoldv2->crateGolds(position);
 }

@@ -53,6 +53,7 @@ public:
     void Explode();
 
 private:
+    void findBurster();
     void FallowTheShip();
     void keepSpeedInBand();
 };

@@ -2,6 +2,8 @@
 
 #include "engine/core/MissingReference.h"
 
+#include <memory>
+
 void Audio::record(const AudioClip& clip, const Vec3& position) {
     records_.push_back(SoundRecord{clip.name, frame_, position});
 }
@@ -45,6 +47,11 @@ float Audio::gain(bool loop) const {
 
 AudioSource::~AudioSource() {
     if (audio_ != nullptr) audio_->pause(*this);
+}
+
+void AudioSource::reset() {
+    std::destroy_at(this);
+    std::construct_at(this);
 }
 
 bool AudioSource::isPlaying() const {

@@ -18,6 +18,9 @@ public:
     float volume = 1.0f;
 
     bool isPlaying() const;
+    // Stops what it plays and makes it as new, in the same storage (a spawned object's source kept
+    // for the object's next spawn).
+    void reset();
 
 private:
     friend class Audio;

@@ -37,14 +37,31 @@ uint32_t BroadphaseGrid::nextStamp() {
     return stamp;
 }
 
-void BroadphaseGrid::rebuild(std::span<const Aabb> bounds, std::span<const uint8_t> present,
-                             uint32_t queries) {
+void BroadphaseGrid::rebuild(std::span<const Aabb> bounds, std::span<const uint8_t> present) {
     itemBounds = bounds;
     listed.clear();
     for (uint32_t item = 0; item < present.size(); ++item)
         if (present[item]) listed.push_back(item);
-    scanning = queries <= kMaxScanningQueries;
-    if (!scanning) buildCells();
+    swept = listed.size() <= kMaxSweptItems;
+    if (swept) {
+        sweep.rebuild(bounds, present);
+    } else {
+        buildCells();
+    }
+}
+
+void BroadphaseGrid::gather(uint32_t self) {
+    found.clear();
+    if (swept) {
+        sweep.query(self, found);
+    } else if (ranges[self].cellCount() > kMaxCellsPerItem) {
+        const Aabb& box = itemBounds[self];
+        for (const uint32_t item : listed)
+            if (item != self && itemBounds[item].overlaps(box)) found.push_back(item);
+    } else {
+        gatherFromCells(self);
+    }
+    std::sort(found.begin(), found.end());
 }
 
 void BroadphaseGrid::buildCells() {
@@ -87,7 +104,6 @@ void BroadphaseGrid::gatherFromCells(uint32_t self) {
     const Aabb& box = itemBounds[self];
     const CellRange& range = ranges[self];
     const uint32_t current = nextStamp();
-    found.clear();
     for (int32_t x = range.lo[0]; x <= range.hi[0]; ++x) {
         for (int32_t y = range.lo[1]; y <= range.hi[1]; ++y) {
             for (int32_t z = range.lo[2]; z <= range.hi[2]; ++z) {
@@ -104,5 +120,4 @@ void BroadphaseGrid::gatherFromCells(uint32_t self) {
     }
     for (const uint32_t item : oversized)
         if (item != self && itemBounds[item].overlaps(box)) found.push_back(item);
-    std::sort(found.begin(), found.end());
 }

@@ -5,9 +5,10 @@
 // would cover more than kMaxCellsPerItem cells (a playfield edge, a big static trigger) is kept in a
 // short separate list instead, which every query visits, and a query of such a size visits every
 // item. The bucket table is sized from the cell insertions, so crowded cells stay rare.
-// When only a few queries follow a rebuild (a level with a handful of triggers), scanning every item
-// per query costs less than listing the cells, and no cells are built.
+// Up to kMaxSweptItems items (a level's field), ordering them along x costs less than listing the
+// cells, and an AxisSweep answers the queries instead.
 #include "engine/physics/Aabb.h"
+#include "engine/physics/AxisSweep.h"
 
 #include <cmath>
 #include <cstdint>
@@ -17,15 +18,14 @@
 class BroadphaseGrid {
 public:
     static constexpr int64_t kMaxCellsPerItem = 64;
-    // Up to this many queries per rebuild, a query scans the items instead of the cells.
-    static constexpr uint32_t kMaxScanningQueries = 12;
+    static constexpr size_t kMaxSweptItems = 512;
 
     void setCellSize(float size);
     float cellSize() const { return cell; }
 
-    // Lists item i for every i whose `present` flag is set, with bounds[i], for `queries` queries to
-    // follow. Both spans must stay unchanged and alive while queries run.
-    void rebuild(std::span<const Aabb> bounds, std::span<const uint8_t> present, uint32_t queries);
+    // Lists item i for every i whose `present` flag is set, with bounds[i]. Both spans must stay
+    // unchanged and alive while queries run.
+    void rebuild(std::span<const Aabb> bounds, std::span<const uint8_t> present);
 
     // Calls visit(other) for every listed item other than `item` (a listed one) whose bounds overlap
     // the bounds `item` was listed with, once each and in ascending order.
@@ -59,18 +59,15 @@ private:
     }
     uint32_t bucketOf(int32_t x, int32_t y, int32_t z) const { return cellHash(x, y, z) & bucketMask; }
     uint32_t nextStamp();
-    // The overlapping items of a query through the cells, sorted into `found`.
+    // The overlapping items of a query, sorted into `found`.
+    void gather(uint32_t self);
     void gatherFromCells(uint32_t self);
-    template <class Visit> void scanListed(uint32_t self, Visit&& visit) const {
-        const Aabb& box = itemBounds[self];
-        for (const uint32_t item : listed)
-            if (item != self && itemBounds[item].overlaps(box)) visit(item);
-    }
 
     float cell = 4.0f;
     float inverseCell = 0.25f;
     std::span<const Aabb> itemBounds;
-    bool scanning = false; // no cells were built for this rebuild
+    bool swept = false; // the sweep answers the queries of this rebuild, and no cells were built
+    AxisSweep sweep;
     uint32_t bucketMask = 0;
     std::vector<uint32_t> bucketEnd; // items of bucket b: [b ? bucketEnd[b - 1] : 0, bucketEnd[b])
     std::vector<uint32_t> cellItems;
@@ -84,11 +81,7 @@ private:
 };
 
 template <class Visit> void BroadphaseGrid::query(uint32_t self, Visit&& visit) {
-    if (scanning || ranges[self].cellCount() > kMaxCellsPerItem) {
-        scanListed(self, visit);
-        return;
-    }
-    gatherFromCells(self);
+    gather(self);
     for (const uint32_t item : found)
         visit(item);
 }

@@ -18,6 +18,10 @@ bool isZero(const Vec3& v) {
     return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
 }
 
+bool isOrigin(const Pose& pose) {
+    return isZero(pose.position) && pose.rotation == Quat(1.0f, 0.0f, 0.0f, 0.0f);
+}
+
 } // namespace
 
 BodyHandle PhysicsWorld::createBody(const BodySettings& settings, const Pose& pose) {
@@ -119,6 +123,7 @@ ColliderHandle PhysicsWorld::createCollider(const ColliderShape& shape, bool isT
     ColliderRecord record;
     record.shape = shape;
     record.pose = pose;
+    record.onBodyOrigin = isOrigin(pose);
     record.scale = scale;
     record.userData = userData;
     storeAt(colliders, slot, record);
@@ -145,8 +150,10 @@ bool PhysicsWorld::isValid(ColliderHandle collider) const {
 
 void PhysicsWorld::setColliderPose(ColliderHandle collider, const Pose& pose, const Vec3& scale) {
     if (!isLiveCollider(collider)) return;
-    colliders[collider.index].pose = pose;
-    colliders[collider.index].scale = scale;
+    ColliderRecord& record = colliders[collider.index];
+    record.pose = pose;
+    record.onBodyOrigin = isOrigin(pose);
+    record.scale = scale;
     colliderStale[collider.index] = 1;
 }
 
@@ -234,7 +241,9 @@ WorldShape PhysicsWorld::placedShape(uint32_t slot) const {
     const ColliderRecord& record = colliders[slot];
     const uint32_t body = colliderLinks[slot].body;
     Pose world = record.pose;
-    if (body != kNone) {
+    if (body != kNone && record.onBodyOrigin) {
+        world = bodyMotions[body].pose;
+    } else if (body != kNone) {
         const Pose& bodyPose = bodyMotions[body].pose;
         world.position = bodyPose.position + bodyPose.rotation * record.pose.position;
         world.rotation = bodyPose.rotation * record.pose.rotation;
@@ -271,7 +280,7 @@ void PhysicsWorld::findEntries(std::vector<TriggerEntry>& entries) {
     owners.clear();
     for (uint32_t slot = 0; slot < live.size(); ++slot)
         if (live[slot] && colliderLinks[slot].trigger) owners.push_back(slot);
-    grid.rebuild(colliderBounds, live, static_cast<uint32_t>(owners.size()));
+    grid.rebuild(colliderBounds, live);
     history.beginStep();
     for (const uint32_t owner : owners) {
         const ColliderLink link = colliderLinks[owner];

@@ -91,6 +91,7 @@ private:
         ColliderShape shape;
         Pose pose;
         Vec3 scale{1.0f};
+        bool onBodyOrigin = false; // pose is the identity: on a body, the collider sits at its pose
         uint64_t userData = 0;
         uint32_t previousInBody = kNone;
         uint32_t nextInBody = kNone;

@@ -122,13 +122,18 @@ std::optional<float> rayToSphere(const Vec3& origin, const Vec3& dir, const Vec3
 
 WorldShape WorldShape::place(const ColliderShape& shape, const Pose& pose, const Vec3& scale) {
     const Vec3 absScale = glm::abs(scale);
-    const glm::mat3 rotation = glm::mat3_cast(pose.rotation);
     WorldShape placed;
     placed.kind = shape.kind;
-    placed.center = pose.position + pose.rotation * (shape.center * scale);
+    // A collider centred on its object (most are) sits at the object's position.
+    placed.center =
+        shape.center == Vec3(0.0f) ? pose.position : pose.position + pose.rotation * (shape.center * scale);
+    if (shape.kind == ShapeKind::Sphere) {
+        placed.radius = shape.radius * maxComponent(absScale);
+        return placed;
+    }
+    const glm::mat3 rotation = glm::mat3_cast(pose.rotation);
     switch (shape.kind) {
     case ShapeKind::Sphere:
-        placed.radius = shape.radius * maxComponent(absScale);
         break;
     case ShapeKind::Box: {
         const Vec3 half = 0.5f * glm::abs(shape.size) * absScale;

@@ -1,22 +1,28 @@
 #include "engine/render/GlyphAtlas.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/Log.h"
 
 namespace {
 constexpr int kGap = 1; // keeps linear filtering from reaching a neighbour
-}
+constexpr size_t kGlyphRoom = 4096;
+constexpr size_t kBitmapRoom = 256 * 256;
+} // namespace
 
 GlyphAtlas::GlyphAtlas(const GlApi& gl) : texture_(gl, kSize, kSize, GlTexture::Format::Red, nullptr) {
     const std::vector<uint8_t> clear(size_t(kSize) * kSize, 0);
     texture_.update(0, 0, kSize, kSize, clear.data());
+    glyphs_.reserve(kGlyphRoom);
+    rows_.reserve(kBitmapRoom);
 }
 
 const AtlasGlyph* GlyphAtlas::glyph(FontFace& face, unsigned glyphIndex) {
-    const auto key = std::make_tuple(face.face, glyphIndex, face.pixelSize);
-    const auto it = glyphs_.find(key);
-    if (it != glyphs_.end()) return &it->second;
+    const Key key = std::make_tuple(face.face, glyphIndex, face.pixelSize);
+    const auto at = std::lower_bound(glyphs_.begin(), glyphs_.end(), key,
+                                     [](const auto& entry, const Key& k) { return entry.first < k; });
+    if (at != glyphs_.end() && at->first == key) return &at->second;
     if (FT_Load_Glyph(face.face, glyphIndex, FT_LOAD_RENDER) != 0) return nullptr;
     const FT_GlyphSlot slot = face.face->glyph;
     if (slot->bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) return nullptr;
@@ -32,11 +38,11 @@ const AtlasGlyph* GlyphAtlas::glyph(FontFace& face, unsigned glyphIndex) {
         warnedFull_ = true;
         return nullptr;
     }
-    std::vector<uint8_t> rows(size_t(w) * size_t(h));
+    rows_.resize(size_t(w) * size_t(h));
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            rows[size_t(y) * size_t(w) + size_t(x)] = slot->bitmap.buffer[y * slot->bitmap.pitch + x];
-    if (w > 0 && h > 0) texture_.update(shelfX_, shelfY_, w, h, rows.data());
+            rows_[size_t(y) * size_t(w) + size_t(x)] = slot->bitmap.buffer[y * slot->bitmap.pitch + x];
+    if (w > 0 && h > 0) texture_.update(shelfX_, shelfY_, w, h, rows_.data());
     AtlasGlyph g;
     g.uv0 = Vec2(float(shelfX_), float(shelfY_)) / float(kSize);
     g.uv1 = Vec2(float(shelfX_ + w), float(shelfY_ + h)) / float(kSize);
@@ -46,5 +52,5 @@ const AtlasGlyph* GlyphAtlas::glyph(FontFace& face, unsigned glyphIndex) {
     g.top = slot->bitmap_top;
     shelfX_ += w + kGap;
     shelfHeight_ = std::max(shelfHeight_, h);
-    return &glyphs_.emplace(key, g).first->second;
+    return &glyphs_.insert(at, {key, g})->second;
 }

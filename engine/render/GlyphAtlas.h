@@ -1,8 +1,12 @@
 #pragma once
 // Rendered glyphs packed in shelves into one coverage texture (R8), each rendered once per face and
-// pixel size. When the texture is full, further glyphs are one warning and are not drawn.
-#include <map>
+// pixel size. When the texture is full, further glyphs are one warning and are not drawn. The table of
+// glyphs and the bitmap copied up have their room made at the start, so a new glyph asks for no memory
+// (until some thousands of them).
+#include <cstdint>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/render/FontLibrary.h"
@@ -24,12 +28,15 @@ public:
     explicit GlyphAtlas(const GlApi& gl);
 
     // The glyph at the face's current pixel size; nullptr when it cannot be rendered or does not fit.
+    // Valid until the next call.
     const AtlasGlyph* glyph(FontFace& face, unsigned glyphIndex);
     const GlTexture& texture() const { return texture_; }
 
 private:
     GlTexture texture_;
-    std::map<std::tuple<FT_Face, unsigned, int>, AtlasGlyph> glyphs_;
+    using Key = std::tuple<FT_Face, unsigned, int>;
+    std::vector<std::pair<Key, AtlasGlyph>> glyphs_; // sorted by key
+    std::vector<uint8_t> rows_;                      // a new glyph's bitmap, packed
     int shelfX_ = 0;
     int shelfY_ = 0;
     int shelfHeight_ = 0;

@@ -42,37 +42,54 @@ constexpr int kDefaultFontSize = 16;
 } // namespace
 
 GuiRenderer::GuiRenderer(const GlApi& gl, TextureCache& textures, const AssetLibrary& assets)
-    : gl_(gl), textures_(textures), shader_(gl, "gui", kVertexShader, kFragmentShader), fonts_(assets),
+    : gl_(gl), textures_(textures), shader_(gl, "gui", kVertexShader, kFragmentShader),
+      screenAt_(shader_.uniform("u_screen")), coverageAt_(shader_.uniform("u_coverage")), fonts_(assets),
       atlas_(gl), buffer_(gl) {
     constexpr GLsizei stride = sizeof(Vertex);
     buffer_.attribute(0, 2, stride, offsetof(Vertex, position));
     buffer_.attribute(2, 2, stride, offsetof(Vertex, uv));
     buffer_.attribute(3, 4, stride, offsetof(Vertex, color));
     gl_.BindVertexArray(0);
+    shader_.use();
+    shader_.set(shader_.uniform("u_texture"), 0);
+    gl_.GenSamplers(1, &magnifiedSampler_);
+    gl_.SamplerParameteri(magnifiedSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl_.SamplerParameteri(magnifiedSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl_.SamplerParameteri(magnifiedSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl_.SamplerParameteri(magnifiedSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+GuiRenderer::~GuiRenderer() {
+    gl_.DeleteSamplers(1, &magnifiedSampler_);
 }
 
 void GuiRenderer::quad(const Rect& r, Vec2 uv0, Vec2 uv1, const Vec4& color, const GlTexture& texture,
                        Sampling sampling) {
-    if (batchTexture_ != &texture || batchSampling_ != sampling) {
-        flush();
-        batchTexture_ = &texture;
-        batchSampling_ = sampling;
-    }
+    const bool magnified = r.width * pixelScale_.x >= float(texture.width()) &&
+                           r.height * pixelScale_.y >= float(texture.height());
+    if (batches_.empty() || batches_.back().texture != &texture || batches_.back().sampling != sampling ||
+        batches_.back().magnified != magnified)
+        batches_.push_back({vertices_.size(), 0, &texture, sampling, magnified});
     const Vertex tl{Vec2(r.x, r.y), uv0, color};
     const Vertex tr{Vec2(r.x + r.width, r.y), Vec2(uv1.x, uv0.y), color};
     const Vertex br{Vec2(r.x + r.width, r.y + r.height), uv1, color};
     const Vertex bl{Vec2(r.x, r.y + r.height), Vec2(uv0.x, uv1.y), color};
     vertices_.insert(vertices_.end(), {tl, tr, br, tl, br, bl});
+    batches_.back().count += 6;
 }
 
-void GuiRenderer::flush() {
-    if (vertices_.empty() || batchTexture_ == nullptr) return;
-    shader_.set("u_coverage", batchSampling_ == Sampling::Coverage ? 1 : 0);
-    batchTexture_->bind(0);
+void GuiRenderer::submit() {
+    if (vertices_.empty()) return;
     buffer_.bind();
-    buffer_.upload(vertices_.data(), vertices_.size() * sizeof(Vertex), GL_STREAM_DRAW);
-    gl_.DrawArrays(GL_TRIANGLES, 0, GLsizei(vertices_.size()));
-    vertices_.clear();
+    buffer_.stream(vertices_.data(), vertices_.size() * sizeof(Vertex));
+    for (const Batch& b : batches_) {
+        shader_.set(coverageAt_, b.sampling == Sampling::Coverage ? 1 : 0);
+        b.texture->bind(0);
+        gl_.BindSampler(0, b.magnified ? magnifiedSampler_ : 0);
+        gl_.DrawArrays(GL_TRIANGLES, GLint(b.first), GLsizei(b.count));
+    }
+    gl_.BindSampler(0, 0);
+    gl_.BindVertexArray(0);
 }
 
 void GuiRenderer::background(const GuiDraw& d) {
@@ -85,14 +102,11 @@ void GuiRenderer::background(const GuiDraw& d) {
         quad(d.rect, Vec2(0.0f), Vec2(1.0f), kPanel, textures_.white(), Sampling::Rgba);
 }
 
-void GuiRenderer::text(const GuiDraw& d) {
-    if (d.text.empty()) return;
-    FontFace* const primary = fonts_.face(d.font.empty() ? GuiStyle::kDefaultFont : std::string_view(d.font));
-    if (primary == nullptr) return;
-    const int size = d.fontSize > 0 ? d.fontSize : kDefaultFontSize;
-    const Vec4 color(d.textColor.r, d.textColor.g, d.textColor.b, d.textColor.a);
-    const TextBox box{d.rect, d.alignment, d.padding, d.wordWrap, d.shrinkToFit};
-    for (const PlacedGlyph& g : TextLayout::layout(fonts_, *primary, d.text, size, box)) {
+void GuiRenderer::layOut(CachedText& cached, FontFace& primary) {
+    cached.quads.clear();
+    const TextBox box{cached.rect, cached.alignment, cached.padding, cached.wordWrap, cached.shrinkToFit};
+    const Rect& clip = cached.rect;
+    for (const PlacedGlyph& g : layout_.place(fonts_, primary, cached.text, cached.size, box)) {
         g.face->setPixelSize(g.pixelSize);
         const AtlasGlyph* a = atlas_.glyph(*g.face, g.glyph);
         if (a == nullptr || a->width == 0 || a->height == 0) continue;
@@ -100,31 +114,80 @@ void GuiRenderer::text(const GuiDraw& d) {
         const float y0 = g.pen.y - float(a->top);
         const float x1 = x0 + float(a->width);
         const float y1 = y0 + float(a->height);
-        const float cx0 = std::max(x0, d.rect.x);
-        const float cy0 = std::max(y0, d.rect.y);
-        const float cx1 = std::min(x1, d.rect.x + d.rect.width);
-        const float cy1 = std::min(y1, d.rect.y + d.rect.height);
+        const float cx0 = std::max(x0, clip.x);
+        const float cy0 = std::max(y0, clip.y);
+        const float cx1 = std::min(x1, clip.x + clip.width);
+        const float cy1 = std::min(y1, clip.y + clip.height);
         if (cx0 >= cx1 || cy0 >= cy1) continue;
         const Vec2 span = a->uv1 - a->uv0;
         const Vec2 uv0 = a->uv0 + span * Vec2((cx0 - x0) / (x1 - x0), (cy0 - y0) / (y1 - y0));
         const Vec2 uv1 = a->uv0 + span * Vec2((cx1 - x0) / (x1 - x0), (cy1 - y0) / (y1 - y0));
-        quad(Rect{cx0, cy0, cx1 - cx0, cy1 - cy0}, uv0, uv1, color, atlas_.texture(), Sampling::Coverage);
+        cached.quads.push_back({Rect{cx0, cy0, cx1 - cx0, cy1 - cy0}, uv0, uv1});
     }
 }
 
-void GuiRenderer::draw(std::span<const GuiDraw> draws, Vec2 screen, Vec2 viewport) {
-    if (draws.empty()) return;
+const std::vector<GuiRenderer::GlyphQuad>& GuiRenderer::glyphQuads(const GuiDraw& d, FontFace& primary,
+                                                                   int size) {
+    const auto same = [&](const CachedText& c) {
+        return c.live && c.face == &primary && c.size == size && c.text == d.text && c.rect.x == d.rect.x &&
+               c.rect.y == d.rect.y && c.rect.width == d.rect.width && c.rect.height == d.rect.height &&
+               c.alignment == d.alignment && std::equal(c.padding, c.padding + 4, d.padding) &&
+               c.wordWrap == d.wordWrap && c.shrinkToFit == d.shrinkToFit && c.language == fonts_.language();
+    };
+    const auto it = std::find_if(texts_.begin(), texts_.end(), same);
+    if (it != texts_.end()) {
+        it->drawn = true;
+        return it->quads;
+    }
+    // A free entry keeps the room of the text it last held.
+    const auto unused =
+        std::find_if(texts_.begin(), texts_.end(), [](const CachedText& c) { return !c.live; });
+    CachedText& c = unused != texts_.end() ? *unused : texts_.emplace_back();
+    c.live = true;
+    c.text = d.text;
+    c.face = &primary;
+    c.size = size;
+    c.rect = d.rect;
+    c.alignment = d.alignment;
+    std::copy(d.padding, d.padding + 4, c.padding);
+    c.wordWrap = d.wordWrap;
+    c.shrinkToFit = d.shrinkToFit;
+    c.language = fonts_.language();
+    c.drawn = true;
+    layOut(c, primary);
+    return c.quads;
+}
+
+void GuiRenderer::text(const GuiDraw& d) {
+    if (d.text.empty()) return;
+    FontFace* const primary = fonts_.face(d.font.empty() ? GuiStyle::kDefaultFont : std::string_view(d.font));
+    if (primary == nullptr) return;
+    const int size = d.fontSize > 0 ? d.fontSize : kDefaultFontSize;
+    const Vec4 color(d.textColor.r, d.textColor.g, d.textColor.b, d.textColor.a);
+    for (const GlyphQuad& q : glyphQuads(d, *primary, size))
+        quad(q.rect, q.uv0, q.uv1, color, atlas_.texture(), Sampling::Coverage);
+}
+
+void GuiRenderer::draw(std::span<const std::span<const GuiDraw>> lists, Vec2 screen, Vec2 viewport) {
+    vertices_.clear();
+    batches_.clear();
+    pixelScale_ = viewport / glm::max(screen, Vec2(1.0f));
+    for (const std::span<const GuiDraw> draws : lists)
+        for (const GuiDraw& d : draws) {
+            background(d);
+            text(d);
+        }
+    // Layouts this frame did not draw are freed for others; the rest wait for the next frame.
+    for (CachedText& c : texts_) {
+        c.live = c.drawn;
+        c.drawn = false;
+    }
+    if (vertices_.empty()) return;
     gl_.Viewport(0, 0, GLsizei(viewport.x), GLsizei(viewport.y));
     gl_.Disable(GL_DEPTH_TEST);
     gl_.Enable(GL_BLEND);
     gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     shader_.use();
-    shader_.set("u_texture", 0);
-    shader_.set("u_screen", glm::max(screen, Vec2(1.0f)));
-    for (const GuiDraw& d : draws) {
-        background(d);
-        text(d);
-    }
-    flush();
-    batchTexture_ = nullptr;
+    shader_.set(screenAt_, glm::max(screen, Vec2(1.0f)));
+    submit();
 }

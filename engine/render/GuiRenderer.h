@@ -3,7 +3,12 @@
 // front): textures stretched over their rects with alpha; labels, boxes and buttons over their style's
 // normal background if it has one (boxes and buttons without a style get a translucent panel); then the
 // text of text draws (in the style's font, size, colour, alignment, padding and wrap; size 0 is 16 px).
+// A label's laid-out glyphs are kept while a frame draws it again with the same text, font, size,
+// rect, alignment, padding, wrap and language, so unchanged text is shaped once; a layout no frame
+// drew is freed at the end of that frame, its room kept for the next new text. The frame's quads go to the
+// GPU in one upload, into a vertex buffer that only grows.
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -13,19 +18,26 @@
 #include "engine/render/GlTexture.h"
 #include "engine/render/GlyphAtlas.h"
 #include "engine/render/ShaderProgram.h"
+#include "engine/render/TextLayout.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/VertexBuffer.h"
 
 class GuiRenderer {
 public:
     GuiRenderer(const GlApi& gl, TextureCache& textures, const AssetLibrary& assets);
+    ~GuiRenderer();
     GuiRenderer(const GuiRenderer&) = delete;
     GuiRenderer& operator=(const GuiRenderer&) = delete;
 
     // The language tag text is shaped in (see FontLibrary::setLanguage).
     void setLanguage(std::string_view tag) { fonts_.setLanguage(tag); }
-    // Rects are in pixels of `screen`; the bound framebuffer is `viewport` pixels.
-    void draw(std::span<const GuiDraw> draws, Vec2 screen, Vec2 viewport);
+    // Rects are in pixels of `screen`; the bound framebuffer is `viewport` pixels. The lists are drawn
+    // one after the other, as one frame.
+    void draw(std::span<const std::span<const GuiDraw>> lists, Vec2 screen, Vec2 viewport);
+    void draw(std::span<const GuiDraw> draws, Vec2 screen, Vec2 viewport) {
+        const std::span<const GuiDraw> one[1] = {draws};
+        draw(one, screen, viewport);
+    }
 
 private:
     struct Vertex {
@@ -34,6 +46,33 @@ private:
         Vec4 color;
     };
     enum class Sampling { Rgba, Coverage };
+    struct Batch {
+        size_t first;
+        size_t count;
+        const GlTexture* texture;
+        Sampling sampling;
+        bool magnified; // every quad at least the texture's size on the framebuffer
+    };
+    struct GlyphQuad {
+        Rect rect;
+        Vec2 uv0;
+        Vec2 uv1;
+    };
+    // One label's glyphs, clipped to its rect, and what they were laid out from.
+    struct CachedText {
+        std::string text;
+        const FontFace* face;
+        int size;
+        Rect rect;
+        TextAnchor alignment;
+        int padding[4];
+        bool wordWrap;
+        bool shrinkToFit;
+        hb_language_t language;
+        std::vector<GlyphQuad> quads;
+        bool live;  // false: free for another text
+        bool drawn; // by the frame being drawn
+    };
 
     // Adds a rect with texture coordinates uv0 (top left) to uv1; starts a new batch when the texture
     // or its sampling changes.
@@ -42,15 +81,24 @@ private:
     void background(const GuiDraw& d);
     // The draw's text, each glyph clipped to the draw's rect.
     void text(const GuiDraw& d);
-    void flush();
+    // The draw's glyph quads, laid out now unless an earlier frame's layout of it is kept.
+    const std::vector<GlyphQuad>& glyphQuads(const GuiDraw& d, FontFace& primary, int size);
+    void layOut(CachedText& cached, FontFace& primary);
+    // Uploads the frame's vertices and draws its batches.
+    void submit();
 
     const GlApi& gl_;
     TextureCache& textures_;
     ShaderProgram shader_;
+    GLint screenAt_;
+    GLint coverageAt_;
+    GLuint magnifiedSampler_ = 0;
+    Vec2 pixelScale_{1.0f}; // framebuffer pixels per screen pixel
     FontLibrary fonts_;
     GlyphAtlas atlas_;
     VertexBuffer buffer_;
     std::vector<Vertex> vertices_;
-    const GlTexture* batchTexture_ = nullptr;
-    Sampling batchSampling_ = Sampling::Rgba;
+    std::vector<Batch> batches_;
+    std::vector<CachedText> texts_;
+    TextLayout layout_;
 };

@@ -31,19 +31,25 @@ void writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes) 
 
 } // namespace
 
-OffscreenRenderer::OffscreenRenderer(const AssetLibrary& assets, int width, int height)
-    : device_(GlDevice::Mode::Offscreen, "prospector", width, height), target_(device_.gl(), width, height),
-      renderer_(device_.gl(), assets) {}
+OffscreenRenderer::OffscreenRenderer(const AssetLibrary& assets, int width, int height,
+                                     RenderTarget::Samples samples)
+    : device_(GlDevice::Mode::Offscreen, "prospector", width, height),
+      target_(device_.gl(), width, height, samples), renderer_(device_.gl(), assets) {}
 
 OffscreenRenderer::~OffscreenRenderer() {
     device_.makeCurrent();
 }
 
 std::vector<uint8_t> OffscreenRenderer::render(Scene& scene) {
+    drawOnly(scene);
+    return target_.readPixels();
+}
+
+void OffscreenRenderer::drawOnly(Scene& scene) {
     device_.makeCurrent();
     target_.bind();
     renderer_.drawFrame(scene, Vec2(float(width()), float(height())));
-    return target_.readPixels();
+    device_.gl().Finish();
 }
 
 void OffscreenRenderer::savePng(const std::string& path, const std::vector<uint8_t>& pixels) const {

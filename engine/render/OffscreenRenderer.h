@@ -15,8 +15,10 @@ class Scene;
 
 class OffscreenRenderer {
 public:
-    // Throws std::runtime_error when there is no GL context or framebuffer of that size.
-    OffscreenRenderer(const AssetLibrary& assets, int width, int height);
+    // Throws std::runtime_error when there is no GL context or framebuffer of that size. Screenshots
+    // multisample; Samples::Single draws as a window without multisampling does.
+    OffscreenRenderer(const AssetLibrary& assets, int width, int height,
+                      RenderTarget::Samples samples = RenderTarget::Samples::Multi);
     // GL objects are released in this renderer's own context.
     ~OffscreenRenderer();
     OffscreenRenderer(const OffscreenRenderer&) = delete;
@@ -24,6 +26,8 @@ public:
 
     // Draws the scene's current frame; RGBA8 pixels, rows from the top down.
     std::vector<uint8_t> render(Scene& scene);
+    // Draws the scene's current frame and waits for it, without reading it back.
+    void drawOnly(Scene& scene);
     // Writes pixels of this renderer's size as a PNG file; throws std::runtime_error naming the file.
     void savePng(const std::string& path, const std::vector<uint8_t>& pixels) const;
 

@@ -40,7 +40,8 @@ const Vec2 kCorner[kCorners] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1
 } // namespace
 
 ParticleRenderer::ParticleRenderer(const GlApi& gl)
-    : gl_(gl), shader_(gl, "particles", kVertexShader, kFragmentShader), buffer_(gl) {
+    : gl_(gl), shader_(gl, "particles", kVertexShader, kFragmentShader),
+      viewProjectionAt_(shader_.uniform("u_viewProjection")), buffer_(gl) {
     constexpr GLsizei stride = sizeof(Vertex);
     buffer_.attribute(0, 3, stride, offsetof(Vertex, position));
     buffer_.attribute(2, 2, stride, offsetof(Vertex, uv));
@@ -69,9 +70,9 @@ void ParticleRenderer::draw(const ParticleSystem& particles, const Mat4& viewPro
     const size_t additive = build(particles, ParticleBlend::Additive, right, up, alpha);
 
     shader_.use();
-    shader_.set("u_viewProjection", viewProjection);
+    shader_.set(viewProjectionAt_, viewProjection);
     buffer_.bind();
-    buffer_.upload(vertices_.data(), (alpha + additive) * sizeof(Vertex), GL_STREAM_DRAW);
+    buffer_.stream(vertices_.data(), (alpha + additive) * sizeof(Vertex));
     gl_.Enable(GL_DEPTH_TEST);
     gl_.DepthMask(GL_FALSE);
     gl_.Enable(GL_BLEND);

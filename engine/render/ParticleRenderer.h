@@ -29,6 +29,7 @@ private:
 
     const GlApi& gl_;
     ShaderProgram shader_;
+    GLint viewProjectionAt_;
     VertexBuffer buffer_;
     std::vector<Vertex> vertices_;
 };

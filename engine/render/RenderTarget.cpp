@@ -8,7 +8,8 @@ namespace {
 constexpr GLint kSamples = 4;
 }
 
-RenderTarget::RenderTarget(const GlApi& gl, int width, int height) : gl_(gl), width_(width), height_(height) {
+RenderTarget::RenderTarget(const GlApi& gl, int width, int height, Samples samples)
+    : gl_(gl), width_(width), height_(height) {
     gl_.GenFramebuffers(1, &framebuffer_);
     gl_.GenRenderbuffers(1, &colour_);
     gl_.GenRenderbuffers(1, &depth_);
@@ -31,7 +32,10 @@ RenderTarget::RenderTarget(const GlApi& gl, int width, int height) : gl_(gl), wi
     }
     GLint maxSamples = 0;
     gl_.GetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    if (maxSamples < kSamples) return;
+    if (samples == Samples::Single || maxSamples < kSamples) {
+        gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
+        return;
+    }
     gl_.GenFramebuffers(1, &msFramebuffer_);
     gl_.GenRenderbuffers(1, &msColour_);
     gl_.GenRenderbuffers(1, &msDepth_);
@@ -63,7 +67,14 @@ RenderTarget::~RenderTarget() {
 }
 
 void RenderTarget::bind() const {
-    gl_.BindFramebuffer(GL_FRAMEBUFFER, msFramebuffer_ != 0 ? msFramebuffer_ : framebuffer_);
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, framebuffer());
+}
+
+void RenderTarget::copyTo(GLuint to, int width, int height, GLbitfield mask, GLenum filter) const {
+    gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer());
+    gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+    gl_.BlitFramebuffer(0, 0, width_, height_, 0, 0, width, height, mask, filter);
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, to);
 }
 
 std::vector<uint8_t> RenderTarget::readPixels() const {

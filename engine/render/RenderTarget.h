@@ -1,6 +1,7 @@
 #pragma once
-// An offscreen framebuffer with an RGBA8 colour buffer and a depth buffer, read back as an image.
-// Drawing goes to a 4x multisampled copy where the context offers one, resolved when read.
+// An offscreen framebuffer with an RGBA8 colour buffer and a depth buffer, read back as an image or
+// copied into another framebuffer. With Samples::Multi, drawing goes to a 4x multisampled copy where the
+// context offers one, resolved when read.
 #include <cstdint>
 #include <vector>
 
@@ -8,13 +9,21 @@
 
 class RenderTarget {
 public:
+    enum class Samples { Single, Multi };
+
     // Throws std::runtime_error when the framebuffer is incomplete.
-    RenderTarget(const GlApi& gl, int width, int height);
+    RenderTarget(const GlApi& gl, int width, int height, Samples samples = Samples::Multi);
     ~RenderTarget();
     RenderTarget(const RenderTarget&) = delete;
     RenderTarget& operator=(const RenderTarget&) = delete;
 
     void bind() const;
+    // The framebuffer drawing goes to.
+    GLuint framebuffer() const { return msFramebuffer_ != 0 ? msFramebuffer_ : framebuffer_; }
+    // Copies `mask` (GL_COLOR_BUFFER_BIT, GL_DEPTH_BUFFER_BIT) of the drawn image over the whole of the
+    // draw framebuffer `to`, `width` x `height` pixels, stretched with `filter`; `to` stays bound. Depth
+    // copies need a single-sampled target of this class of the same size.
+    void copyTo(GLuint to, int width, int height, GLbitfield mask, GLenum filter) const;
     int width() const { return width_; }
     int height() const { return height_; }
     // RGBA8, rows from the top of the image down.

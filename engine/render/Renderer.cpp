@@ -1,5 +1,7 @@
 #include "engine/render/Renderer.h"
 
+#include <span>
+
 #include "engine/core/LanguageNames.h"
 #include "engine/render/WorldTextLabels.h"
 #include "engine/scene/Scene.h"
@@ -11,6 +13,6 @@ void Renderer::drawFrame(Scene& scene, Vec2 viewport) {
     sceneRenderer_.draw(scene, viewport);
     WorldTextLabels::collect(scene, worldLabels_);
     guiRenderer_.setLanguage(LanguageNames::tagOf(scene.systemLanguage()));
-    guiRenderer_.draw(worldLabels_, scene.screenSize(), viewport);
-    guiRenderer_.draw(scene.gui().draws(), scene.screenSize(), viewport);
+    const std::span<const GuiDraw> lists[2] = {worldLabels_, scene.gui().draws()};
+    guiRenderer_.draw(lists, scene.screenSize(), viewport);
 }

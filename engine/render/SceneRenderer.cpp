@@ -1,6 +1,7 @@
 #include "engine/render/SceneRenderer.h"
 
 #include <algorithm>
+#include <array>
 #include <glm/gtc/matrix_transform.hpp>
 #include <vector>
 
@@ -43,12 +44,14 @@ uniform vec4 u_baseColor;
 uniform float u_metallic;
 uniform float u_roughness;
 uniform vec3 u_emissive;
+out vec4 fragColor;
+#ifdef MAPPED
 uniform int u_maps;
 uniform sampler2D u_baseMap;
 uniform sampler2D u_metalRoughMap;
 uniform sampler2D u_normalMap;
 uniform sampler2D u_emissiveMap;
-out vec4 fragColor;
+#endif
 
 const vec3 kKeyDir = vec3(0.35, 0.85, -0.4);
 const vec3 kKeyColor = vec3(1.0, 0.96, 0.9) * 1.5;
@@ -64,6 +67,7 @@ vec3 toDisplay(vec3 c) {
     c = (c * (2.51 * c + 0.03)) / (c * (2.43 * c + 0.59) + 0.14);
     return pow(clamp(c, 0.0, 1.0), vec3(1.0 / 2.2));
 }
+#ifdef MAPPED
 vec2 imageUv() { return vec2(v_uv.x, 1.0 - v_uv.y); }
 
 // The normal map's tangent frame from screen-space derivatives, so meshes need no tangents.
@@ -78,6 +82,7 @@ vec3 mappedNormal(vec3 n) {
     float scale = inversesqrt(max(max(dot(t, t), dot(b, b)), 1e-12));
     return normalize(mat3(t * scale, b * scale, n) * m);
 }
+#endif
 
 vec3 lightFrom(vec3 dir, vec3 color, vec3 n, vec3 v, vec3 diffuse, vec3 f0, float shininess) {
     vec3 l = normalize(dir);
@@ -96,6 +101,7 @@ void main() {
     // Two-sided: a face seen from behind is lit as its other side.
     vec3 n = normalize(v_normal);
     if (dot(n, v) < 0.0) n = -n;
+#ifdef MAPPED
     if ((u_maps & 1) != 0) {
         vec4 t = texture(u_baseMap, imageUv());
         base *= vec4(toLinear(t.rgb), t.a);
@@ -107,6 +113,7 @@ void main() {
     }
     if ((u_maps & 4) != 0) n = mappedNormal(n);
     if ((u_maps & 8) != 0) emissive *= toLinear(texture(u_emissiveMap, imageUv()).rgb);
+#endif
 
     vec3 diffuse = base.rgb * (1.0 - metallic);
     vec3 f0 = mix(vec3(0.04), base.rgb, metallic);
@@ -139,13 +146,53 @@ enum MapBits { kBaseMap = 1, kMetalRoughMap = 2, kNormalMap = 4, kEmissiveMap = 
 
 } // namespace
 
+SceneRenderer::LitProgram::LitProgram(const GlApi& gl, const char* name, const std::string& fragment)
+    : program(gl, name, kVertexShader, fragment), mvp(program.uniform("u_mvp")),
+      model(program.uniform("u_model")), normalMatrix(program.uniform("u_normalMatrix")),
+      color(program.uniform("u_color")), eye(program.uniform("u_eye")),
+      baseColor(program.uniform("u_baseColor")), metallic(program.uniform("u_metallic")),
+      roughness(program.uniform("u_roughness")), emissive(program.uniform("u_emissive")),
+      maps(program.uniform("u_maps")) {
+    // Texture units never change: the four maps on 0 to 3.
+    program.use();
+    program.set(program.uniform("u_baseMap"), 0);
+    program.set(program.uniform("u_metalRoughMap"), 1);
+    program.set(program.uniform("u_normalMap"), 2);
+    program.set(program.uniform("u_emissiveMap"), 3);
+}
+
+// Materials without maps, most of them, get a program without the map reads: a CPU rasteriser pays for
+// every instruction of a shader, branches not taken included.
 SceneRenderer::SceneRenderer(const GlApi& gl, TextureCache& textures, const AssetLibrary& assets)
-    : gl_(gl), textures_(textures), assets_(assets), shader_(gl, "scene", kVertexShader, kFragmentShader),
-      unlitShader_(gl, "unlit", kVertexShader, kUnlitFragmentShader), particles_(gl) {}
+    : gl_(gl), textures_(textures), assets_(assets), plain_(gl, "scene", kFragmentShader),
+      mapped_(gl, "scene, mapped", std::string("#define MAPPED\n") + kFragmentShader),
+      unlitShader_(gl, "unlit", kVertexShader, kUnlitFragmentShader), particles_(gl),
+      unlitMvp_(unlitShader_.uniform("u_mvp")), unlitColor_(unlitShader_.uniform("u_color")) {
+    unlitShader_.use();
+    unlitShader_.set(unlitShader_.uniform("u_baseMap"), 0);
+}
+
+namespace {
+
+Mat4 localMatrix(const SceneObject& object) {
+    return glm::translate(Mat4(1.0f), object.localPosition()) * glm::mat4_cast(object.localRotation()) *
+           glm::scale(Mat4(1.0f), object.localScale());
+}
+
+// Whether `object` hangs below `ancestor`; `toAncestor` gets its transform in the ancestor's space.
+bool relativeTo(const SceneObject& object, const SceneObject& ancestor, Mat4& toAncestor) {
+    toAncestor = localMatrix(object);
+    for (const SceneObject* p = object.parent(); p != nullptr; p = p->parent()) {
+        if (p == &ancestor) return true;
+        toAncestor = localMatrix(*p) * toAncestor;
+    }
+    return false;
+}
+
+} // namespace
 
 Mat4 SceneRenderer::worldMatrix(const SceneObject& object) {
-    const Mat4 local = glm::translate(Mat4(1.0f), object.localPosition()) *
-                       glm::mat4_cast(object.localRotation()) * glm::scale(Mat4(1.0f), object.localScale());
+    const Mat4 local = localMatrix(object);
     return object.parent() == nullptr ? local : worldMatrix(*object.parent()) * local;
 }
 
@@ -163,21 +210,32 @@ const GpuModel* SceneRenderer::model(std::string_view name) {
     }
 }
 
-void SceneRenderer::bindMaterial(const GpuModel& model, const Material& m) {
-    shader_.set("u_baseColor", m.baseColor);
-    shader_.set("u_metallic", m.metallic);
-    shader_.set("u_roughness", m.roughness);
-    shader_.set("u_emissive", m.emissive);
+namespace {
+std::array<int, 4> mapsOf(const Material& m) {
+    return {m.baseColorTexture, m.metallicRoughnessTexture, m.normalTexture, m.emissiveTexture};
+}
+} // namespace
+
+void SceneRenderer::bindMaterial(const LitProgram& p, const GpuModel& model, const Material& m) {
+    p.program.set(p.baseColor, m.baseColor);
+    p.program.set(p.metallic, m.metallic);
+    p.program.set(p.roughness, m.roughness);
+    p.program.set(p.emissive, m.emissive);
     int maps = 0;
-    const int textures[4] = {m.baseColorTexture, m.metallicRoughnessTexture, m.normalTexture,
-                             m.emissiveTexture};
+    const std::array<int, 4> images = mapsOf(m);
     for (int unit = 0; unit < 4; ++unit) {
-        const GlTexture* t = model.image(textures[unit]);
+        const GlTexture* t = model.image(images[size_t(unit)]);
         if (t == nullptr) continue;
         t->bind(unit);
         maps |= 1 << unit;
     }
-    shader_.set("u_maps", maps);
+    if (maps != 0) p.program.set(p.maps, maps);
+}
+
+const SceneRenderer::LitProgram& SceneRenderer::programFor(const GpuModel& model, const Material& m) const {
+    for (const int image : mapsOf(m))
+        if (model.image(image) != nullptr) return mapped_;
+    return plain_;
 }
 
 void SceneRenderer::drawObject(const SceneObject& object, const Mat4& viewProjection) {
@@ -190,59 +248,151 @@ void SceneRenderer::drawObject(const SceneObject& object, const Mat4& viewProjec
         if (texture == nullptr) return;
     }
     const Mat4 world = worldMatrix(object);
+    if (!inView(world, gpu->radius())) return;
     const Mat4 mvp = viewProjection * world;
     if (texture != nullptr) {
         unlitShader_.use();
-        unlitShader_.set("u_mvp", mvp);
-        unlitShader_.set("u_color", renderer.color);
+        unlitShader_.set(unlitMvp_, mvp);
+        unlitShader_.set(unlitColor_, renderer.color);
         texture->bind(0);
         for (const GpuModel::Part& part : gpu->parts())
             part.mesh->draw();
         return;
     }
-    shader_.use();
-    shader_.set("u_mvp", mvp);
-    shader_.set("u_model", world);
-    shader_.setNormalMatrix("u_normalMatrix", world);
-    shader_.set("u_color", renderer.color);
+    const LitProgram* current = nullptr;
     for (const GpuModel::Part& part : gpu->parts()) {
-        bindMaterial(*gpu, part.material);
+        const LitProgram& p = programFor(*gpu, part.material);
+        if (&p != current) {
+            p.program.use();
+            p.program.set(p.mvp, mvp);
+            p.program.set(p.model, world);
+            p.program.setNormalMatrix(p.normalMatrix, world);
+            p.program.set(p.color, renderer.color);
+            current = &p;
+        }
+        bindMaterial(p, *gpu, part.material);
         part.mesh->draw();
     }
 }
 
-void SceneRenderer::draw(const Scene& scene, Vec2 viewport) {
+bool SceneRenderer::collectBackdrops(const Scene& scene, const SceneObject& camera, const Mat4& projection) {
+    backdrops_.clear();
+    for (const SceneObject* o : scene.objects()) {
+        if (!o->mesh || o->mesh->texture.empty() || o->mesh->color.a < 1.0f) continue;
+        Backdrop b{o, model(o->mesh->mesh), textures_.find(o->mesh->texture), o->mesh->color, Mat4(1.0f)};
+        if (b.model == nullptr || b.texture == nullptr || b.model->translucent()) continue;
+        if (relativeTo(*o, camera, b.fromCamera)) backdrops_.push_back(b);
+    }
+    const bool same = backdrops_ == pictured_ && projection == picturedProjection_;
+    if (!same) {
+        pictured_.assign(backdrops_.begin(), backdrops_.end());
+        picturedProjection_ = projection;
+    }
+    return same;
+}
+
+bool SceneRenderer::isBackdrop(const SceneObject* object) const {
+    return std::any_of(backdrops_.begin(), backdrops_.end(),
+                       [object](const Backdrop& b) { return b.object == object; });
+}
+
+void SceneRenderer::drawBackdrops(const Mat4& viewProjection) {
+    gl_.Disable(GL_DEPTH_TEST);
+    gl_.DepthMask(GL_FALSE);
+    gl_.Enable(GL_BLEND);
+    for (const Backdrop& b : backdrops_)
+        drawObject(*b.object, viewProjection);
+    gl_.DepthMask(GL_TRUE);
+    gl_.Enable(GL_DEPTH_TEST);
+}
+
+void SceneRenderer::copyPicture(Vec2 viewport, const Mat4& viewProjection, bool unchanged) {
+    GLint out = 0;
+    gl_.GetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &out);
+    const int w = int(viewport.x);
+    const int h = int(viewport.y);
+    if (!picture_ || picture_->width() != w || picture_->height() != h) {
+        picture_ = std::make_unique<RenderTarget>(gl_, w, h, RenderTarget::Samples::Single);
+        unchanged = false;
+    }
+    if (!unchanged) {
+        picture_->bind();
+        clear(viewport);
+        drawBackdrops(viewProjection);
+    }
+    picture_->copyTo(GLuint(out), w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    gl_.DepthMask(GL_TRUE);
+    gl_.Clear(GL_DEPTH_BUFFER_BIT);
+}
+
+void SceneRenderer::clear(Vec2 viewport) const {
     gl_.Viewport(0, 0, GLsizei(viewport.x), GLsizei(viewport.y));
     gl_.ClearColor(0.02f, 0.02f, 0.05f, 1.0f);
     gl_.DepthMask(GL_TRUE);
     gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    const SceneObject* const camera = scene.mainCamera();
-    if (camera == nullptr) return;
-    const CameraProjection view(*camera, viewport);
-    const Mat4 viewProjection = view.projectionMatrix() * view.viewMatrix();
+}
 
-    gl_.Enable(GL_DEPTH_TEST);
-    gl_.DepthFunc(GL_LESS);
+void SceneRenderer::setView(const Mat4& viewProjection) {
+    // Each plane of the view's frustum from the rows of the matrix, facing in, of unit normal.
+    const glm::mat4 rows = glm::transpose(viewProjection);
+    for (int i = 0; i < 3; ++i) {
+        frustum_[size_t(2 * i)] = rows[3] + rows[i];
+        frustum_[size_t(2 * i + 1)] = rows[3] - rows[i];
+    }
+    for (Vec4& plane : frustum_)
+        plane /= glm::length(Vec3(plane));
+}
+
+bool SceneRenderer::inView(const Mat4& world, float radius) const {
+    const Vec3 centre(world[3]);
+    const float scale =
+        std::max({glm::length(Vec3(world[0])), glm::length(Vec3(world[1])), glm::length(Vec3(world[2]))});
+    for (const Vec4& plane : frustum_)
+        if (glm::dot(Vec3(plane), centre) + plane.w < -radius * scale) return false;
+    return true;
+}
+
+void SceneRenderer::draw(const Scene& scene, Vec2 viewport) {
+    const SceneObject* const camera = scene.mainCamera();
+    backdrops_.clear();
+    if (camera == nullptr) {
+        clear(viewport);
+        return;
+    }
+    const CameraProjection view(*camera, viewport);
+    const Mat4 projection = view.projectionMatrix();
+    const Mat4 viewProjection = projection * view.viewMatrix();
+    setView(viewProjection);
+
     gl_.Disable(GL_CULL_FACE);
+    gl_.DepthFunc(GL_LESS);
     gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    shader_.use();
-    shader_.set("u_baseMap", 0);
-    shader_.set("u_metalRoughMap", 1);
-    shader_.set("u_normalMap", 2);
-    shader_.set("u_emissiveMap", 3);
-    shader_.set("u_eye", camera->position());
-    unlitShader_.use();
-    unlitShader_.set("u_baseMap", 0);
+    for (const LitProgram* p : {&plain_, &mapped_}) {
+        p->program.use();
+        p->program.set(p->eye, camera->position());
+    }
+    const bool unchanged = collectBackdrops(scene, *camera, projection);
+    // A picture can only be copied into a framebuffer of single samples.
+    GLint samples = 0;
+    gl_.GetIntegerv(GL_SAMPLE_BUFFERS, &samples);
+    if (samples == 0 && !backdrops_.empty()) {
+        copyPicture(viewport, viewProjection, unchanged);
+        gl_.Viewport(0, 0, GLsizei(viewport.x), GLsizei(viewport.y));
+    } else {
+        clear(viewport);
+        drawBackdrops(viewProjection);
+    }
+    gl_.Enable(GL_DEPTH_TEST);
 
     // Opaque lit surfaces need no blending, which spares a read of every pixel they cover. Textured
-    // ones (backdrops, sheets) may have holes and keep it; they come after the lit ones so that the
-    // depth test skips what those already cover.
+    // ones (sheets) may have holes and keep it; they come after the lit ones so that the depth test
+    // skips what those already cover.
     translucent_.clear();
     textured_.clear();
     const Vec3 eye = camera->position();
     gl_.Disable(GL_BLEND);
     for (const SceneObject* o : scene.objects()) {
-        if (!o->mesh) continue;
+        if (!o->mesh || isBackdrop(o)) continue;
         const GpuModel* const gpu = model(o->mesh->mesh);
         if (o->mesh->color.a < 1.0f || (gpu != nullptr && gpu->translucent()))
             translucent_.emplace_back(glm::distance(eye, o->position()), o);

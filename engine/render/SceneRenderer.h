@@ -3,9 +3,19 @@
 // meshes are lit in linear light by a key light, a rim light from behind and a sky/ground ambient,
 // with their materials' metallic-roughness, normal maps and emissive parts, and written gamma
 // encoded; a renderer colour tints them. The scene's particles are drawn after the opaque objects. A
-// MeshRenderer that names a texture is that texture times its colour, unlit. Opaque lit objects first, then
-// opaque textured ones, then the translucent ones from far to near. A mesh that cannot be had is one warning
+// MeshRenderer that names a texture is that texture times its colour, unlit.
+//
+// Order: the backdrops first, behind everything (opaque textured surfaces hung below the main camera,
+// such as a sky sheet kept at the far end of the view), then opaque lit objects, then the other opaque
+// textured ones, then the translucent ones from far to near. A mesh that cannot be had is one warning
 // naming it and draws nothing.
+//
+// Backdrops look the same from frame to frame, so where the bound framebuffer has single samples (as a
+// window on a CPU rasteriser has) they are drawn once into a picture that each frame starts from, copied
+// in place of the clear. The picture is drawn again when one of them (its mesh, texture, colour or
+// transform below the camera), the camera's projection or the framebuffer's size changes. On a CPU
+// rasteriser a full-screen backdrop was most of a frame's fill.
+#include <array>
 #include <map>
 #include <memory>
 #include <set>
@@ -17,6 +27,7 @@
 #include "engine/core/Math.h"
 #include "engine/render/GpuModel.h"
 #include "engine/render/ParticleRenderer.h"
+#include "engine/render/RenderTarget.h"
 #include "engine/render/ShaderProgram.h"
 #include "engine/render/TextureCache.h"
 
@@ -36,19 +47,57 @@ public:
     static Mat4 worldMatrix(const SceneObject& object);
 
 private:
+    // An opaque textured surface fixed to the camera, as far as its picture depends on it.
+    struct Backdrop {
+        const SceneObject* object;
+        const GpuModel* model;
+        const GlTexture* texture;
+        Vec4 color;
+        Mat4 fromCamera;
+        bool operator==(const Backdrop&) const = default;
+    };
+    // A lit program and where its uniforms are.
+    struct LitProgram {
+        LitProgram(const GlApi& gl, const char* name, const std::string& fragment);
+        ShaderProgram program;
+        GLint mvp, model, normalMatrix, color, eye, baseColor, metallic, roughness, emissive, maps;
+    };
+
+    void clear(Vec2 viewport) const;
+    // Objects wholly outside the view are not drawn: the vertices of one cost a CPU rasteriser as
+    // much as those in view.
+    void setView(const Mat4& viewProjection);
+    bool inView(const Mat4& world, float radius) const;
+    // Fills backdrops_; true when they and the projection are those of the picture.
+    bool collectBackdrops(const Scene& scene, const SceneObject& camera, const Mat4& projection);
+    bool isBackdrop(const SceneObject* object) const;
+    // The backdrops, behind whatever the bound framebuffer holds, leaving its depth as it is.
+    void drawBackdrops(const Mat4& viewProjection);
+    // Draws the picture again unless `unchanged`, copies it into the bound framebuffer and clears
+    // that one's depth.
+    void copyPicture(Vec2 viewport, const Mat4& viewProjection, bool unchanged);
     const GpuModel* model(std::string_view name);
     void drawObject(const SceneObject& object, const Mat4& viewProjection);
-    void bindMaterial(const GpuModel& model, const Material& material);
+    const LitProgram& programFor(const GpuModel& model, const Material& material) const;
+    void bindMaterial(const LitProgram& program, const GpuModel& model, const Material& material);
 
     const GlApi& gl_;
     TextureCache& textures_;
     const AssetLibrary& assets_;
-    ShaderProgram shader_;
+    LitProgram plain_;
+    LitProgram mapped_;
     ShaderProgram unlitShader_;
     ParticleRenderer particles_;
+    GLint unlitMvp_;
+    GLint unlitColor_;
     std::map<std::string, std::unique_ptr<GpuModel>, std::less<>> models_;
     std::set<std::string, std::less<>> unknownMeshes_;
     // Kept between frames so that sorting the translucent objects allocates nothing once warm.
     std::vector<std::pair<float, const SceneObject*>> translucent_;
     std::vector<const SceneObject*> textured_;
+    std::vector<Backdrop> backdrops_;
+    std::vector<Backdrop> pictured_;
+    Mat4 picturedProjection_{0.0f};
+    std::unique_ptr<RenderTarget> picture_;
+    std::array<Vec4, 6> frustum_{};
 };

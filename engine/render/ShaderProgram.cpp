@@ -84,25 +84,29 @@ void ShaderProgram::use() const {
     gl_.UseProgram(program_);
 }
 
-void ShaderProgram::set(const char* uniform, const Mat4& m) const {
-    gl_.UniformMatrix4fv(gl_.GetUniformLocation(program_, uniform), 1, GL_FALSE, glm::value_ptr(m));
+GLint ShaderProgram::uniform(const char* name) const {
+    return gl_.GetUniformLocation(program_, name);
 }
-void ShaderProgram::set(const char* uniform, const Vec4& v) const {
-    gl_.Uniform4fv(gl_.GetUniformLocation(program_, uniform), 1, glm::value_ptr(v));
+
+void ShaderProgram::set(GLint location, const Mat4& m) const {
+    gl_.UniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(m));
 }
-void ShaderProgram::set(const char* uniform, const Vec2& v) const {
-    gl_.Uniform2fv(gl_.GetUniformLocation(program_, uniform), 1, glm::value_ptr(v));
+void ShaderProgram::set(GLint location, const Vec4& v) const {
+    gl_.Uniform4fv(location, 1, glm::value_ptr(v));
 }
-void ShaderProgram::set(const char* uniform, const Vec3& v) const {
-    gl_.Uniform3fv(gl_.GetUniformLocation(program_, uniform), 1, glm::value_ptr(v));
+void ShaderProgram::set(GLint location, const Vec2& v) const {
+    gl_.Uniform2fv(location, 1, glm::value_ptr(v));
 }
-void ShaderProgram::set(const char* uniform, int i) const {
-    gl_.Uniform1i(gl_.GetUniformLocation(program_, uniform), i);
+void ShaderProgram::set(GLint location, const Vec3& v) const {
+    gl_.Uniform3fv(location, 1, glm::value_ptr(v));
 }
-void ShaderProgram::set(const char* uniform, float f) const {
-    gl_.Uniform1f(gl_.GetUniformLocation(program_, uniform), f);
+void ShaderProgram::set(GLint location, int i) const {
+    gl_.Uniform1i(location, i);
 }
-void ShaderProgram::setNormalMatrix(const char* uniform, const Mat4& model) const {
+void ShaderProgram::set(GLint location, float f) const {
+    gl_.Uniform1f(location, f);
+}
+void ShaderProgram::setNormalMatrix(GLint location, const Mat4& model) const {
     const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
-    gl_.UniformMatrix3fv(gl_.GetUniformLocation(program_, uniform), 1, GL_FALSE, glm::value_ptr(normal));
+    gl_.UniformMatrix3fv(location, 1, GL_FALSE, glm::value_ptr(normal));
 }

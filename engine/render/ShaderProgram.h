@@ -20,14 +20,18 @@ public:
     static const char* versionLine(bool es);
 
     void use() const;
-    // Setters for the program in use; a name the program does not have is ignored, as GL does.
-    void set(const char* uniform, const Mat4& m) const;
-    void set(const char* uniform, const Vec4& v) const;
-    void set(const char* uniform, const Vec2& v) const;
-    void set(const char* uniform, const Vec3& v) const;
-    void set(const char* uniform, int i) const;
-    void set(const char* uniform, float f) const;
-    void setNormalMatrix(const char* uniform, const Mat4& model) const;
+    // A uniform's location, -1 for a name the program does not have (setting it is then ignored, as
+    // GL does). Looked up once, when a renderer is made; the setters take the location.
+    GLint uniform(const char* name) const;
+    // Setters for the program in use.
+    void set(GLint location, const Mat4& m) const;
+    void set(GLint location, const Vec4& v) const;
+    void set(GLint location, const Vec2& v) const;
+    void set(GLint location, const Vec3& v) const;
+    void set(GLint location, int i) const;
+    void set(GLint location, float f) const;
+    // The inverse transpose of the model matrix's upper 3x3, which carries normals.
+    void setNormalMatrix(GLint location, const Mat4& model) const;
 
 private:
     GLuint compile(GLenum stage, const std::string& source) const;

@@ -5,16 +5,11 @@
 
 namespace {
 
-struct Shaped {
-    FontFace* face;
-    unsigned glyph;
-    char32_t character; // the first character of the glyph's cluster
-    float advance;
-    Vec2 offset;
-};
+using Shaped = TextLayout::Shaped;
+using Line = TextLayout::Line;
 
-std::vector<char32_t> decodeUtf8(std::string_view s) {
-    std::vector<char32_t> out;
+void decodeUtf8(std::string_view s, std::vector<char32_t>& out) {
+    out.clear();
     for (size_t i = 0; i < s.size();) {
         const auto b = static_cast<unsigned char>(s[i]);
         const int length = b < 0x80           ? 1
@@ -32,7 +27,6 @@ std::vector<char32_t> decodeUtf8(std::string_view s) {
         out.push_back(ok ? c : U'\uFFFD');
         i += ok ? size_t(length) : 1;
     }
-    return out;
 }
 
 bool isSpace(char32_t c) {
@@ -41,75 +35,6 @@ bool isSpace(char32_t c) {
 // Scripts written without spaces may break between any two characters.
 bool breaksAnywhere(char32_t c) {
     return (c >= 0x2e80 && c <= 0x9fff) || (c >= 0xac00 && c <= 0xd7af);
-}
-
-// Shapes one paragraph, each run of characters in the face that has them.
-std::vector<Shaped> shape(FontLibrary& fonts, FontFace& primary, const std::vector<char32_t>& text,
-                          int size) {
-    std::vector<Shaped> out;
-    hb_buffer_t* buffer = hb_buffer_create();
-    for (size_t start = 0; start < text.size();) {
-        FontFace* face = fonts.faceFor(text[start], &primary);
-        size_t end = start + 1;
-        while (end < text.size() && fonts.faceFor(text[end], &primary) == face)
-            ++end;
-        face->setPixelSize(size);
-        hb_buffer_clear_contents(buffer);
-        hb_buffer_add_utf32(buffer, reinterpret_cast<const uint32_t*>(text.data()), int(text.size()),
-                            unsigned(start), int(end - start));
-        hb_buffer_set_language(buffer, fonts.language());
-        hb_buffer_guess_segment_properties(buffer);
-        hb_shape(face->font, buffer, nullptr, 0);
-        unsigned count = 0;
-        const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
-        const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);
-        for (unsigned g = 0; g < count; ++g) {
-            const char32_t character = text[info[g].cluster];
-            if (info[g].codepoint == 0 && character >= 0x20) fonts.countMissing(character);
-            out.push_back({face, info[g].codepoint, character, float(pos[g].x_advance) / 64.0f,
-                           Vec2(float(pos[g].x_offset), -float(pos[g].y_offset)) / 64.0f});
-        }
-        start = end;
-    }
-    hb_buffer_destroy(buffer);
-    return out;
-}
-
-struct Line {
-    size_t begin;
-    size_t end;
-};
-
-// Greedy breaking: a line ends before an overflowing glyph, at the last space or CJK character before
-// it when there is one.
-std::vector<Line> breakLines(const std::vector<Shaped>& glyphs, bool wrap, float width) {
-    std::vector<Line> lines;
-    size_t begin = 0;
-    float x = 0.0f;
-    size_t breakEnd = 0;  // where the line would end at the last break opportunity
-    size_t breakNext = 0; // where the next line would begin
-    for (size_t i = 0; i < glyphs.size(); ++i) {
-        if (wrap && i > begin && x + glyphs[i].advance > width && !isSpace(glyphs[i].character)) {
-            const bool atOpportunity = breakNext > begin;
-            const size_t end = atOpportunity ? breakEnd : i;
-            const size_t next = atOpportunity ? breakNext : i;
-            lines.push_back({begin, end});
-            begin = next;
-            x = 0.0f;
-            for (size_t k = begin; k < i; ++k)
-                x += glyphs[k].advance;
-        }
-        x += glyphs[i].advance;
-        if (isSpace(glyphs[i].character)) {
-            breakEnd = i;
-            breakNext = i + 1;
-        } else if (breaksAnywhere(glyphs[i].character)) {
-            breakEnd = i + 1;
-            breakNext = i + 1;
-        }
-    }
-    lines.push_back({begin, glyphs.size()});
-    return lines;
 }
 
 float horizontalShare(TextAnchor a) {
@@ -142,32 +67,95 @@ float verticalShare(TextAnchor a) {
     }
 }
 
-// A line without its trailing spaces.
-size_t visibleLength(const std::vector<Shaped>& line) {
-    size_t visible = line.size();
-    while (visible > 0 && isSpace(line[visible - 1].character))
-        --visible;
-    return visible;
+// A line's end without its trailing spaces.
+size_t visibleEnd(const std::vector<Shaped>& glyphs, const Line& line) {
+    size_t end = line.end;
+    while (end > line.begin && isSpace(glyphs[end - 1].character))
+        --end;
+    return end;
 }
 
-float lineWidth(const std::vector<Shaped>& line) {
+float lineWidth(const std::vector<Shaped>& glyphs, const Line& line) {
     float width = 0.0f;
-    for (size_t k = 0; k < visibleLength(line); ++k)
-        width += line[k].advance;
+    for (size_t k = line.begin; k < visibleEnd(glyphs, line); ++k)
+        width += glyphs[k].advance;
     return width;
-}
-
-float widestLine(const std::vector<std::vector<Shaped>>& lines) {
-    float widest = 0.0f;
-    for (const std::vector<Shaped>& line : lines)
-        widest = std::max(widest, lineWidth(line));
-    return widest;
 }
 
 } // namespace
 
+TextLayout::TextLayout() : buffer_(hb_buffer_create()) {}
+
+TextLayout::~TextLayout() {
+    hb_buffer_destroy(buffer_);
+}
+
 std::vector<PlacedGlyph> TextLayout::layout(FontLibrary& fonts, FontFace& primary, std::string_view text,
                                             int pixelSize, const TextBox& box) {
+    TextLayout once;
+    return once.place(fonts, primary, text, pixelSize, box);
+}
+
+void TextLayout::shapeParagraph(FontLibrary& fonts, FontFace& primary, int size) {
+    const std::vector<char32_t>& text = paragraph_;
+    for (size_t start = 0; start < text.size();) {
+        FontFace* face = fonts.faceFor(text[start], &primary);
+        size_t end = start + 1;
+        while (end < text.size() && fonts.faceFor(text[end], &primary) == face)
+            ++end;
+        face->setPixelSize(size);
+        hb_buffer_clear_contents(buffer_);
+        hb_buffer_add_utf32(buffer_, reinterpret_cast<const uint32_t*>(text.data()), int(text.size()),
+                            unsigned(start), int(end - start));
+        hb_buffer_set_language(buffer_, fonts.language());
+        hb_buffer_guess_segment_properties(buffer_);
+        hb_shape(face->font, buffer_, nullptr, 0);
+        unsigned count = 0;
+        const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer_, &count);
+        const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer_, &count);
+        for (unsigned g = 0; g < count; ++g) {
+            const char32_t character = text[info[g].cluster];
+            if (info[g].codepoint == 0 && character >= 0x20) fonts.countMissing(character);
+            glyphs_.push_back({face, info[g].codepoint, character, float(pos[g].x_advance) / 64.0f,
+                               Vec2(float(pos[g].x_offset), -float(pos[g].y_offset)) / 64.0f});
+        }
+        start = end;
+    }
+}
+
+// Greedy breaking: a line ends before an overflowing glyph, at the last space or CJK character before
+// it when there is one.
+void TextLayout::breakLines(size_t first, bool wrap, float width) {
+    const std::vector<Shaped>& glyphs = glyphs_;
+    size_t begin = first;
+    float x = 0.0f;
+    size_t breakEnd = first;  // where the line would end at the last break opportunity
+    size_t breakNext = first; // where the next line would begin
+    for (size_t i = first; i < glyphs.size(); ++i) {
+        if (wrap && i > begin && x + glyphs[i].advance > width && !isSpace(glyphs[i].character)) {
+            const bool atOpportunity = breakNext > begin;
+            const size_t end = atOpportunity ? breakEnd : i;
+            const size_t next = atOpportunity ? breakNext : i;
+            lines_.push_back({begin, end});
+            begin = next;
+            x = 0.0f;
+            for (size_t k = begin; k < i; ++k)
+                x += glyphs[k].advance;
+        }
+        x += glyphs[i].advance;
+        if (isSpace(glyphs[i].character)) {
+            breakEnd = i;
+            breakNext = i + 1;
+        } else if (breaksAnywhere(glyphs[i].character)) {
+            breakEnd = i + 1;
+            breakNext = i + 1;
+        }
+    }
+    lines_.push_back({begin, glyphs.size()});
+}
+
+const std::vector<PlacedGlyph>& TextLayout::place(FontLibrary& fonts, FontFace& primary,
+                                                  std::string_view text, int pixelSize, const TextBox& box) {
     const int none[4] = {0, 0, 0, 0};
     const int* pad = box.padding != nullptr ? box.padding : none;
     const Rect inner{box.rect.x + float(pad[0]), box.rect.y + float(pad[2]),
@@ -176,40 +164,42 @@ std::vector<PlacedGlyph> TextLayout::layout(FontLibrary& fonts, FontFace& primar
     const float ascender = float(primary.face->size->metrics.ascender) / 64.0f;
     const float lineHeight = float(primary.face->size->metrics.height) / 64.0f;
 
-    std::vector<std::vector<Shaped>> lines;
-    std::vector<char32_t> paragraph;
-    const std::vector<char32_t> all = decodeUtf8(text);
-    for (size_t i = 0; i <= all.size(); ++i) {
-        if (i < all.size() && all[i] != U'\n') {
-            if (all[i] != U'\r') paragraph.push_back(all[i]);
+    glyphs_.clear();
+    lines_.clear();
+    paragraph_.clear();
+    decodeUtf8(text, text_);
+    for (size_t i = 0; i <= text_.size(); ++i) {
+        if (i < text_.size() && text_[i] != U'\n') {
+            if (text_[i] != U'\r') paragraph_.push_back(text_[i]);
             continue;
         }
-        const std::vector<Shaped> glyphs = shape(fonts, primary, paragraph, pixelSize);
-        for (const Line& l : breakLines(glyphs, box.wordWrap, inner.width))
-            lines.emplace_back(glyphs.begin() + std::ptrdiff_t(l.begin),
-                               glyphs.begin() + std::ptrdiff_t(l.end));
-        paragraph.clear();
+        const size_t first = glyphs_.size();
+        shapeParagraph(fonts, primary, pixelSize);
+        breakLines(first, box.wordWrap, inner.width);
+        paragraph_.clear();
     }
 
-    const float widest = widestLine(lines);
+    float widest = 0.0f;
+    for (const Line& line : lines_)
+        widest = std::max(widest, lineWidth(glyphs_, line));
     if (box.shrinkToFit && !box.wordWrap && widest > inner.width && pixelSize > 1) {
         const int fitting = std::max(1, static_cast<int>(float(pixelSize) * inner.width / widest));
-        if (fitting < pixelSize) return layout(fonts, primary, text, fitting, box);
+        if (fitting < pixelSize) return place(fonts, primary, text, fitting, box);
     }
 
-    std::vector<PlacedGlyph> placed;
-    const float blockHeight = lineHeight * float(lines.size());
+    placed_.clear();
+    const float blockHeight = lineHeight * float(lines_.size());
     const float top = inner.y + (inner.height - blockHeight) * verticalShare(box.alignment);
-    for (size_t n = 0; n < lines.size(); ++n) {
-        const std::vector<Shaped>& line = lines[n];
-        const size_t visible = visibleLength(line);
-        const float width = lineWidth(line);
+    for (size_t n = 0; n < lines_.size(); ++n) {
+        const Line& line = lines_[n];
+        const float width = lineWidth(glyphs_, line);
         float x = std::round(inner.x + (inner.width - width) * horizontalShare(box.alignment));
         const float baseline = std::round(top + ascender + lineHeight * float(n));
-        for (size_t k = 0; k < visible; ++k) {
-            placed.push_back({line[k].face, line[k].glyph, Vec2(x, baseline) + line[k].offset, pixelSize});
-            x += line[k].advance;
+        for (size_t k = line.begin; k < visibleEnd(glyphs_, line); ++k) {
+            placed_.push_back(
+                {glyphs_[k].face, glyphs_[k].glyph, Vec2(x, baseline) + glyphs_[k].offset, pixelSize});
+            x += glyphs_[k].advance;
         }
     }
-    return placed;
+    return placed_;
 }

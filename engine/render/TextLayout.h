@@ -27,8 +27,43 @@ struct TextBox {
     bool shrinkToFit = false;
 };
 
+// Keeps its working storage between calls, so laying out text no longer than before allocates nothing.
 class TextLayout {
 public:
+    TextLayout();
+    ~TextLayout();
+    TextLayout(const TextLayout&) = delete;
+    TextLayout& operator=(const TextLayout&) = delete;
+
+    // The placed glyphs, valid until the next call.
+    const std::vector<PlacedGlyph>& place(FontLibrary& fonts, FontFace& primary, std::string_view text,
+                                          int pixelSize, const TextBox& box);
+    // A one-off layout.
     static std::vector<PlacedGlyph> layout(FontLibrary& fonts, FontFace& primary, std::string_view text,
                                            int pixelSize, const TextBox& box);
+
+    struct Shaped {
+        FontFace* face;
+        unsigned glyph;
+        char32_t character; // the first character of the glyph's cluster
+        float advance;
+        Vec2 offset;
+    };
+    struct Line {
+        size_t begin; // glyphs [begin, end)
+        size_t end;
+    };
+
+private:
+    // Shapes paragraph_ onto the end of glyphs_, each run of characters in the face that has them.
+    void shapeParagraph(FontLibrary& fonts, FontFace& primary, int size);
+    // Breaks glyphs_ from `begin` on into lines_.
+    void breakLines(size_t begin, bool wrap, float width);
+
+    hb_buffer_t* buffer_;
+    std::vector<char32_t> text_;
+    std::vector<char32_t> paragraph_;
+    std::vector<Shaped> glyphs_;
+    std::vector<Line> lines_;
+    std::vector<PlacedGlyph> placed_;
 };

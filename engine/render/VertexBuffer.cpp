@@ -1,5 +1,7 @@
 #include "engine/render/VertexBuffer.h"
 
+#include <algorithm>
+
 VertexBuffer::VertexBuffer(const GlApi& gl) : gl_(gl) {
     gl_.GenVertexArrays(1, &vao_);
     gl_.GenBuffers(1, &vbo_);
@@ -23,4 +25,12 @@ void VertexBuffer::attribute(GLuint index, GLint size, GLsizei stride, size_t of
 
 void VertexBuffer::upload(const void* data, size_t bytes, GLenum usage) const {
     gl_.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes), data, usage);
+}
+
+void VertexBuffer::stream(const void* data, size_t bytes) {
+    if (bytes > capacity_) {
+        capacity_ = std::max(bytes, 2 * capacity_);
+        gl_.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(capacity_), nullptr, GL_DYNAMIC_DRAW);
+    }
+    if (bytes > 0) gl_.BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), data);
 }

@@ -16,7 +16,7 @@ void SceneObject::renew(ObjectId id) {
     children_.clear();
     body_ = BodyHandle{};
     colliders_.clear();
-    audioSources_.clear();
+    retireAudioSources();
     ui_.reset();
     particles.clear();
     destroyed_ = false;
@@ -75,15 +75,20 @@ void SceneObject::setLocalRotation(const Quat& q) {
 
 void SceneObject::setLocalScale(const Vec3& s) {
     localScale_ = s;
-    transformChanged();
+    transformChanged(true);
 }
 
 void SceneObject::lookAt(const Vec3& point) {
     setRotation(lookRotation(point - position()));
 }
 
-void SceneObject::transformChanged() {
-    if (body_.valid()) scene_->physics().setBodyPose(body_, Pose{position(), rotation()});
+// A body carries the colliders of its object and of the objects below it: moving it moves them all,
+// and only a new scale changes their shapes or their offsets from it.
+void SceneObject::transformChanged(bool scaleChanged) {
+    if (body_.valid()) {
+        scene_->physics().setBodyPose(body_, Pose{position(), rotation()});
+        if (!scaleChanged) return;
+    }
     scene_->markCollidersDirty(*this);
 }
 
@@ -109,8 +114,21 @@ RigidBody SceneObject::body() const {
     return RigidBody(scene_->physics(), body_);
 }
 
+void SceneObject::retireAudioSources() {
+    for (std::unique_ptr<AudioSource>& source : audioSources_) {
+        source->reset();
+        spareAudioSources_.push_back(std::move(source));
+    }
+    audioSources_.clear();
+}
+
 Ref<AudioSource> SceneObject::addAudioSource(const AudioClip* clip) {
-    audioSources_.push_back(std::make_unique<AudioSource>());
+    if (spareAudioSources_.empty()) {
+        audioSources_.push_back(std::make_unique<AudioSource>());
+    } else {
+        audioSources_.push_back(std::move(spareAudioSources_.back()));
+        spareAudioSources_.pop_back();
+    }
     audioSources_.back()->clip = clip;
     return Ref<AudioSource>(scene_, id_, audioSources_.back().get());
 }

@@ -106,10 +106,12 @@ public:
 private:
     friend class Scene;
     friend class SceneBuilder;
-    void transformChanged();
+    void transformChanged(bool scaleChanged = false);
     // Clears the object for another spawn from the same template part; keeps its scripts (renewed
     // already) and the room of its lists.
     void renew(ObjectId id);
+    // Stops the audio sources and keeps them for the next addAudioSource.
+    void retireAudioSources();
 
     Scene* scene_;
     ObjectId id_;
@@ -123,6 +125,7 @@ private:
     BodyHandle body_;
     std::vector<ColliderHandle> colliders_;
     std::vector<std::unique_ptr<AudioSource>> audioSources_;
+    std::vector<std::unique_ptr<AudioSource>> spareAudioSources_; // reset, for the next spawn
     std::vector<std::unique_ptr<Script>> scripts_;
     std::optional<UiElement> ui_;
     bool destroyed_ = false;

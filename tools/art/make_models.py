@@ -387,7 +387,7 @@ def gold_nugget():
     bumps = lumps(rng, 12, 0.3)
     gold = Builder(Material("gold", (1.0, 0.7, 0.22), metallic=1.0, roughness=0.2, emissive=(0.3, 0.18, 0.02)))
     # The template squashes z to a quarter of x and y; stretch it back here.
-    displaced_body(gold, 0.46, lambda d: 1.0 + bumps(d), subdiv=2, stretch=(1.0, 0.8, 4.0), smooth=False)
+    displaced_body(gold, 0.3, lambda d: 1.0 + bumps(d), subdiv=2, stretch=(1.0, 0.8, 4.0), smooth=False)
     glb.write(os.path.join(OUT, "gold_nugget.glb"), [gold])
 
 

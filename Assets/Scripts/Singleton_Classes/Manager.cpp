@@ -1,5 +1,7 @@
 #include "Singleton_Classes/Manager.h"
 
+#include <algorithm>
+
 REGISTER_SCRIPT(Manager);
 
 namespace {
@@ -1374,12 +1376,19 @@ std::string_view Manager::getString(std::string_view s_id) const {
 std::string_view Manager::lookUp(std::span<const Column* const> columns,
                                  std::span<const std::string_view> codes, const Column& ids,
                                  std::string_view language, std::string_view s_id) {
+    // The last language and the last id that match, found from the end.
     const Column* chosen = &ids;
-    for (size_t i = 0; i < codes.size() && i < columns.size(); ++i)
-        if (codes[i] == language) chosen = columns[i];
+    for (size_t i = std::min(codes.size(), columns.size()); i-- > 0;) {
+        if (codes[i] != language) continue;
+        chosen = columns[i];
+        break;
+    }
     size_t row = 0;
-    for (size_t i = 0; i < ids.size(); ++i)
-        if (ids[i] == s_id) row = i;
+    for (size_t i = ids.size(); i-- > 0;) {
+        if (ids[i] != s_id) continue;
+        row = i;
+        break;
+    }
     const std::string_view text = (*chosen)[row];
     return text.empty() ? ids[row] : text;
 }
