@@ -2,6 +2,9 @@
 // costs CPU as it does in a window under Xvfb): per frame, the frame's step and its drawing. The
 // process CPU time counts the rasteriser's threads too. The level runs 300 frames first, so its field,
 // beams and effects are under way; each frame waits for GL to finish, so its drawing is done within it.
+// The "window" runs draw into a single-sampled framebuffer, as a window on a CPU rasteriser does (no
+// multisampling there, and the backdrop copied from its picture); the others multisample, as
+// screenshots do.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -20,7 +23,8 @@ constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 constexpr float kFrameDelta = 1.0f / 60.0f;
 
-void drawnLevel(benchmark::State& state, const std::string& level, bool effects) {
+void drawnLevel(benchmark::State& state, const std::string& level, bool effects,
+                RenderTarget::Samples samples = RenderTarget::Samples::Multi) {
     const InputScript pilot =
         InputScript::load(std::string(PROSPECTOR_SOURCE_DIR) + "/tools/pilots/sweep.jsonl");
     PrefStore prefs = PrefStore::inMemory();
@@ -42,7 +46,7 @@ void drawnLevel(benchmark::State& state, const std::string& level, bool effects)
         return;
     }
     const GlApi& gl = device->gl();
-    RenderTarget target(gl, kWidth, kHeight);
+    RenderTarget target(gl, kWidth, kHeight, samples);
     Renderer renderer(gl, scene.assets());
     int frame = 0;
     const auto step = [&] {
@@ -73,6 +77,16 @@ BENCHMARK_CAPTURE(drawnLevel, level1_no_effects, std::string("level1"), false)
     ->UseRealTime()
     ->Iterations(600);
 BENCHMARK_CAPTURE(drawnLevel, level4, std::string("level4"), true)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Iterations(600);
+BENCHMARK_CAPTURE(drawnLevel, level1_window, std::string("level1"), true, RenderTarget::Samples::Single)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Iterations(600);
+BENCHMARK_CAPTURE(drawnLevel, level4_window, std::string("level4"), true, RenderTarget::Samples::Single)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime()

@@ -26,7 +26,9 @@ web_library(nlohmann_json::nlohmann_json INCLUDES ${sysroot}/include)
 web_library(glm::glm INCLUDES ${sysroot}/include)
 # SDL's own emscripten port would be downloaded: the sysroot's build is used instead. A self-built SDL
 # needs these two library functions kept, which its port would ask for (a file, so no shell sees "$").
-file(WRITE ${CMAKE_BINARY_DIR}/sdl-library-functions.json "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
+# (Written only when it changes, so a configure does not relink.)
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/sdl-library-functions.json
+     CONTENT "[\"$autoResumeAudioContext\", \"$dynCall\"]\n" @ONLY)
 web_library(SDL2::SDL2 INCLUDES ${sysroot}/include/SDL2 LIBS ${sysroot}/lib/libSDL2.a
             LINK_OPTIONS -sUSE_SDL=0 -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/sdl-library-functions.json)
 # By path: emcc would turn -lSDL2_mixer into its own (downloaded) port.

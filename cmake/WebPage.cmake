@@ -21,9 +21,10 @@ foreach(size 256 512)
 endforeach()
 
 # On the desktop these single-header libraries come compiled in their Debian packages; here their
-# implementations are compiled from the same headers, warnings off as for any system library.
+# implementations are compiled from the same headers, warnings off as for any system library. The
+# file is written only when it changes, so a configure does not rebuild it.
 set(single_headers ${CMAKE_BINARY_DIR}/single_header_libraries.cpp)
-file(WRITE ${single_headers} "#define STB_IMAGE_IMPLEMENTATION\n#define STB_IMAGE_WRITE_IMPLEMENTATION\n"
-                             "#define TINYGLTF_IMPLEMENTATION\n#include <tiny_gltf.h>\n")
+file(CONFIGURE OUTPUT ${single_headers} @ONLY CONTENT
+     "#define STB_IMAGE_IMPLEMENTATION\n#define STB_IMAGE_WRITE_IMPLEMENTATION\n#define TINYGLTF_IMPLEMENTATION\n#include <tiny_gltf.h>\n")
 target_sources(engine PRIVATE ${single_headers})
 set_source_files_properties(${single_headers} PROPERTIES COMPILE_OPTIONS -w)

@@ -38,13 +38,13 @@ protected:
 TEST_F(AssetFileTest, ReadsWholeFilesByteForByte) {
     EXPECT_EQ(AssetFile::read(path("bytes.bin")), std::string("a\0b\xff", 4));
     EXPECT_EQ(AssetFile::read(path("empty.json")), "");
-    EXPECT_TRUE(AssetFile::exists(path("bytes.bin")));
-    EXPECT_TRUE(AssetFile::exists(path("empty.json")));
+    EXPECT_EQ(AssetFile::readIfPresent(path("bytes.bin")), std::string("a\0b\xff", 4));
+    EXPECT_EQ(AssetFile::readIfPresent(path("empty.json")), "");
 }
 
 TEST_F(AssetFileTest, WhatCannotBeReadIsAnErrorNamingTheFile) {
-    EXPECT_FALSE(AssetFile::exists(path("missing.json")));
-    EXPECT_FALSE(AssetFile::exists(path("folder.json")));
+    EXPECT_EQ(AssetFile::readIfPresent(path("missing.json")), std::nullopt);
+    EXPECT_EQ(AssetFile::readIfPresent(path("folder.json")), std::nullopt);
     EXPECT_EQ(
         failure(path("missing.json"), "Assets/Scenes/missing.json").rfind("Assets/Scenes/missing.json: ", 0),
         0u);

@@ -88,6 +88,15 @@ TEST_F(RenderTest, ObjectsBehindTheCameraOrHiddenBehindNearerOnesDoNotShow) {
     EXPECT_LT(centre.b, centre.g / 3);
 }
 
+TEST_F(RenderTest, AScaledObjectWhoseMiddleIsOutOfViewStillShowsThePartInView) {
+    // At depth 6 the view reaches 3.46 to each side; the sphere's middle is at 8, its radius 5.
+    load(R"({"name": "big", "position": [8, 0, 6], "scale": [10, 10, 10],
+             "mesh": {"mesh": "sphere", "color": [1, 0, 0, 1]}})");
+    draw();
+    EXPECT_GT(at(kSize - 2, kSize / 2).r, 60);
+    EXPECT_TRUE(isBackground(at(1, kSize / 2)));
+}
+
 TEST_F(RenderTest, ChildrenAreDrawnWithTheirParentsTransform) {
     load(R"({"name": "holder", "position": [0, 0, 4], "rotation": [0, 0, 90], "children": [
             {"name": "bar", "scale": [0.2, 2, 0.2], "mesh": {"mesh": "cube", "color": [1, 1, 1, 1]}}]})");

@@ -24,32 +24,38 @@ bool readFailed() {
     return error != nullptr && error[0] != '\0';
 }
 
+// Reads the rest of an open file; nothing when its first read fails (a folder opens, but does not read).
+std::optional<std::string> readOpen(SDL_RWops* file, const std::string& name) {
+    std::string bytes;
+    std::array<char, 64 * 1024> chunk{};
+    SDL_ClearError();
+    for (;;) {
+        const size_t got = SDL_RWread(file, chunk.data(), 1, chunk.size());
+        if (got == 0) break;
+        if (bytes.size() + got > AssetFile::kMaxBytes)
+            throw std::runtime_error(name + ": larger than " + std::to_string(AssetFile::kMaxBytes >> 20) +
+                                     " MiB");
+        bytes.append(chunk.data(), got);
+    }
+    if (!readFailed()) return bytes;
+    if (bytes.empty()) return std::nullopt;
+    throw std::runtime_error(name + ": cannot be read (" + SDL_GetError() + ")");
+}
+
 } // namespace
 
 std::string AssetFile::read(const std::string& path, const std::string& shownAs) {
     const std::string& name = shownAs.empty() ? path : shownAs;
     const File file = openFile(path);
-    if (!file) throw std::runtime_error(name + ": cannot be read (" + SDL_GetError() + ")");
-    std::string bytes;
-    std::array<char, 64 * 1024> chunk{};
-    SDL_ClearError();
-    for (;;) {
-        const size_t got = SDL_RWread(file.get(), chunk.data(), 1, chunk.size());
-        if (got == 0) break;
-        if (bytes.size() + got > kMaxBytes)
-            throw std::runtime_error(name + ": larger than " + std::to_string(kMaxBytes >> 20) + " MiB");
-        bytes.append(chunk.data(), got);
-    }
-    if (readFailed()) throw std::runtime_error(name + ": cannot be read (" + SDL_GetError() + ")");
-    return bytes;
+    std::optional<std::string> bytes = file ? readOpen(file.get(), name) : std::nullopt;
+    if (!bytes) throw std::runtime_error(name + ": cannot be read (" + SDL_GetError() + ")");
+    return std::move(*bytes);
 }
 
-bool AssetFile::exists(const std::string& path) {
+std::optional<std::string> AssetFile::readIfPresent(const std::string& path, const std::string& shownAs) {
     const File file = openFile(path);
-    if (!file) return false;
-    char byte = 0;
-    SDL_ClearError();
-    return SDL_RWread(file.get(), &byte, 1, 1) == 1 || !readFailed();
+    if (!file) return std::nullopt;
+    return readOpen(file.get(), shownAs.empty() ? path : shownAs);
 }
 
 std::string AssetFile::join(const std::string& folder, const std::string& relative) {

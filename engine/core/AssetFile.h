@@ -3,6 +3,7 @@
 // the app package on a phone (relative paths) and from a browser's virtual file system. Every asset the
 // game reads (scenes, templates, styles, textures, sounds, fonts) comes through here.
 #include <cstddef>
+#include <optional>
 #include <string>
 
 class AssetFile {
@@ -13,8 +14,9 @@ public:
     // The whole file; throws std::runtime_error naming the file (as `shownAs` when given, e.g. relative
     // to the data folder) and why it cannot be had.
     static std::string read(const std::string& path, const std::string& shownAs = {});
-    // Whether the path opens and reads as a file (a folder does not).
-    static bool exists(const std::string& path);
+    // The whole file, or nothing where the path does not open and read as a file (a folder does not);
+    // a file that opens and then fails throws as read does.
+    static std::optional<std::string> readIfPresent(const std::string& path, const std::string& shownAs = {});
     // `folder/relative`, or `relative` alone when the folder is empty (a phone's package root).
     static std::string join(const std::string& folder, const std::string& relative);
 };

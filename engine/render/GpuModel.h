@@ -21,9 +21,12 @@ public:
     const GlTexture* image(int index) const { return index < 0 ? nullptr : images_[size_t(index)].get(); }
     // True when some part's own base colour is see-through.
     bool translucent() const { return translucent_; }
+    // The farthest any vertex lies from the model's origin.
+    float radius() const { return radius_; }
 
 private:
     std::vector<Part> parts_;
     std::vector<std::unique_ptr<GlTexture>> images_;
     bool translucent_ = false;
+    float radius_ = 0.0f;
 };

@@ -52,12 +52,24 @@ GuiRenderer::GuiRenderer(const GlApi& gl, TextureCache& textures, const AssetLib
     gl_.BindVertexArray(0);
     shader_.use();
     shader_.set(shader_.uniform("u_texture"), 0);
+    gl_.GenSamplers(1, &magnifiedSampler_);
+    gl_.SamplerParameteri(magnifiedSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl_.SamplerParameteri(magnifiedSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl_.SamplerParameteri(magnifiedSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl_.SamplerParameteri(magnifiedSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+GuiRenderer::~GuiRenderer() {
+    gl_.DeleteSamplers(1, &magnifiedSampler_);
 }
 
 void GuiRenderer::quad(const Rect& r, Vec2 uv0, Vec2 uv1, const Vec4& color, const GlTexture& texture,
                        Sampling sampling) {
-    if (batches_.empty() || batches_.back().texture != &texture || batches_.back().sampling != sampling)
-        batches_.push_back({vertices_.size(), 0, &texture, sampling});
+    const bool magnified = r.width * pixelScale_.x >= float(texture.width()) &&
+                           r.height * pixelScale_.y >= float(texture.height());
+    if (batches_.empty() || batches_.back().texture != &texture || batches_.back().sampling != sampling ||
+        batches_.back().magnified != magnified)
+        batches_.push_back({vertices_.size(), 0, &texture, sampling, magnified});
     const Vertex tl{Vec2(r.x, r.y), uv0, color};
     const Vertex tr{Vec2(r.x + r.width, r.y), Vec2(uv1.x, uv0.y), color};
     const Vertex br{Vec2(r.x + r.width, r.y + r.height), uv1, color};
@@ -73,8 +85,10 @@ void GuiRenderer::submit() {
     for (const Batch& b : batches_) {
         shader_.set(coverageAt_, b.sampling == Sampling::Coverage ? 1 : 0);
         b.texture->bind(0);
+        gl_.BindSampler(0, b.magnified ? magnifiedSampler_ : 0);
         gl_.DrawArrays(GL_TRIANGLES, GLint(b.first), GLsizei(b.count));
     }
+    gl_.BindSampler(0, 0);
     gl_.BindVertexArray(0);
 }
 
@@ -157,6 +171,7 @@ void GuiRenderer::text(const GuiDraw& d) {
 void GuiRenderer::draw(std::span<const std::span<const GuiDraw>> lists, Vec2 screen, Vec2 viewport) {
     vertices_.clear();
     batches_.clear();
+    pixelScale_ = viewport / glm::max(screen, Vec2(1.0f));
     for (const std::span<const GuiDraw> draws : lists)
         for (const GuiDraw& d : draws) {
             background(d);

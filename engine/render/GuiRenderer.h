@@ -25,6 +25,7 @@
 class GuiRenderer {
 public:
     GuiRenderer(const GlApi& gl, TextureCache& textures, const AssetLibrary& assets);
+    ~GuiRenderer();
     GuiRenderer(const GuiRenderer&) = delete;
     GuiRenderer& operator=(const GuiRenderer&) = delete;
 
@@ -50,6 +51,7 @@ private:
         size_t count;
         const GlTexture* texture;
         Sampling sampling;
+        bool magnified; // every quad at least the texture's size on the framebuffer
     };
     struct GlyphQuad {
         Rect rect;
@@ -90,6 +92,8 @@ private:
     ShaderProgram shader_;
     GLint screenAt_;
     GLint coverageAt_;
+    GLuint magnifiedSampler_ = 0;
+    Vec2 pixelScale_{1.0f}; // framebuffer pixels per screen pixel
     FontLibrary fonts_;
     GlyphAtlas atlas_;
     VertexBuffer buffer_;

@@ -248,6 +248,7 @@ void SceneRenderer::drawObject(const SceneObject& object, const Mat4& viewProjec
         if (texture == nullptr) return;
     }
     const Mat4 world = worldMatrix(object);
+    if (!inView(world, gpu->radius())) return;
     const Mat4 mvp = viewProjection * world;
     if (texture != nullptr) {
         unlitShader_.use();
@@ -331,6 +332,26 @@ void SceneRenderer::clear(Vec2 viewport) const {
     gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
+void SceneRenderer::setView(const Mat4& viewProjection) {
+    // Each plane of the view's frustum from the rows of the matrix, facing in, of unit normal.
+    const glm::mat4 rows = glm::transpose(viewProjection);
+    for (int i = 0; i < 3; ++i) {
+        frustum_[size_t(2 * i)] = rows[3] + rows[i];
+        frustum_[size_t(2 * i + 1)] = rows[3] - rows[i];
+    }
+    for (Vec4& plane : frustum_)
+        plane /= glm::length(Vec3(plane));
+}
+
+bool SceneRenderer::inView(const Mat4& world, float radius) const {
+    const Vec3 centre(world[3]);
+    const float scale =
+        std::max({glm::length(Vec3(world[0])), glm::length(Vec3(world[1])), glm::length(Vec3(world[2]))});
+    for (const Vec4& plane : frustum_)
+        if (glm::dot(Vec3(plane), centre) + plane.w < -radius * scale) return false;
+    return true;
+}
+
 void SceneRenderer::draw(const Scene& scene, Vec2 viewport) {
     const SceneObject* const camera = scene.mainCamera();
     backdrops_.clear();
@@ -341,6 +362,7 @@ void SceneRenderer::draw(const Scene& scene, Vec2 viewport) {
     const CameraProjection view(*camera, viewport);
     const Mat4 projection = view.projectionMatrix();
     const Mat4 viewProjection = projection * view.viewMatrix();
+    setView(viewProjection);
 
     gl_.Disable(GL_CULL_FACE);
     gl_.DepthFunc(GL_LESS);

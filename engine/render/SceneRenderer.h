@@ -15,6 +15,7 @@
 // in place of the clear. The picture is drawn again when one of them (its mesh, texture, colour or
 // transform below the camera), the camera's projection or the framebuffer's size changes. On a CPU
 // rasteriser a full-screen backdrop was most of a frame's fill.
+#include <array>
 #include <map>
 #include <memory>
 #include <set>
@@ -63,6 +64,10 @@ private:
     };
 
     void clear(Vec2 viewport) const;
+    // Objects wholly outside the view are not drawn: the vertices of one cost a CPU rasteriser as
+    // much as those in view.
+    void setView(const Mat4& viewProjection);
+    bool inView(const Mat4& world, float radius) const;
     // Fills backdrops_; true when they and the projection are those of the picture.
     bool collectBackdrops(const Scene& scene, const SceneObject& camera, const Mat4& projection);
     bool isBackdrop(const SceneObject* object) const;
@@ -94,4 +99,5 @@ private:
     std::vector<Backdrop> pictured_;
     Mat4 picturedProjection_{0.0f};
     std::unique_ptr<RenderTarget> picture_;
+    std::array<Vec4, 6> frustum_{};
 };

@@ -17,7 +17,11 @@ const GlTexture* TextureCache::find(std::string_view name) {
     if (it != textures_.end()) return it->second.get();
     std::unique_ptr<GlTexture>& slot = textures_[std::string(name)];
     try {
-        const std::string bytes = assets_.readFile(assets_.texturePath(name));
+        // Textures of the scene's data were read with it; others are read here.
+        const Texture* const known = assets_.loadedTexture(name);
+        const std::string read =
+            known == nullptr ? assets_.readFile(assets_.texturePath(name)) : std::string();
+        const std::string& bytes = known == nullptr ? read : known->png;
         int w = 0;
         int h = 0;
         int channels = 0;

@@ -100,8 +100,9 @@ std::string AssetLibrary::checkedPath(std::string_view folder, std::string_view 
     return "Assets/" + std::string(folder) + "/" + std::string(name) + std::string(ext);
 }
 
-bool AssetLibrary::sceneExists(std::string_view name) const {
-    return isValidName(name) && fileExists(scenePath(name));
+std::optional<std::string> AssetLibrary::sceneText(std::string_view name) const {
+    if (!isValidName(name)) return std::nullopt;
+    return readFileIfPresent(scenePath(name));
 }
 
 std::string AssetLibrary::scenePath(std::string_view name) const {
@@ -112,8 +113,8 @@ std::string AssetLibrary::texturePath(std::string_view name) const {
     return checkedPath("Textures", name, ".png");
 }
 
-bool AssetLibrary::fileExists(const std::string& relativePath) const {
-    return AssetFile::exists(AssetFile::join(dataDir_, relativePath));
+std::optional<std::string> AssetLibrary::readFileIfPresent(const std::string& relativePath) const {
+    return AssetFile::readIfPresent(AssetFile::join(dataDir_, relativePath), relativePath);
 }
 
 std::string AssetLibrary::readFile(const std::string& relativePath) const {
@@ -168,7 +169,7 @@ const Texture& AssetLibrary::texture(std::string_view name) {
     const auto it = textures_.find(name);
     if (it != textures_.end()) return *it->second;
     const std::string path = texturePath(name);
-    const std::string bytes = readFile(path);
+    std::string bytes = readFile(path);
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
     if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0 || bytes.compare(12, 4, "IHDR") != 0)
         throw std::runtime_error(path + ": not a PNG file");
@@ -176,9 +177,15 @@ const Texture& AssetLibrary::texture(std::string_view name) {
     tex->name = std::string(name);
     tex->width = static_cast<int>(readBigEndian32(b + 16));
     tex->height = static_cast<int>(readBigEndian32(b + 20));
+    tex->png = std::move(bytes);
     const Texture& ref = *tex;
     textures_.emplace(std::string(name), std::move(tex));
     return ref;
+}
+
+const Texture* AssetLibrary::loadedTexture(std::string_view name) const {
+    const auto it = textures_.find(name);
+    return it == textures_.end() ? nullptr : it->second.get();
 }
 
 const AudioClip& AssetLibrary::sound(std::string_view name) {
@@ -187,11 +194,17 @@ const AudioClip& AssetLibrary::sound(std::string_view name) {
     // A sound is NAME.wav or, for longer pieces such as music, NAME.ogg (Ogg Vorbis).
     const std::string wav = checkedPath("Sounds", name, ".wav");
     const std::string ogg = checkedPath("Sounds", name, ".ogg");
-    const bool isOgg = !fileExists(wav) && fileExists(ogg);
+    std::optional<std::string> bytes = readFileIfPresent(wav);
+    bool isOgg = false;
+    if (!bytes) {
+        bytes = readFileIfPresent(ogg);
+        isOgg = bytes.has_value();
+    }
     auto clip = std::make_unique<AudioClip>();
     clip->name = std::string(name);
     clip->file = isOgg ? ogg : wav;
-    clip->bytes = readFile(clip->file);
+    // Neither file: reading the .wav says why.
+    clip->bytes = bytes ? std::move(*bytes) : readFile(wav);
     clip->length = isOgg ? oggLength(clip->bytes) : wavLength(clip->bytes, clip->file);
     const AudioClip& ref = *clip;
     sounds_.emplace(std::string(name), std::move(clip));

@@ -3,6 +3,7 @@
 // Names are plain words ([A-Za-z0-9_-]); a name can never become a path elsewhere.
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -34,7 +35,8 @@ public:
     size_t retainedGenerations() const { return retired_.size(); }
 
     static bool isValidName(std::string_view name);
-    bool sceneExists(std::string_view name) const;
+    // The text of the scene file of that name; nothing for a name that is not a plain word or has no file.
+    std::optional<std::string> sceneText(std::string_view name) const;
     std::string scenePath(std::string_view name) const;
     // The file of a texture, relative to the data folder; throws on a name that is not a plain word.
     std::string texturePath(std::string_view name) const;
@@ -47,6 +49,8 @@ public:
     ObjectDesc& editTemplate(std::string_view name);
     GuiStyle& style(std::string_view name);
     const Texture& texture(std::string_view name);
+    // A texture read before, or nullptr.
+    const Texture* loadedTexture(std::string_view name) const;
     const AudioClip& sound(std::string_view name);
     // A built-in mesh by its name, or else the model Assets/Meshes/NAME.glb; kept once read.
     const Model& model(std::string_view name);
@@ -55,7 +59,8 @@ public:
 
     // The whole file at a path relative to the data folder, through AssetFile; throws naming the path.
     std::string readFile(const std::string& relativePath) const;
-    bool fileExists(const std::string& relativePath) const;
+    // The same, or nothing where there is no such file.
+    std::optional<std::string> readFileIfPresent(const std::string& relativePath) const;
 
 private:
     struct Generation {

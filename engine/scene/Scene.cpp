@@ -494,7 +494,8 @@ void Scene::endOfFrame() {
 
     if (!pendingLoad_.empty()) {
         const std::string name = std::exchange(pendingLoad_, std::string());
-        if (!loadSceneNow(name, &lastLoadError_)) Log::error(lastLoadError_);
+        const std::string text = std::exchange(pendingText_, std::string());
+        if (!loadSceneText(text, assets_.scenePath(name), &lastLoadError_)) Log::error(lastLoadError_);
     }
     // Every preference written in this frame reaches the disk in one save.
     prefs_.flush();
@@ -582,11 +583,14 @@ void Scene::writeBackBodies() {
 // --- loading ---------------------------------------------------------------------------------------
 
 void Scene::loadScene(std::string_view name) {
-    if (!assets_.sceneExists(name)) {
+    std::optional<std::string> text = assets_.sceneText(name);
+    if (!text) {
         Log::error("no scene named \"" + std::string(name) + "\" in Assets/Scenes; the load is ignored");
         return;
     }
+    // Read now, so the load at the end of the frame builds from this text without opening the file again.
     pendingLoad_ = name;
+    pendingText_ = std::move(*text);
 }
 
 void Scene::clearScene() {

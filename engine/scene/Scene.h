@@ -227,6 +227,7 @@ private:
     uint32_t spawnDepth_ = 0;
     std::string sceneName_;
     std::string pendingLoad_;
+    std::string pendingText_;
     std::string lastLoadError_;
     std::vector<SceneLoadRecord> sceneLoads_;
     struct Notice {

@@ -465,9 +465,9 @@ FileDesc SceneReader::readText(AssetLibrary& assets, const std::string& text, co
 
 FileDesc SceneReader::readScene(AssetLibrary& assets, std::string_view name) {
     const std::string path = assets.scenePath(name);
-    if (!assets.sceneExists(name))
-        throw SceneDataError(path + ": no such scene \"" + std::string(name) + "\"");
-    return readText(assets, assets.readFile(path), path, false);
+    const std::optional<std::string> text = assets.sceneText(name);
+    if (!text) throw SceneDataError(path + ": no such scene \"" + std::string(name) + "\"");
+    return readText(assets, *text, path, false);
 }
 
 FileDesc SceneReader::readTemplate(AssetLibrary& assets, std::string_view name) {

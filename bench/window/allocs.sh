@@ -1,0 +1,16 @@
+#!/bin/sh
+# Heap allocations per frame of our level run in a 1280x960 window under Xvfb, the GL driver's
+# included, after the first WARMUP frames (default 300). usage: bench/window/allocs.sh BUILD_DIR [SECONDS] [WARMUP]
+set -eu
+build=${1:?usage: allocs.sh BUILD_DIR [SECONDS] [WARMUP]}
+seconds=${2:-20}
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+gcc -O2 -shared -fPIC -o "$work/frame_allocs.so" "$here/frame_allocs.c" -ldl
+: >"$work/out"
+xvfb-run -a -s "-screen 0 1280x960x24" timeout -s INT "$seconds" \
+    env LD_PRELOAD="$work/frame_allocs.so" FRAME_ALLOCS_OUT="$work/out" FRAME_ALLOCS_WARMUP="${3:-300}" \
+    "$build/prospector" --data "$here/../.." --scene level1 --autopilot --screen 1280x960 --mute \
+    --prefs "$work/prefs.json" >/dev/null 2>&1 || true
+awk '{ f = ($2 > 0 ? $2 : 1); printf "frames %d, allocations %d (%.2f a frame, %.0f bytes a frame), through operator new %d (%.2f a frame)\n", $2, $4, $4 / f, $6 / f, $8, $8 / f }' "$work/out"
