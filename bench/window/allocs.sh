@@ -4,10 +4,8 @@
 set -eu
 build=${1:?usage: allocs.sh BUILD_DIR [SECONDS] [WARMUP]}
 seconds=${2:-20}
-here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-gcc -O2 -shared -fPIC -o "$work/frame_allocs.so" "$here/frame_allocs.c" -ldl
+. "$(dirname "$0")/common.sh"
+shim frame_allocs
 : >"$work/out"
 xvfb-run -a -s "-screen 0 1280x960x24" timeout -s INT "$seconds" \
     env LD_PRELOAD="$work/frame_allocs.so" FRAME_ALLOCS_OUT="$work/out" FRAME_ALLOCS_WARMUP="${3:-300}" \

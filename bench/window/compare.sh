@@ -5,10 +5,8 @@
 set -eu
 build=${1:?usage: compare.sh BUILD_DIR [SECONDS]}
 seconds=${2:-20}
-here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-gcc -O2 -shared -fPIC -o "$work/swap_counter.so" "$here/swap_counter.c" -ldl
+. "$(dirname "$0")/common.sh"
+shim swap_counter
 
 # run NAME COMMAND...: prints "NAME frames cpu_s ms_per_frame"
 run() {

@@ -7,10 +7,8 @@ build=${1:?usage: framerate.sh BUILD_DIR SCENE WxH [SECONDS]}
 scene=${2:?scene}
 size=${3:?size}
 seconds=${4:-10}
-here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-gcc -O2 -shared -fPIC -o "$work/swap_counter.so" "$here/swap_counter.c" -ldl
+. "$(dirname "$0")/common.sh"
+shim swap_counter
 : >"$work/frames"
 xvfb-run -a -s "-screen 0 1280x960x24" /usr/bin/time -f "%e %U %S" -o "$work/time" timeout -s INT "$seconds" \
     env LD_PRELOAD="$work/swap_counter.so" SWAP_COUNTER_OUT="$work/frames" \
