@@ -239,5 +239,13 @@ TEST(AssetSounds, ClipLengthsComeFromTheHeaderAndBadFilesAreReaderErrors) {
             EXPECT_NE(error.find(c.error), std::string::npos) << error;
         }
     }
+    // Neither NAME.wav nor NAME.ogg: the error names both, not only the .wav the game tried first.
+    auto scene = makeTestScene(dir.string());
+    std::string error;
+    EXPECT_FALSE(scene->loadSceneText(
+        R"({"scene": "x", "objects": [{"name": "o", "audio": [{"clip": "gone"}]}]})", "case.json", &error));
+    EXPECT_NE(error.find("neither Assets/Sounds/gone.wav nor Assets/Sounds/gone.ogg exists"),
+              std::string::npos)
+        << error;
     std::filesystem::remove_all(dir);
 }

@@ -90,9 +90,11 @@ TEST(BlackBoxEngine, LanguageOptionSetsTheDeviceLanguageAndWarnsOfAnUnknownName)
         EXPECT_EQ(r.status, 0) << r.err;
         return Json::parse(r.out);
     };
-    const Json turkish = run("Turkish");
-    EXPECT_EQ(turkish["language"], "Turkish");
-    EXPECT_EQ(turkish["log"], Json::array());
+    for (const char* written : {"Turkish", "turkish", "TURKISH"}) {
+        const Json turkish = run(written);
+        EXPECT_EQ(turkish["language"], "Turkish") << written;
+        EXPECT_EQ(turkish["log"], Json::array()) << written;
+    }
 
     const Json typo = run("Turkis");
     EXPECT_EQ(typo["language"], "Turkis");

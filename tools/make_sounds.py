@@ -2,8 +2,8 @@
 """Generates the game's sound effects as 16-bit mono 44.1 kHz WAV files in Assets/Sounds/.
 
 Each effect is layered from a few voices (oscillators with pitch sweeps, filtered noise, inharmonic
-partials), each under its own envelope, mixed and normalised. Standard library only; a fixed seed per
-sound gives the same files every run.
+partials), each under its own envelope, mixed, normalised and set to its level in SOUNDS. Standard
+library only; a fixed seed per sound gives the same files every run.
 
   shot            the player's laser: a falling square-ish zap over a short noise click
   enemy_shot      lower, wobbling and rougher, so it reads as the other side's
@@ -94,14 +94,14 @@ def crackles(n, count, seed):
 
 
 def layer(*voices):
-    """Sums (gain, samples, envelope) voices, padded to the longest, and normalises to -1 dBFS."""
+    """Sums (gain, samples, envelope) voices, padded to the longest, and normalises the peak to 1."""
     n = max(len(s) for _, s, _ in voices)
     mix = [0.0] * n
     for gain, s, env in voices:
         for i in range(len(s)):
             mix[i] += gain * s[i] * (env[i] if env is not None else 1.0)
     peak = max(abs(v) for v in mix) or 1.0
-    return [v / peak * 0.89 for v in mix]
+    return [v / peak for v in mix]
 
 
 def shot():
@@ -171,17 +171,22 @@ def thrust():
                  (0.5, noise(n, 2500, 1800, 12), envelope(n, 0.08, 1.0, release=0.12)))
 
 
+# Peak level of each effect. Effects overlap in play (a shot, its hit, the asteroid bursting and the
+# engine, all at once, or the ship's clang with its explosion) and SDL_mixer sums them over the level
+# music, so none is made at full scale: frequent ones sit lowest, and the loudest moments still leave
+# room for the music (the level theme peaks near 0.8 and plays at 0.35 in the level scenes).
 SOUNDS = {
-    "shot": shot, "enemy_shot": enemy_shot, "tiny_explosion": tiny_explosion, "explosion": explosion,
-    "explosion_big": explosion_big, "gold_pickup": gold_pickup, "ship_hit": ship_hit, "countdown": countdown,
-    "button": button, "thrust": thrust,
+    "shot": (shot, 0.26), "enemy_shot": (enemy_shot, 0.28), "tiny_explosion": (tiny_explosion, 0.32),
+    "explosion": (explosion, 0.40), "explosion_big": (explosion_big, 0.40), "gold_pickup": (gold_pickup, 0.40),
+    "ship_hit": (ship_hit, 0.30), "countdown": (countdown, 0.45), "button": (button, 0.45),
+    "thrust": (thrust, 0.20),
 }
 
 
 def main():
     os.makedirs(OUT, exist_ok=True)
-    for name, make in SOUNDS.items():
-        samples = make()
+    for name, (make, level) in SOUNDS.items():
+        samples = [v * level for v in make()]
         with wave.open(os.path.join(OUT, name + ".wav"), "wb") as w:
             w.setnchannels(1)
             w.setsampwidth(2)

@@ -143,10 +143,16 @@ int App::run(const std::vector<std::string>& args, const AppConfig& config) {
     scene->random().setSeed(cl.seed);
     scene->setScreenSize(Vec2(float(cl.screenWidth), float(cl.screenHeight)));
     scene->guiPassesPerFrame = cl.guiPasses;
-    if (!cl.language.empty() && !LanguageNames::isName(cl.language))
-        Log::warning("--language \"" + cl.language +
-                     "\" is not a language name the game knows; texts show in English");
-    scene->setSystemLanguage(cl.language.empty() ? SystemLanguage::current() : cl.language);
+    std::string language = cl.language.empty() ? SystemLanguage::current() : cl.language;
+    if (!cl.language.empty()) {
+        const std::string_view name = LanguageNames::findName(cl.language);
+        if (name.empty())
+            Log::warning("--language \"" + cl.language +
+                         "\" is not a language name the game knows; texts show in English");
+        else
+            language = name;
+    }
+    scene->setSystemLanguage(language);
     if (pilot != nullptr)
         scene->beforeFrame = [attacher =
                                   ScriptAttacher(*pilot, config.autopilotShip, config.autopilotCarrier)](

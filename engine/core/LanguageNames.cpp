@@ -99,10 +99,13 @@ std::string_view LanguageNames::nameOf(std::string_view language, std::string_vi
     return "";
 }
 
-bool LanguageNames::isName(std::string_view name) {
-    if (contains(kOtherNames, name)) return true;
-    return std::any_of(kNames.begin(), kNames.end(),
-                       [name](const LanguageName& n) { return n.name == name; });
+std::string_view LanguageNames::findName(std::string_view text) {
+    const std::string wanted = lower(text);
+    for (const std::string_view other : kOtherNames)
+        if (lower(other) == wanted) return other;
+    for (const LanguageName& n : kNames)
+        if (lower(n.name) == wanted) return n.name;
+    return "";
 }
 
 std::string_view LanguageNames::tagOf(std::string_view name) {

@@ -12,6 +12,6 @@ public:
     // The language tag of a name, for shaping text ("Japanese" "ja", "ChineseTraditional" "zh-Hant");
     // "" for "Unknown" and for a text that is no name.
     static std::string_view tagOf(std::string_view name);
-    // Whether `name` is one of the names.
-    static bool isName(std::string_view name);
+    // The name written as `text` in any letter case ("japanese" "Japanese"); "" when it is no name.
+    static std::string_view findName(std::string_view text);
 };

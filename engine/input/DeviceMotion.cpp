@@ -7,15 +7,16 @@
 
 namespace {
 
-// The window's events, delivered between frames on the browser's one thread.
+// The window's events, delivered between frames on the browser's one thread. The event's
+// supportedFields is never filled in by this toolchain's library (it holds whatever the memory held), so
+// the values tell: a missing acceleration including gravity arrives as NaN, missing axes as zeros, and a
+// real device always feels gravity.
 EM_BOOL onMotion(int, const EmscriptenDeviceMotionEvent* event, void* user) {
-    if ((event->supportedFields & EMSCRIPTEN_DEVICE_MOTION_EVENT_SUPPORTS_ACCELERATION_INCLUDING_GRAVITY) ==
-        0)
-        return EM_FALSE;
     const double axes[3] = {event->accelerationIncludingGravityX, event->accelerationIncludingGravityY,
                             event->accelerationIncludingGravityZ};
     for (const double a : axes)
         if (!std::isfinite(a)) return EM_FALSE;
+    if (axes[0] == 0.0 && axes[1] == 0.0 && axes[2] == 0.0) return EM_FALSE;
     float* const latest = static_cast<float*>(user);
     for (int i = 0; i < 3; ++i)
         latest[i] = float(axes[i]);

@@ -200,11 +200,13 @@ const AudioClip& AssetLibrary::sound(std::string_view name) {
         bytes = readFileIfPresent(ogg);
         isOgg = bytes.has_value();
     }
+    if (!bytes)
+        throw std::runtime_error("sound \"" + std::string(name) + "\": neither " + wav + " nor " + ogg +
+                                 " exists");
     auto clip = std::make_unique<AudioClip>();
     clip->name = std::string(name);
     clip->file = isOgg ? ogg : wav;
-    // Neither file: reading the .wav says why.
-    clip->bytes = bytes ? std::move(*bytes) : readFile(wav);
+    clip->bytes = std::move(*bytes);
     clip->length = isOgg ? oggLength(clip->bytes) : wavLength(clip->bytes, clip->file);
     const AudioClip& ref = *clip;
     sounds_.emplace(std::string(name), std::move(clip));

@@ -32,22 +32,42 @@ async function inPage(page, fn, ...args) {
 const dumpIn = (page) =>
   inPage(page, () => (window.Module && Module.stateDump ? Module.stateDump() : null)).catch(() => null);
 
-// The first state that passes `test`, or null after `ms` milliseconds.
-async function waitFor(page, test, ms) {
-  const t0 = Date.now();
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// The first state that passes `test`, or null once the game has played `seconds` more of its own time,
+// or when no frame came for a minute (also while the page loads). Waits count the game's time, not the
+// clock's: a loaded machine draws fewer frames a second in software.
+async function waitFor(page, test, seconds) {
+  let start = null;
+  let lastFrame = -1;
+  let lastChange = Date.now();
   for (;;) {
     const state = await dumpIn(page);
     if (state && test(state)) return state;
-    if (Date.now() - t0 > ms) return null;
-    await new Promise((r) => setTimeout(r, 20));
+    if (state) {
+      if (start === null || state.time < start) start = state.time;
+      if (state.frame !== lastFrame) {
+        lastFrame = state.frame;
+        lastChange = Date.now();
+      }
+      if (state.time - start > seconds) return null;
+    }
+    if (Date.now() - lastChange > 60000) return null;
+    await sleep(100);
   }
 }
 
 // Stops the run: what follows depends on the state that did not come.
-async function expectState(page, test, ms, what) {
-  const state = await waitFor(page, test, ms);
+async function expectState(page, test, seconds, what) {
+  const state = await waitFor(page, test, seconds);
   if (!state) throw new Error(`timed out waiting for ${what} (last scene: ${(await dumpIn(page))?.scene})`);
   return state;
+}
+
+// Returns once the game has run a frame after now.
+async function nextFrame(page) {
+  const now = (await dumpIn(page)).frame;
+  await expectState(page, (s) => s.frame > now, 1, 'a frame');
 }
 
 // The GUI draws of a state (rects in screen points: x, y, w, h) with this text or style.
@@ -119,10 +139,10 @@ const screenIs = (s, device) => s.screen[0] === device.viewport.width && s.scree
 // in landscape once it passes `test`, or null.
 async function landscapeShot(page, name, test) {
   await page.emulate(phoneLandscape);
-  const state = await waitFor(page, (s) => screenIs(s, phoneLandscape) && test(s), 10000);
+  const state = await waitFor(page, (s) => screenIs(s, phoneLandscape) && test(s), 2);
   await screenshot(page, name);
   await page.emulate(phone);
-  await expectState(page, (s) => screenIs(s, phone), 10000, 'the game to see the phone upright again');
+  await expectState(page, (s) => screenIs(s, phone), 2, 'the game to see the phone upright again');
   return state;
 }
 
@@ -130,14 +150,15 @@ async function setMotion(cdp, x, y, z) {
   await cdp.send('Emulation.setSensorOverrideReadings', { type: 'accelerometer', reading: { xyz: { x, y, z } } });
 }
 
-// Touch points through the DevTools protocol, so a drag moves over several frames.
-async function drag(cdp, from, dx, steps) {
+// Touch points through the DevTools protocol, one move a frame, so the drag moves over several frames.
+async function drag(page, cdp, from, dx, steps) {
   const point = (i) => [{ x: from.x + (dx * i) / steps, y: from.y }];
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point(0) });
   for (let i = 1; i <= steps; ++i) {
-    await new Promise((r) => setTimeout(r, 40));
+    await nextFrame(page);
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: point(i) });
   }
+  await nextFrame(page);
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
 }
 
@@ -147,8 +168,8 @@ async function progressSaved(page) {
   const now = await writes();
   const t0 = Date.now();
   while ((await writes()) < now + 2)
-    if (Date.now() - t0 > 10000) throw new Error('the progress was not written to IndexedDB');
-    else await new Promise((r) => setTimeout(r, 100));
+    if (Date.now() - t0 > 60000) throw new Error('the progress was not written to IndexedDB');
+    else await sleep(100);
   return (await dumpIn(page)).prefs;
 }
 
@@ -173,16 +194,16 @@ async function progressSaved(page) {
   await setMotion(cdp, 0, 9.81, 0);
 
   await page.goto(url, { waitUntil: 'load' });
-  await expectState(page, (s) => s.frame >= 1, 60000, 'the first frame');
+  await expectState(page, (s) => s.frame >= 1, 1, 'the first frame');
   const firstFrameMs = await inPage(page, () => performance.now());
   console.log(`first frame ${firstFrameMs.toFixed(0)} ms after the page was opened`);
 
   // A first visit calibrates the tilt axis: held upright, the device's x axis is the level one.
-  let state = await expectState(page, (s) => s.scene === 'calibration', 10000, 'the calibration of a first visit');
-  state = await expectState(page, (s) => s.scene === 'entrance', 90000, 'the calibration to finish');
+  let state = await expectState(page, (s) => s.scene === 'calibration', 1, 'the calibration of a first visit');
+  state = await expectState(page, (s) => s.scene === 'entrance', 60, 'the calibration to finish');
   check(state.prefs.XorY === 1, `the calibration in the browser keeps the x axis (XorY ${state.prefs.XorY})`);
 
-  state = await expectState(page, (s) => draws(s, 'Play Game').length > 0, 30000, 'the main menu');
+  state = await expectState(page, (s) => draws(s, 'Play Game').length > 0, 5, 'the main menu');
   const play = draws(state, 'Play Game')[0];
   const menu = await pixels(page, await screenshot(page, 'menu-portrait.png'), play.rect);
   check(menu.lit > 0.05 && menu.bright > 0.002,
@@ -194,22 +215,22 @@ async function progressSaved(page) {
   const audio = () => inPage(page, () => (Module.SDL2?.audioContext ? Module.SDL2.audioContext.state : 'none'));
   const audioBefore = await audio();
   await tap(page, await dumpIn(page), 'Play Game');
-  state = await waitFor(page, (s) => s.scene === 'shipselect' && draws(s, 'Play').length > 0, 15000);
+  state = await waitFor(page, (s) => s.scene === 'shipselect' && draws(s, 'Play').length > 0, 5);
   check(!!state, `a tap on "Play Game" reaches the hangar (${(await dumpIn(page)).scene})`);
   const audioAfter = await audio();
   check(audioBefore === 'suspended' && audioAfter === 'running', `the first touch starts the sound (audio ${audioBefore}, then ${audioAfter})`);
 
   // The hangar's "Play" opens the level select, and its first level is open.
   await tap(page, state, 'Play');
-  state = await expectState(page, (s) => s.scene === 'sections' && draws(s, 'level_1').length > 0, 15000,
+  state = await expectState(page, (s) => s.scene === 'sections' && draws(s, 'level_1').length > 0, 5,
                         'the level select');
   await tap(page, state, 'level_1');
   state = await expectState(page, (s) => s.scene === 'level1' && draws(s, 'hud_countdown').length === 0 &&
-                                     draws(s, 'ctl_ring').length > 0, 20000, 'level 1 after its countdown');
+                                     draws(s, 'ctl_ring').length > 0, 10, 'level 1 after its countdown');
 
   // A drag to the right across the stick turns the ship.
   const start = heading(state);
-  await drag(cdp, centre(draws(state, 'ctl_ring')[0]), 12, 4);
+  await drag(page, cdp, centre(draws(state, 'ctl_ring')[0]), 12, 4);
   state = await dumpIn(page);
   const byStick = turned(start, heading(state));
   check(Math.abs(byStick) > 2, `a drag on the joystick turns the ship (${byStick.toFixed(1)} degrees)`);
@@ -218,7 +239,7 @@ async function progressSaved(page) {
   // the device's left: x below zero), the ship turns as the drag to the right turned it.
   const beforeTilt = heading(state);
   await setMotion(cdp, -4, 8.9, 0);
-  state = await waitFor(page, (s) => Math.abs(turned(beforeTilt, heading(s))) > 5, 5000);
+  state = await waitFor(page, (s) => Math.abs(turned(beforeTilt, heading(s))) > 5, 3);
   await setMotion(cdp, 0, 9.81, 0);
   const byTilt = state ? turned(beforeTilt, heading(state)) : 0;
   check(Math.sign(byTilt) === Math.sign(byStick) && Math.abs(byTilt) > 5,
@@ -228,7 +249,7 @@ async function progressSaved(page) {
   check(!!turnedLevel, 'the touch controls follow the phone into landscape');
 
   // The level ends when its clock runs out; the results count up to the total and bank it.
-  state = await expectState(page, (s) => s.gui.some((d) => d.text.startsWith('=')), 150000,
+  state = await expectState(page, (s) => s.gui.some((d) => d.text.startsWith('=')), 90,
                             'the results of level 1');
   check(String(state.prefs.totalGolds) === state.gui.find((d) => d.text.startsWith('=')).text.slice(1),
         `the results bank the total (${state.prefs.totalGolds})`);
@@ -241,7 +262,7 @@ async function progressSaved(page) {
   const gameErrors = (s) => s.log.filter((l) => l.level === 'error').map((l) => `game: ${l.text}`);
   errors.push(...gameErrors(await dumpIn(page)));
   await page.reload({ waitUntil: 'load' });
-  state = await expectState(page, (s) => s.frame > 2, 60000, 'the first frames after a reload');
+  state = await expectState(page, (s) => s.frame > 2, 1, 'the first frames after a reload');
   check(state.scene === 'entrance' && JSON.stringify(state.prefs) === JSON.stringify(saved),
         `saved progress survives a reload (scene ${state.scene}, ${JSON.stringify(state.prefs)})`);
 

@@ -1,0 +1,101 @@
+// The shipped effects and the level music are summed by the mixer with saturation; a busy moment of play
+// must not clip. Clips are decoded by SDL_mixer itself, into the format the game opens.
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kRate = 44100;
+const std::filesystem::path kAssets = std::filesystem::path(PROSPECTOR_SOURCE_DIR) / "Assets";
+
+// Interleaved stereo 16-bit samples of a shipped sound.
+std::vector<int16_t> decoded(const std::string& file) {
+    Mix_Chunk* const chunk = Mix_LoadWAV((kAssets / "Sounds" / file).string().c_str());
+    EXPECT_NE(chunk, nullptr) << file << ": " << Mix_GetError();
+    if (chunk == nullptr) return {};
+    const auto* samples = reinterpret_cast<const int16_t*>(chunk->abuf);
+    std::vector<int16_t> out(samples, samples + chunk->alen / sizeof(int16_t));
+    Mix_FreeChunk(chunk);
+    return out;
+}
+
+int peakOf(const std::vector<int>& samples) {
+    int peak = 0;
+    for (const int s : samples)
+        peak = std::max(peak, std::abs(s));
+    return peak;
+}
+
+// The volume the level scenes give their theme; the loudest of the four.
+float levelMusicVolume() {
+    float loudest = 0.0f;
+    for (int level = 1; level <= 4; ++level) {
+        std::ifstream in(kAssets / "Scenes" / ("level" + std::to_string(level) + ".json"));
+        const nlohmann::json scene = nlohmann::json::parse(in);
+        for (const nlohmann::json& object : scene.at("objects"))
+            for (const nlohmann::json& source : object.value("audio", nlohmann::json::array()))
+                if (source.at("clip") == "level_theme")
+                    loudest = std::max(loudest, source.value("volume", 1.0f));
+    }
+    return loudest;
+}
+
+struct Sound {
+    const char* clip;
+    float startSeconds;
+};
+
+} // namespace
+
+TEST(SoundMix, BusyMomentsOfALevelStayUnderFullScaleOverTheMusic) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+    ASSERT_EQ(Mix_OpenAudio(kRate, AUDIO_S16SYS, 2, 1024), 0) << Mix_GetError();
+
+    std::vector<int> theme;
+    for (const int16_t s : decoded("level_theme.ogg"))
+        theme.push_back(s);
+    const float musicVolume = levelMusicVolume();
+    ASSERT_GT(musicVolume, 0.0f) << "every level plays its theme";
+    const int musicPeak = int(float(peakOf(theme)) * musicVolume);
+    ASSERT_GT(musicPeak, 0);
+
+    struct Moment {
+        const char* what;
+        std::vector<Sound> sounds;
+    };
+    const Moment moments[] = {
+        {"a shot bursts an asteroid with the engine on",
+         {{"shot", 0}, {"tiny_explosion", 0}, {"explosion", 0}, {"thrust", 0}}},
+        {"two shots a beat apart, the second one hits",
+         {{"shot", 0}, {"shot", 0.08f}, {"tiny_explosion", 0.08f}, {"explosion", 0.08f}, {"thrust", 0}}},
+        {"the ship is shot down", {{"enemy_shot", 0}, {"ship_hit", 0}, {"explosion_big", 0}, {"thrust", 0}}},
+    };
+    for (const Moment& moment : moments) {
+        SCOPED_TRACE(moment.what);
+        std::vector<int> mix;
+        for (const Sound& sound : moment.sounds) {
+            const std::vector<int16_t> samples = decoded(std::string(sound.clip) + ".wav");
+            const size_t start = 2 * size_t(sound.startSeconds * kRate);
+            mix.resize(std::max(mix.size(), start + samples.size()), 0);
+            for (size_t i = 0; i < samples.size(); ++i)
+                mix[start + i] += samples[i];
+        }
+        EXPECT_LT(peakOf(mix) + musicPeak, 32767)
+            << "effects peak " << peakOf(mix) << " + music peak " << musicPeak << " clips";
+    }
+
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    unsetenv("SDL_AUDIODRIVER");
+}
