@@ -17,7 +17,3 @@ void HandlePool::release(uint32_t index) {
     ++generations[index];
     freeSlots.push_back(index);
 }
-
-bool HandlePool::isLive(uint32_t index, uint32_t generation) const {
-    return isLive(index) && generations[index] == generation;
-}

@@ -11,7 +11,9 @@ public:
     uint32_t allocate();
     void release(uint32_t index);
 
-    bool isLive(uint32_t index, uint32_t generation) const;
+    bool isLive(uint32_t index, uint32_t generation) const {
+        return isLive(index) && generations[index] == generation;
+    }
     bool isLive(uint32_t index) const { return index < generations.size() && live[index] != 0; }
     uint32_t generation(uint32_t index) const { return generations[index]; }
     // Number of slots ever allocated; live and free slots are below it.
