@@ -381,7 +381,12 @@ TEST_F(PrefsTest, SetAsideNeverOverwritesAnEarlierCorruptFile) {
     const auto added = std::find_if(asides.begin(), asides.end(),
                                     [](const fs::path& p) { return readText(p) == "not json"; });
     ASSERT_NE(added, asides.end());
-    EXPECT_EQ(added->filename().string(), "prefs.json.corrupt-" + std::to_string(now) + "-1");
+    // The store reads the clock itself, a tick or so after `now`: any claimed second, with a counter.
+    const std::string name = added->filename().string();
+    const bool claimedSecondWithCounter = std::any_of(earlier.begin(), earlier.end(), [&](const fs::path& p) {
+        return name == p.filename().string() + "-1";
+    });
+    EXPECT_TRUE(claimedSecondWithCounter) << name;
 }
 
 TEST_F(PrefsTest, TempFilesOfEndedProcessesAreRemovedAtOpen) {
