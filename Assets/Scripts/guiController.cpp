@@ -19,7 +19,7 @@ constexpr float kShotDisplayTime = 0.2f;
 // The HUD lies behind the results screen, whose backdrops draw at depths 3 and 2.
 constexpr int kHudDepth = 4;
 
-GuiStyle& requireStyle(GuiStyle* style, const char* field) {
+GuiStyle& requireHudStyle(GuiStyle* style, const char* field) {
     if (style == nullptr) throw MissingReference(std::string("style ") + field + " is not set");
     return *style;
 }
@@ -95,9 +95,9 @@ void guiController::setSizes() {
     guiSpace = width * 0.0125f;
     guiImageSize = width * 0.075f;
     const int fontSize = static_cast<int>(width * 0.03f);
-    requireStyle(enemygoldNumbers, "enemygoldNumbers").fontSize = fontSize;
-    requireStyle(creationTimerStyle, "creationTimerStyle").fontSize = 3 * fontSize;
-    requireStyle(gameOverStyle, "gameOverStyle").fontSize = fontSize;
+    requireHudStyle(enemygoldNumbers, "enemygoldNumbers").fontSize = fontSize;
+    requireHudStyle(creationTimerStyle, "creationTimerStyle").fontSize = 3 * fontSize;
+    requireHudStyle(gameOverStyle, "gameOverStyle").fontSize = fontSize;
 }
 
 // The results screen takes its sizes from the HUD's, so it is sized again after the HUD.
