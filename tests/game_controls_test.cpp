@@ -57,7 +57,9 @@ protected:
         return y > 180.0f ? y - 360.0f : y;
     }
     // The yaw a turn amount gives over one physics step, in degrees.
-    static float yawOf(float amount) { return glm::degrees(kTurnPower * amount * kControlsStep * kControlsStep); }
+    static float yawOf(float amount) {
+        return glm::degrees(kTurnPower * amount * kControlsStep * kControlsStep);
+    }
     int beams() const { return int(scene->findAllWithTag("beam").size()); }
     template <class T> Json field(const char* object, const char* name) const {
         const T* s = scene->find(object)->getScript<T>();
@@ -158,7 +160,8 @@ TEST_F(ControlsTest, TheKnobFollowsItsFingerInsideItsBoxTurnsByTheMovementAndRet
     EXPECT_FLOAT_EQ(dragged.x, 0.2f);
     EXPECT_FLOAT_EQ(dragged.y, 0.2f);
     EXPECT_FLOAT_EQ(dragged.z, 0.0f);
-    EXPECT_FLOAT_EQ(field<Joystick>("stick", "movingX").get<float>(), (640.0f - 192.0f) * 10.0f * kControlsStep);
+    EXPECT_FLOAT_EQ(field<Joystick>("stick", "movingX").get<float>(),
+                    (640.0f - 192.0f) * 10.0f * kControlsStep);
     // 10 px to the left: a turn of -2, seen at the next physics step.
     touch(3, TouchPhase::Moved, Vec2(630, 360));
     const float turn = -10.0f * 10.0f * kControlsStep;

@@ -29,8 +29,7 @@
 namespace {
 
 bool writeDump(Scene& scene, const std::string& target) {
-    const std::string text =
-        jsonToText(StateDump::make(scene), 1, true) + "\n";
+    const std::string text = jsonToText(StateDump::make(scene), 1, true) + "\n";
     if (target == "-") {
         std::fwrite(text.data(), 1, text.size(), stdout);
         std::fflush(stdout);
