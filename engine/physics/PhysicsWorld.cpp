@@ -273,30 +273,46 @@ void PhysicsWorld::placeMovedColliders() {
 }
 
 // A pair can enter when one of the two is a trigger, one has a body and they are not on the same body.
-// The pair is owned by its trigger, or by the lower slot when both are triggers, and only the owner's
-// query records it. Entries come by owner slot, and each owner's by partner slot.
+// The pair is owned by its trigger, or by the lower slot when both are triggers. Entries come by owner
+// slot, and each owner's by partner slot.
 void PhysicsWorld::findEntries(std::vector<TriggerEntry>& entries) {
     const std::span<const uint8_t> live = colliderPool.liveFlags();
     owners.clear();
-    for (uint32_t slot = 0; slot < live.size(); ++slot)
-        if (live[slot] && colliderLinks[slot].trigger) owners.push_back(slot);
+    ownerFlags.assign(live.size(), 0);
+    for (uint32_t slot = 0; slot < live.size(); ++slot) {
+        if (!live[slot] || !colliderLinks[slot].trigger) continue;
+        owners.push_back(slot);
+        ownerFlags[slot] = 1;
+    }
     grid.rebuild(colliderBounds, live);
-    history.beginStep();
-    for (const uint32_t owner : owners) {
+    const auto owns = [this](uint32_t owner, uint32_t partner) {
         const ColliderLink link = colliderLinks[owner];
+        const ColliderLink other = colliderLinks[partner];
+        return link.trigger && !(other.trigger && partner < owner) && link.body != other.body;
+    };
+    ownedPairs.clear();
+    grid.forEachPair(ownerFlags, [&](uint32_t a, uint32_t b) {
+        if (owns(a, b)) {
+            ownedPairs.push_back(uint64_t(a) << 32 | b);
+        } else if (owns(b, a)) {
+            ownedPairs.push_back(uint64_t(b) << 32 | a);
+        }
+    });
+    std::sort(ownedPairs.begin(), ownedPairs.end());
+    history.beginStep();
+    size_t next = 0;
+    for (const uint32_t owner : owners) {
         const WorldShape& ownerShape = colliderShapes[owner];
         history.beginOwner(owner);
-        grid.query(owner, [&](uint32_t partner) {
-            const ColliderLink other = colliderLinks[partner];
-            if (other.trigger && partner < owner) return;
-            if (link.body == other.body) return;
-            if (!ownerShape.overlaps(colliderShapes[partner])) return;
+        for (; next < ownedPairs.size() && uint32_t(ownedPairs[next] >> 32) == owner; ++next) {
+            const uint32_t partner = uint32_t(ownedPairs[next]);
+            if (!ownerShape.overlaps(colliderShapes[partner])) continue;
             const ColliderHandle partnerHandle = colliderHandle(partner);
-            if (!history.record(owner, partnerHandle)) return;
+            if (!history.record(owner, partnerHandle)) continue;
             const ColliderHandle ownerHandle = colliderHandle(owner);
             entries.push_back(owner < partner ? TriggerEntry{ownerHandle, partnerHandle}
                                               : TriggerEntry{partnerHandle, ownerHandle});
-        });
+        }
         history.endOwner(owner);
     }
 }
