@@ -50,7 +50,6 @@ void BroadphaseGrid::rebuild(std::span<const Aabb> bounds, std::span<const uint8
     }
 }
 
-
 void BroadphaseGrid::buildCells() {
     const size_t count = itemBounds.size();
     stamps.resize(count, 0u);
