@@ -10,11 +10,12 @@ bool isNarrow(const Aabb& box) {
 void AxisSweep::rebuild(std::span<const Aabb> bounds, std::span<const uint8_t> present) {
     itemBounds = bounds;
     inOrder.resize(bounds.size(), 0);
-    // The items still here and still narrow keep their places; the others leave.
+    // The items still here and still narrow keep their places, with their new low x; the others leave.
     size_t kept = 0;
-    for (const uint32_t item : order) {
+    for (const Entry entry : order) {
+        const uint32_t item = entry.item;
         if (item < present.size() && present[item] && isNarrow(bounds[item])) {
-            order[kept++] = item;
+            order[kept++] = Entry{bounds[item].lo.x, item};
         } else {
             inOrder[item] = 0;
         }
@@ -30,19 +31,15 @@ void AxisSweep::rebuild(std::span<const Aabb> bounds, std::span<const uint8_t> p
         }
         if (!inOrder[item]) {
             inOrder[item] = 1;
-            order.push_back(item);
+            order.push_back(Entry{box.lo.x, item});
         }
     }
     // Insertion sort: the order of the last rebuild is nearly right.
     for (size_t k = 1; k < order.size(); ++k) {
-        const uint32_t item = order[k];
-        const float low = bounds[item].lo.x;
+        const Entry entry = order[k];
         size_t slot = k;
-        for (; slot > 0 && low < bounds[order[slot - 1]].lo.x; --slot)
+        for (; slot > 0 && entry.low < order[slot - 1].low; --slot)
             order[slot] = order[slot - 1];
-        order[slot] = item;
+        order[slot] = entry;
     }
-    orderLow.resize(order.size());
-    for (size_t k = 0; k < order.size(); ++k)
-        orderLow[k] = bounds[order[k]].lo.x;
 }

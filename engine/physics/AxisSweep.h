@@ -23,27 +23,32 @@ public:
     template <class Visit> void forEachPair(std::span<const uint8_t> queried, Visit&& visit) const;
 
 private:
+    struct Entry {
+        float low; // the item's low x
+        uint32_t item;
+    };
+
     std::span<const Aabb> itemBounds;
-    std::vector<uint32_t> order;  // the narrow items, by low x
-    std::vector<float> orderLow;  // their low x, in that order
+    std::vector<Entry> order;     // the narrow items, by low x
     std::vector<uint8_t> inOrder; // per item
     std::vector<uint32_t> wide;
 };
 
 template <class Visit> void AxisSweep::forEachPair(std::span<const uint8_t> queried, Visit&& visit) const {
     for (size_t k = 0; k < order.size(); ++k) {
-        const uint32_t a = order[k];
+        const uint32_t a = order[k].item;
         const Aabb& box = itemBounds[a];
-        for (size_t j = k + 1; j < order.size() && orderLow[j] <= box.hi.x; ++j) {
-            const uint32_t b = order[j];
+        for (size_t j = k + 1; j < order.size() && order[j].low <= box.hi.x; ++j) {
+            const uint32_t b = order[j].item;
             if ((queried[a] || queried[b]) && itemBounds[b].overlaps(box)) visit(a, b);
         }
     }
     for (size_t w = 0; w < wide.size(); ++w) {
         const uint32_t a = wide[w];
         const Aabb& box = itemBounds[a];
-        for (const uint32_t b : order)
-            if ((queried[a] || queried[b]) && itemBounds[b].overlaps(box)) visit(a, b);
+        for (const Entry entry : order)
+            if ((queried[a] || queried[entry.item]) && itemBounds[entry.item].overlaps(box))
+                visit(a, entry.item);
         for (size_t v = w + 1; v < wide.size(); ++v) {
             const uint32_t b = wide[v];
             if ((queried[a] || queried[b]) && itemBounds[b].overlaps(box)) visit(a, b);

@@ -39,15 +39,18 @@ uint32_t BroadphaseGrid::nextStamp() {
 
 void BroadphaseGrid::rebuild(std::span<const Aabb> bounds, std::span<const uint8_t> present) {
     itemBounds = bounds;
+    size_t count = 0;
+    for (const uint8_t flag : present)
+        count += flag != 0;
+    swept = count <= kMaxSweptItems;
+    if (swept) {
+        sweep.rebuild(bounds, present);
+        return;
+    }
     listed.clear();
     for (uint32_t item = 0; item < present.size(); ++item)
         if (present[item]) listed.push_back(item);
-    swept = listed.size() <= kMaxSweptItems;
-    if (swept) {
-        sweep.rebuild(bounds, present);
-    } else {
-        buildCells();
-    }
+    buildCells();
 }
 
 void BroadphaseGrid::buildCells() {

@@ -72,7 +72,7 @@ private:
     std::vector<uint32_t> cellItems;
     std::vector<Insertion> insertions;
     std::vector<uint32_t> oversized;
-    std::vector<uint32_t> listed;  // every present item, ascending
+    std::vector<uint32_t> listed;  // every present item, ascending (cells only)
     std::vector<CellRange> ranges; // per item: the cells it was listed in
     std::vector<uint32_t> stamps;  // last query that visited each item
     std::vector<uint32_t> found;   // the current query's items
