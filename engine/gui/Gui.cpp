@@ -12,6 +12,16 @@ const GuiDraw kPlain;
 void assignIfChanged(std::string& to, std::string_view from) {
     if (std::string_view(to) != from) to.assign(from);
 }
+
+// The look of a text draw, from a style or, for a draw without text, from kPlain.
+template <class Look> void copyLook(GuiDraw& draw, const Look& look) {
+    draw.fontSize = look.fontSize;
+    draw.alignment = look.alignment;
+    draw.textColor = look.textColor;
+    std::copy(std::begin(look.padding), std::end(look.padding), std::begin(draw.padding));
+    draw.wordWrap = look.wordWrap;
+    draw.shrinkToFit = look.shrinkToFit;
+}
 } // namespace
 
 void Gui::beginFrame(Vec2 screenSize, std::span<const Vec2> clicks) {
@@ -85,12 +95,7 @@ void Gui::drawTexture(const Rect& r, const Texture* texture) {
     draw.text.clear();
     draw.style.clear();
     draw.font.clear();
-    draw.fontSize = kPlain.fontSize;
-    draw.alignment = kPlain.alignment;
-    draw.textColor = kPlain.textColor;
-    std::copy(std::begin(kPlain.padding), std::end(kPlain.padding), std::begin(draw.padding));
-    draw.wordWrap = kPlain.wordWrap;
-    draw.shrinkToFit = kPlain.shrinkToFit;
+    copyLook(draw, kPlain);
     assignIfChanged(draw.texture, texture->name);
 }
 
@@ -111,12 +116,7 @@ void Gui::recordText(GuiDrawKind kind, const Rect& r, std::string_view text, con
     assignIfChanged(draw.text, text);
     assignIfChanged(draw.style, s.name);
     assignIfChanged(draw.font, s.font);
-    draw.fontSize = s.fontSize;
-    draw.alignment = s.alignment;
-    draw.textColor = s.textColor;
-    std::copy(std::begin(s.padding), std::end(s.padding), std::begin(draw.padding));
-    draw.wordWrap = s.wordWrap;
-    draw.shrinkToFit = s.shrinkToFit;
+    copyLook(draw, s);
     assignIfChanged(draw.texture, s.normalBackground ? std::string_view(s.normalBackground->name) : "");
 }
 
