@@ -52,7 +52,7 @@ Pose PhysicsWorld::bodyPose(BodyHandle body) const {
 void PhysicsWorld::setBodyPose(BodyHandle body, const Pose& pose) {
     if (!isLiveBody(body)) return;
     bodyMotions[body.index].pose = pose;
-    markBodyCollidersStale(body.index);
+    bodyStates[body.index].posed = true;
 }
 
 BodySettings& PhysicsWorld::settings(BodyHandle body) {
@@ -186,7 +186,9 @@ std::optional<RayHit> PhysicsWorld::raycast(const Vec3& origin, const Vec3& dire
     const std::span<const uint8_t> live = colliderPool.liveFlags();
     for (uint32_t slot = 0; slot < live.size(); ++slot) {
         if (!live[slot]) continue;
-        const WorldShape shape = colliderStale[slot] ? placedShape(slot) : colliderShapes[slot];
+        const uint32_t body = colliderLinks[slot].body;
+        const bool outdated = colliderStale[slot] || (body != kNone && bodyStates[body].posed);
+        const WorldShape shape = outdated ? placedShape(slot) : colliderShapes[slot];
         const std::optional<float> distance = shape.rayDistance(origin, unit);
         if (distance && *distance < nearest) {
             nearest = *distance;
@@ -201,11 +203,12 @@ void PhysicsWorld::integrate(float h) {
     const std::span<const uint8_t> live = bodyPool.liveFlags();
     for (uint32_t body = 0; body < live.size(); ++body) {
         BodyState& state = bodyStates[body];
-        state.moved = false;
+        state.moved = state.posed;
+        state.posed = false;
         if (!live[body] || state.sleeping || bodySettings[body].kinematic) continue;
         BodyMotion& motion = bodyMotions[body];
         integrateBody(motion, bodySettings[body], h);
-        state.moved = !isZero(motion.velocity) || !isZero(motion.angularVelocity);
+        state.moved = state.moved || !isZero(motion.velocity) || !isZero(motion.angularVelocity);
     }
 }
 
@@ -257,9 +260,17 @@ void PhysicsWorld::placeCollider(uint32_t slot) {
     colliderStale[slot] = 0;
 }
 
-void PhysicsWorld::markBodyCollidersStale(uint32_t body) {
-    for (uint32_t slot = bodyStates[body].firstCollider; slot != kNone; slot = colliders[slot].nextInBody)
-        colliderStale[slot] = 1;
+// A collider whose own pose and scale stay follows its body; a sphere centred on the body only takes the
+// body's position, its radius staying.
+void PhysicsWorld::followBody(uint32_t slot) {
+    const ColliderRecord& record = colliders[slot];
+    WorldShape& shape = colliderShapes[slot];
+    if (shape.kind != ShapeKind::Sphere || !record.onBodyOrigin || record.shape.center != Vec3(0.0f)) {
+        placeCollider(slot);
+        return;
+    }
+    shape.center = bodyMotions[colliderLinks[slot].body].pose.position;
+    colliderBounds[slot] = shape.bounds();
 }
 
 // Poses set since the last step are placed here once, however often they were set.
@@ -268,7 +279,11 @@ void PhysicsWorld::placeMovedColliders() {
     for (uint32_t slot = 0; slot < live.size(); ++slot) {
         if (!live[slot]) continue;
         const uint32_t body = colliderLinks[slot].body;
-        if (colliderStale[slot] || (body != kNone && bodyStates[body].moved)) placeCollider(slot);
+        if (colliderStale[slot]) {
+            placeCollider(slot);
+        } else if (body != kNone && bodyStates[body].moved) {
+            followBody(slot);
+        }
     }
 }
 
