@@ -222,7 +222,9 @@ void PhysicsWorld::integrateBody(BodyMotion& motion, const BodySettings& setting
     motion.pendingAngularAcceleration = Vec3(0.0f);
     motion.pendingAngularVelocityChange = Vec3(0.0f);
 
-    v = v / (1.0f + settings.drag * h);
+    // Without drag the divisor is exactly 1, and dividing by 1 leaves every value as it is.
+    const float linearDivisor = 1.0f + settings.drag * h;
+    if (linearDivisor != 1.0f) v = v / linearDivisor;
     w = w / (1.0f + settings.angularDrag * h);
     const float maxSpeed = std::max(0.0f, settings.maxAngularVelocity);
     const float speed2 = glm::dot(w, w);
