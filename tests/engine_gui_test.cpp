@@ -249,7 +249,7 @@ TEST(GuiRecord, FramesAfterFramesDrawWhatAFreshGuiDraws) {
         {d, a, b, c},
     };
     const auto run = [&](Gui& gui, const std::vector<Call>& calls, bool end) {
-        gui.beginFrame(kScreen, {});
+        gui.beginFrame(kGuiScreen, {});
         gui.beginPass(0);
         for (const Call& call : calls) {
             gui.setDepth(call.depth);
