@@ -517,4 +517,23 @@ TEST(SoftwareRendererTest, CpuDriversAreToldFromGpusByTheirRendererString) {
         EXPECT_EQ(GlDevice::isSoftwareRenderer(renderer), software) << renderer;
 }
 
+// A window opens single-sampled and is reopened 4x multisampled only on a GPU; offscreen devices keep
+// their first context and multisample in their own framebuffers.
+TEST(SoftwareRendererTest, OnlyWindowsOnGpusAreReopenedMultisampled) {
+    const struct {
+        GlDevice::Mode mode;
+        const char* renderer;
+        bool multisample;
+    } cases[] = {
+        {GlDevice::Mode::Window, "llvmpipe (LLVM 15.0.6, 256 bits)", false},
+        {GlDevice::Mode::Window, "Google SwiftShader", false},
+        {GlDevice::Mode::Window, "AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49)", true},
+        {GlDevice::Mode::Window, "", true},
+        {GlDevice::Mode::Offscreen, "AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49)", false},
+        {GlDevice::Mode::Offscreen, "llvmpipe (LLVM 15.0.6, 256 bits)", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GlDevice::wantsMultisampling(c.mode, c.renderer), c.multisample) << c.renderer;
+}
+
 } // namespace

@@ -53,26 +53,29 @@ GlDevice::GlDevice(Mode mode, const std::string& title, int width, int height) {
 #endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    // A window asks for 4x multisampling and goes on without it where the driver has none, or where
-    // the driver shades on the CPU: there every sample is paid for in fill, for edges few would miss.
-    // Offscreen targets multisample in their own framebuffer.
-    const bool multisample = mode == Mode::Window;
-    if (multisample && open(mode, title, width, height, true)) {
-        loadFunctions();
-        if (!isSoftwareRenderer(rendererName())) {
-            finishOpen(mode);
-            return;
-        }
-        closeWindow();
-    }
-    if (!open(mode, title, width, height, false)) {
-        const std::runtime_error e =
-            noContext(window_ == nullptr ? "no window" : "the context could not be created");
-        release();
-        throw e;
-    }
+    // A window starts single-sampled, which is the one kept where the driver shades on the CPU: there
+    // every sample is paid for in fill, for edges few would miss, and a multisampled context costs a
+    // second set of the driver's compiled code. On a GPU it is replaced by a 4x multisampled window
+    // when the driver offers one. Offscreen targets multisample in their own framebuffer.
+    if (!open(mode, title, width, height, false)) failToOpen();
     loadFunctions();
+    if (wantsMultisampling(mode, rendererName())) {
+        closeWindow();
+        if (!open(mode, title, width, height, true) && !open(mode, title, width, height, false)) failToOpen();
+        loadFunctions();
+    }
     finishOpen(mode);
+}
+
+bool GlDevice::wantsMultisampling(Mode mode, std::string_view renderer) {
+    return mode == Mode::Window && !isSoftwareRenderer(renderer);
+}
+
+void GlDevice::failToOpen() {
+    const std::runtime_error e =
+        noContext(window_ == nullptr ? "no window" : "the context could not be created");
+    release();
+    throw e;
 }
 
 void GlDevice::loadFunctions() {

@@ -34,6 +34,9 @@ public:
     int refreshRate() const;
     // Whether a GL_RENDERER string names a driver that shades on the CPU.
     static bool isSoftwareRenderer(std::string_view renderer);
+    // Whether a device of this mode on this renderer replaces its first, single-sampled window with a
+    // 4x multisampled one: windows on GPUs only.
+    static bool wantsMultisampling(Mode mode, std::string_view renderer);
     // The context's renderer (GL_RENDERER), empty when it does not say.
     std::string rendererName() const;
     // The context's version and renderer, e.g. "4.5 (Core Profile) Mesa 22.3.6, llvmpipe".
@@ -43,6 +46,8 @@ private:
     // A window and its context, with or without multisampling; false (and nothing kept but a window
     // without multisampling) when either cannot be had.
     bool open(Mode mode, const std::string& title, int width, int height, bool multisample);
+    // Releases what was opened and throws the reason there is no context.
+    [[noreturn]] void failToOpen();
     void loadFunctions();
     void finishOpen(Mode mode);
     void closeWindow();
