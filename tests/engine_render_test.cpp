@@ -15,6 +15,7 @@
 #include "TestScene.h"
 #include "engine/render/FontLibrary.h"
 #include "engine/render/GlDevice.h"
+#include "engine/render/GlTexture.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/TextLayout.h"
@@ -338,6 +339,49 @@ TEST_F(GuiRenderTest, UnstyledBoxesGetAPanelAndStyleBackgroundsAreStretched) {
     EXPECT_EQ(at(48, 16).r, 255);
     EXPECT_TRUE(isBackground(at(16, 48))) << "a style without a background draws none";
     EXPECT_TRUE(isBackground(at(48, 48))) << "an empty label draws nothing";
+}
+
+// Drawn an eighth of its size, a texture of thin stripes (two white columns in every eight) shows their
+// mean, a dark grey: its smaller levels are there and complete. Sampled from the full-size level alone it
+// would show only the black between the stripes, and an incomplete chain samples black.
+TEST_F(GuiRenderTest, ATextureDrawnSmallShowsTheMeanOfItsPixels) {
+    std::vector<uint8_t> texels(64 * 64 * 4);
+    for (size_t i = 0; i < texels.size(); ++i)
+        texels[i] = (i / 4) % 8 < 2 || i % 4 == 3 ? 255 : 0;
+    const std::string path = (dataDir / "Assets/Textures/stripes.png").string();
+    ASSERT_NE(stbi_write_png(path.c_str(), 64, 64, 4, texels.data(), 64 * 4), 0);
+    gui().drawTexture(Rect{0, 0, 8, 8}, texture("stripes"));
+    gui().endFrame();
+    draw();
+    for (const auto& [x, y] : {std::pair{1, 1}, {4, 6}, {6, 3}})
+        EXPECT_NEAR(at(x, y).r, 64, 10) << x << "," << y;
+}
+
+TEST(MipLevelTest, EachPixelIsTheRoundedMeanOfTheBlockAboveIt) {
+    const std::vector<uint8_t> grey(4, 20);
+    const std::vector<uint8_t> white(4, 255);
+    std::vector<uint8_t> odd; // 3x2: two grey columns and a white one
+    for (int i = 0; i < 2; ++i)
+        for (const std::vector<uint8_t>* p : {&grey, &grey, &white})
+            odd.insert(odd.end(), p->begin(), p->end());
+    const struct {
+        const char* what;
+        int width, height;
+        std::vector<uint8_t> pixels;
+        std::vector<uint8_t> expected;
+    } cases[] = {
+        {"2x2 to 1x1, means rounded",
+         2,
+         2,
+         {0, 10, 255, 1, 1, 10, 255, 2, 0, 11, 0, 2, 0, 10, 0, 2},
+         {0, 10, 128, 2}},
+        {"4x1 to 2x1", 4, 1, {0, 0, 0, 0, 8, 8, 8, 8, 100, 0, 0, 0, 50, 0, 0, 0}, {4, 4, 4, 4, 75, 0, 0, 0}},
+        {"an odd last column is left out", 3, 2, odd, grey},
+        {"1x2 stays one wide", 1, 2, {200, 0, 0, 255, 100, 0, 0, 255}, {150, 0, 0, 255}},
+        {"1x1 stays", 1, 1, {9, 8, 7, 6}, {9, 8, 7, 6}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GlTexture::halveRgba(c.pixels.data(), c.width, c.height), c.expected) << c.what;
 }
 
 // Lit pixels of the frame: how many lie inside and outside a rect, and their bounds.

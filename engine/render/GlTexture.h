@@ -2,6 +2,7 @@
 // A 2D texture: RGBA8 images (rows top first, as PNG files store them) or a one-channel R8 glyph atlas.
 // Linear filtering, clamped edges; images are mipmapped, so they stay smooth drawn smaller than they are.
 #include <cstdint>
+#include <vector>
 
 #include "engine/render/GlApi.h"
 
@@ -20,7 +21,13 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
 
+    // The next mipmap level of an RGBA8 image: half the size (at least 1), each pixel the rounded mean
+    // of the 2x2 block above it (an odd last row or column is left out).
+    static std::vector<uint8_t> halveRgba(const uint8_t* pixels, int width, int height);
+
 private:
+    void uploadMipLevels(const uint8_t* pixels) const;
+
     const GlApi& gl_;
     GLuint id_ = 0;
     int width_;
