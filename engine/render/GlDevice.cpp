@@ -30,7 +30,7 @@ std::runtime_error noContext(const std::string& what) {
 }
 } // namespace
 
-GlDevice::GlDevice(Mode mode, const std::string& title, int width, int height) {
+GlDevice::GlDevice(Mode mode, const std::string& title, int width, int height) : mode_(mode) {
     if (mode == Mode::Offscreen)
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw noContext("video could not start");
@@ -89,7 +89,7 @@ void GlDevice::loadFunctions() {
 bool GlDevice::open(Mode mode, const std::string& title, int width, int height, bool multisample) {
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, multisample ? 1 : 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, multisample ? 4 : 0);
-    // Hidden until the context is known to be the one kept, so a window that is replaced never flashes.
+    // Hidden until show(), so a window that is replaced never flashes.
     const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN |
                          (mode == Mode::Window ? SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI : 0);
     window_ =
@@ -102,7 +102,6 @@ bool GlDevice::open(Mode mode, const std::string& title, int width, int height, 
 }
 
 void GlDevice::finishOpen(Mode mode) {
-    if (mode == Mode::Window) SDL_ShowWindow(window_);
 #ifdef __EMSCRIPTEN__
     // The browser paces frames itself, with the display.
     vsync_ = mode == Mode::Window;
@@ -153,6 +152,10 @@ Vec2 GlDevice::drawableSize() const {
 
 void GlDevice::makeCurrent() const {
     SDL_GL_MakeCurrent(window_, context_);
+}
+
+void GlDevice::show() const {
+    if (mode_ == Mode::Window) SDL_ShowWindow(window_);
 }
 
 void GlDevice::present() {

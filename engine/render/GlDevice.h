@@ -26,6 +26,8 @@ public:
     Vec2 drawableSize() const;
     // Makes this device's context the thread's current one (several devices may exist at a time).
     void makeCurrent() const;
+    // Shows the window, which opens hidden so that nothing appears before the run can start.
+    void show() const;
     // Shows the frame drawn to the window.
     void present();
     // Whether the driver agreed to wait for the display's refresh when presenting.
@@ -53,6 +55,7 @@ private:
     void closeWindow();
     void release();
 
+    Mode mode_;
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     bool videoStarted_ = false;
