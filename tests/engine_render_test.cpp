@@ -110,6 +110,7 @@ TEST_F(RenderTest, ChildrenAreDrawnWithTheirParentsTransform) {
 TEST_F(RenderTest, ATexturedQuadShowsItsTextureUnlit) {
     load(R"({"name": "screen", "position": [0, 0, 1], "scale": [4, 4, 1],
              "mesh": {"mesh": "quad", "texture": "hud_gold"}})");
+    EXPECT_NE(scene->assets().loadedTexture("hud_gold"), nullptr) << "read with the scene";
     draw();
     int lit = 0;
     for (int y = 0; y < kSize; ++y)
@@ -298,6 +299,29 @@ TEST_F(GuiRenderTest, ATextureCoversItsRectAndNothingElse) {
         EXPECT_EQ(at(x, y).r, 255) << x << "," << y;
     for (const auto& [x, y] : {std::pair{15, 20}, {48, 20}, {30, 15}, {30, 32}})
         EXPECT_TRUE(isBackground(at(x, y))) << x << "," << y;
+}
+
+// Textures the library read before the renderer was made (a window's first scene) are decoded beside
+// it; they draw as any other, and one whose pixels cannot be decoded is still one warning naming it.
+TEST_F(GuiRenderTest, TexturesReadBeforeTheRendererDrawAndABrokenOneWarnsOnce) {
+    const std::string red = scene->assets().readFile(scene->assets().texturePath("red"));
+    std::ofstream(dataDir / "Assets/Textures/broken.png", std::ios::binary)
+        << red.substr(0, 33); // a PNG header and nothing after it
+    texture("red");
+    texture("broken");
+    renderer = std::make_unique<OffscreenRenderer>(scene->assets(), kSize, kSize);
+    gui().drawTexture(Rect{0, 0, 32, 64}, texture("red"));
+    gui().drawTexture(Rect{32, 0, 32, 64}, texture("broken"));
+    gui().endFrame();
+    draw();
+    draw();
+    EXPECT_EQ(at(16, 32).r, 255);
+    EXPECT_TRUE(isBackground(at(48, 32)));
+    int warnings = 0;
+    for (const LogLine& l : Log::lines())
+        warnings += l.level == LogLevel::Warning ? 1 : 0;
+    EXPECT_EQ(warnings, 1);
+    EXPECT_TRUE(logContains("texture \"broken\" is not drawn: cannot be decoded"));
 }
 
 TEST_F(GuiRenderTest, RectsInScreenPixelsAreScaledOntoTheFramebuffer) {

@@ -28,34 +28,48 @@ std::vector<uint8_t> GlTexture::halveRgba(const uint8_t* pixels, int width, int 
     return out;
 }
 
+std::vector<std::vector<uint8_t>> GlTexture::smallerLevels(const uint8_t* pixels, int width, int height) {
+    std::vector<std::vector<uint8_t>> levels;
+    for (int w = width, h = height; w > 1 || h > 1; w = std::max(w / 2, 1), h = std::max(h / 2, 1))
+        levels.push_back(halveRgba(levels.empty() ? pixels : levels.back().data(), w, h));
+    return levels;
+}
+
 GlTexture::GlTexture(const GlApi& gl, int width, int height, Format format, const uint8_t* pixels)
     : gl_(gl), width_(width), height_(height), format_(format) {
+    const bool mipmapped = format == Format::Rgba && pixels != nullptr;
+    upload(format == Format::Rgba ? GL_RGBA8 : GL_R8, pixels,
+           mipmapped ? smallerLevels(pixels, width, height) : std::vector<std::vector<uint8_t>>());
+}
+
+GlTexture::GlTexture(const GlApi& gl, int width, int height, const uint8_t* pixels,
+                     std::span<const std::vector<uint8_t>> smaller)
+    : gl_(gl), width_(width), height_(height), format_(Format::Rgba) {
+    upload(GL_RGBA8, pixels, smaller);
+}
+
+// Images are mipmapped (all their smaller levels given), atlases filled later are not.
+void GlTexture::upload(GLenum internal, const uint8_t* pixels,
+                       std::span<const std::vector<uint8_t>> smaller) {
     gl_.GenTextures(1, &id_);
     gl_.BindTexture(GL_TEXTURE_2D, id_);
     gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    const GLint internal = format == Format::Rgba ? GL_RGBA8 : GL_R8;
-    gl_.TexImage2D(GL_TEXTURE_2D, 0, internal, width, height, 0, layout(format), GL_UNSIGNED_BYTE, pixels);
-    const bool mipmapped = format == Format::Rgba && pixels != nullptr;
-    if (mipmapped) uploadMipLevels(pixels);
+    const GLenum pixelLayout = layout(format_);
+    gl_.TexImage2D(GL_TEXTURE_2D, 0, GLint(internal), width_, height_, 0, pixelLayout, GL_UNSIGNED_BYTE,
+                   pixels);
+    int w = width_;
+    int h = height_;
+    for (size_t i = 0; i < smaller.size(); ++i) {
+        w = std::max(w / 2, 1);
+        h = std::max(h / 2, 1);
+        gl_.TexImage2D(GL_TEXTURE_2D, GLint(i + 1), GLint(internal), w, h, 0, pixelLayout, GL_UNSIGNED_BYTE,
+                       smaller[i].data());
+    }
+    const bool mipmapped = !smaller.empty();
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-}
-
-// The smaller levels are averaged here rather than by glGenerateMipmap: a driver that shades on the CPU
-// compiles a blit program for each new size and format of texture, about 100 ms each on llvmpipe, where
-// the averaging costs a few milliseconds.
-void GlTexture::uploadMipLevels(const uint8_t* pixels) const {
-    std::vector<uint8_t> level;
-    int w = width_;
-    int h = height_;
-    for (int i = 1; w > 1 || h > 1; ++i) {
-        level = halveRgba(i == 1 ? pixels : level.data(), w, h);
-        w = std::max(w / 2, 1);
-        h = std::max(h / 2, 1);
-        gl_.TexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
-    }
 }
 
 GlTexture::~GlTexture() {
