@@ -7,19 +7,8 @@ set -eu
 build=${1:?usage: steps.sh BUILD_DIR [RUNS]}
 runs=${2:-5}
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-gcc -O2 -shared -fPIC -o "$work/first_frame.so" "$here/first_frame.c" -ldl
+. "$here/setup.sh"
 gcc -O2 -shared -fPIC -o "$work/steps.so" "$here/steps.c" -ldl
-printf '{ "XorY": 1, "levelNumber": 1, "selectedShip": 1, "shipNumber": 1, "totalGolds": 0 }\n' >"$work/prefs.json"
-cat >"$work/launch.sh" <<'LAUNCH'
-#!/bin/sh
-out=$1
-shift
-FIRST_FRAME_T0_NS=$(date +%s%N) exec env LD_PRELOAD="$STEPS_SO $FIRST_FRAME_SO" FIRST_FRAME_EXIT=1 \
-    FIRST_FRAME_OUT="$out" STEPS_OUT="$out" "$@"
-LAUNCH
-chmod +x "$work/launch.sh"
 i=0
 while [ "$i" -lt "$runs" ]; do
     STEPS_SO="$work/steps.so" FIRST_FRAME_SO="$work/first_frame.so" xvfb-run -a -s "-screen 0 1280x960x24" \
