@@ -53,6 +53,20 @@ GlDevice::GlDevice(Mode mode, const std::string& title, int width, int height) :
 #endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+#ifdef __EMSCRIPTEN__
+    // A page asks for a multisampled WebGL context first, so that one context is made where the browser
+    // gives it, and goes without where it has none or names a renderer that shades on the CPU.
+    if (mode == Mode::Window && open(mode, title, width, height, true)) {
+        loadFunctions();
+        if (!isSoftwareRenderer(rendererName())) {
+            finishOpen(mode);
+            return;
+        }
+        closeWindow();
+    }
+    if (!open(mode, title, width, height, false)) failToOpen();
+    loadFunctions();
+#else
     // A window starts single-sampled, which is the one kept where the driver shades on the CPU: there
     // every sample is paid for in fill, for edges few would miss, and a multisampled context costs a
     // second set of the driver's compiled code. On a GPU it is replaced by a 4x multisampled window
@@ -64,6 +78,7 @@ GlDevice::GlDevice(Mode mode, const std::string& title, int width, int height) :
         if (!open(mode, title, width, height, true) && !open(mode, title, width, height, false)) failToOpen();
         loadFunctions();
     }
+#endif
     finishOpen(mode);
 }
 
