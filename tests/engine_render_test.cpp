@@ -5,16 +5,20 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "TestScene.h"
 #include "engine/render/FontLibrary.h"
 #include "engine/render/GlDevice.h"
+#include "engine/render/GpuMesh.h"
+#include "engine/render/ImageCover.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/TextLayout.h"
@@ -299,6 +303,23 @@ TEST_F(GuiRenderTest, ATextureCoversItsRectAndNothingElse) {
         EXPECT_TRUE(isBackground(at(x, y))) << x << "," << y;
 }
 
+// Drawn as the parts of it that can show, a mostly see-through image keeps its pixels where they were.
+TEST_F(GuiRenderTest, AMostlySeeThroughTextureShowsItsOpaqueTexelsInPlace) {
+    std::vector<uint8_t> texels(64 * 64 * 4, 0);
+    for (int y = 40; y < 48; ++y)
+        for (int x = 8; x < 16; ++x)
+            std::copy_n(std::array<uint8_t, 4>{0, 255, 0, 255}.begin(), 4, texels.begin() + (y * 64 + x) * 4);
+    const std::string path = (dataDir / "Assets/Textures/dot.png").string();
+    ASSERT_NE(stbi_write_png(path.c_str(), 64, 64, 4, texels.data(), 64 * 4), 0);
+    gui().drawTexture(Rect{0, 0, 64, 64}, texture("dot"));
+    gui().endFrame();
+    draw();
+    for (const auto& [x, y] : {std::pair{9, 41}, {14, 46}, {12, 44}})
+        EXPECT_EQ(at(x, y).g, 255) << x << "," << y;
+    for (const auto& [x, y] : {std::pair{6, 44}, {18, 44}, {12, 38}, {12, 50}, {50, 10}})
+        EXPECT_TRUE(isBackground(at(x, y))) << x << "," << y;
+}
+
 TEST_F(GuiRenderTest, RectsInScreenPixelsAreScaledOntoTheFramebuffer) {
     scene->setScreenSize(Vec2(float(kSize * 2)));
     gui().drawTexture(Rect{0, 0, 64, 64}, texture("red"));
@@ -501,6 +522,116 @@ TEST_F(TextRenderTest, WithoutAnyFontTheTextIsOneWarningAndIsSkipped) {
     for (const LogLine& l : Log::lines())
         warnings += l.text.find("font \"default\" is not found") != std::string::npos ? 1 : 0;
     EXPECT_EQ(warnings, 1);
+}
+
+// Every texel with alpha, and the filter's margin around it, lies in a cover rect; rects do not overlap,
+// and wholly empty cells are left out.
+TEST(ImageCoverTest, RectsHoldEveryShowingTexelAndLeaveEmptyCellsOut) {
+    constexpr int kWidth = 128;
+    constexpr int kHeight = 64;
+    struct Case {
+        const char* name;
+        bool (*shows)(int x, int y);
+        size_t rects; // 0: any number but not the whole image
+    };
+    const std::array<Case, 4> cases = {{
+        {"opaque", [](int, int) { return true; }, 1},
+        {"empty", [](int, int) { return false; }, 0},
+        {"one texel", [](int x, int y) { return x == 70 && y == 33; }, 0},
+        {"ring",
+         [](int x, int y) {
+             const float r = std::hypot(float(x) - 64.0f, float(y) - 32.0f);
+             return r > 24.0f && r < 30.0f;
+         },
+         0},
+    }};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> pixels(size_t(kWidth) * kHeight * 4, 0);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                pixels[(size_t(y) * kWidth + size_t(x)) * 4 + 3] = c.shows(x, y) ? 255 : 0;
+        const ImageCover cover(pixels.data(), kWidth, kHeight);
+        const auto covered = [&](float x, float y) {
+            return int(std::count_if(cover.rects().begin(), cover.rects().end(), [&](const Rect& r) {
+                return r.contains(Vec2(x / kWidth, y / kHeight));
+            }));
+        };
+        float area = 0.0f;
+        for (const Rect& r : cover.rects())
+            area += r.width * r.height;
+        if (std::string(c.name) == "empty") {
+            EXPECT_TRUE(cover.rects().empty());
+            continue;
+        }
+        if (c.rects == 1) {
+            ASSERT_EQ(cover.rects().size(), 1u);
+            EXPECT_FLOAT_EQ(area, 1.0f);
+            continue;
+        }
+        EXPECT_LT(area, 0.6f) << "the see-through rest is left out";
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                bool near = false;
+                for (int dy = -ImageCover::kMargin; dy <= ImageCover::kMargin && !near; ++dy)
+                    for (int dx = -ImageCover::kMargin; dx <= ImageCover::kMargin && !near; ++dx)
+                        near = c.shows(x + dx, y + dy);
+                const int n = covered(float(x) + 0.5f, float(y) + 0.5f);
+                EXPECT_LE(n, 1) << x << "," << y;
+                if (near) {
+                    EXPECT_EQ(n, 1) << x << "," << y;
+                }
+            }
+        if (std::string(c.name) == "ring") {
+            EXPECT_EQ(covered(64.5f, 32.5f), 0) << "the hole in the middle";
+        }
+    }
+}
+
+// A wide mesh of many triangles is cut into small pieces that follow one another, hold all its vertices
+// and leave no triangle outside every piece's sphere; a small mesh stays whole.
+TEST(GpuMeshTest, AWideMeshIsCutIntoSmallPiecesThatHoldAllItsTriangles) {
+    std::unique_ptr<GlDevice> device;
+    try {
+        device = std::make_unique<GlDevice>(GlDevice::Mode::Offscreen, "test", 16, 16);
+    } catch (const std::exception& e) {
+        GTEST_SKIP() << "no GL context: " << e.what();
+    }
+    const auto sheet = [](int across) {
+        MeshData data;
+        for (int i = 0; i < across; ++i)
+            for (int j = 0; j < across; ++j) {
+                const Vec3 p(float(i) - float(across) / 2.0f, 0.0f, float(j));
+                for (const Vec3 d : {Vec3(0, 0, 0), Vec3(0.5f, 0, 0), Vec3(0, 0, 0.5f)})
+                    data.vertices.push_back({p + d, Vec3(0, 1, 0), Vec2(0.0f)});
+            }
+        return data;
+    };
+    const GpuMesh small(device->gl(), sheet(10));
+    ASSERT_EQ(small.pieces().size(), 1u);
+    EXPECT_EQ(small.pieces()[0].count, 300);
+
+    const MeshData data = sheet(64);
+    const GpuMesh wide(device->gl(), data);
+    ASSERT_GT(wide.pieces().size(), 16u);
+    GLint next = 0;
+    for (const GpuMesh::Piece& p : wide.pieces()) {
+        EXPECT_EQ(p.first, next);
+        EXPECT_EQ(p.count % 3, 0);
+        EXPECT_LT(p.radius, 12.0f) << "a piece is a cell of an eighth of the sheet, not the sheet";
+        next += p.count;
+    }
+    EXPECT_EQ(next, GLsizei(data.vertices.size()));
+    for (size_t t = 0; t < data.vertices.size(); t += 3) {
+        int holders = 0;
+        for (const GpuMesh::Piece& p : wide.pieces()) {
+            bool all = true;
+            for (size_t k = 0; k < 3; ++k)
+                all = all && glm::distance(p.centre, data.vertices[t + k].position) <= p.radius + 1e-4f;
+            holders += all ? 1 : 0;
+        }
+        EXPECT_GE(holders, 1) << "triangle " << t / 3;
+    }
 }
 
 // Windows skip multisampling on drivers that shade on the CPU; real GPUs keep it.

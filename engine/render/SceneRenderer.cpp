@@ -248,7 +248,7 @@ void SceneRenderer::drawObject(const SceneObject& object, const Mat4& viewProjec
         if (texture == nullptr) return;
     }
     const Mat4 world = worldMatrix(object);
-    if (!inView(world, gpu->radius())) return;
+    if (!inView(world, Vec3(0.0f), gpu->radius())) return;
     const Mat4 mvp = viewProjection * world;
     if (texture != nullptr) {
         unlitShader_.use();
@@ -256,7 +256,7 @@ void SceneRenderer::drawObject(const SceneObject& object, const Mat4& viewProjec
         unlitShader_.set(unlitColor_, renderer.color);
         texture->bind(0);
         for (const GpuModel::Part& part : gpu->parts())
-            part.mesh->draw();
+            drawMesh(*part.mesh, world);
         return;
     }
     const LitProgram* current = nullptr;
@@ -271,7 +271,7 @@ void SceneRenderer::drawObject(const SceneObject& object, const Mat4& viewProjec
             current = &p;
         }
         bindMaterial(p, *gpu, part.material);
-        part.mesh->draw();
+        drawMesh(*part.mesh, world);
     }
 }
 
@@ -343,13 +343,34 @@ void SceneRenderer::setView(const Mat4& viewProjection) {
         plane /= glm::length(Vec3(plane));
 }
 
-bool SceneRenderer::inView(const Mat4& world, float radius) const {
-    const Vec3 centre(world[3]);
+bool SceneRenderer::inView(const Mat4& world, Vec3 centre, float radius) const {
+    const Vec3 at(world * Vec4(centre, 1.0f));
     const float scale =
         std::max({glm::length(Vec3(world[0])), glm::length(Vec3(world[1])), glm::length(Vec3(world[2]))});
     for (const Vec4& plane : frustum_)
-        if (glm::dot(Vec3(plane), centre) + plane.w < -radius * scale) return false;
+        if (glm::dot(Vec3(plane), at) + plane.w < -radius * scale) return false;
     return true;
+}
+
+void SceneRenderer::drawMesh(const GpuMesh& mesh, const Mat4& world) const {
+    const std::vector<GpuMesh::Piece>& pieces = mesh.pieces();
+    if (pieces.size() <= 1) {
+        mesh.draw();
+        return;
+    }
+    // Neighbouring pieces in view go in one call.
+    GLint first = 0;
+    GLsizei count = 0;
+    for (const GpuMesh::Piece& p : pieces) {
+        if (!inView(world, p.centre, p.radius)) continue;
+        if (count > 0 && first + count != p.first) {
+            mesh.draw(first, count);
+            count = 0;
+        }
+        if (count == 0) first = p.first;
+        count += p.count;
+    }
+    if (count > 0) mesh.draw(first, count);
 }
 
 void SceneRenderer::draw(const Scene& scene, Vec2 viewport) {

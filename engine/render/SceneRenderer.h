@@ -67,7 +67,10 @@ private:
     // Objects wholly outside the view are not drawn: the vertices of one cost a CPU rasteriser as
     // much as those in view.
     void setView(const Mat4& viewProjection);
-    bool inView(const Mat4& world, float radius) const;
+    // Whether a sphere in the space of `world` may be in view.
+    bool inView(const Mat4& world, Vec3 centre, float radius) const;
+    // The pieces of the mesh that may be in view.
+    void drawMesh(const GpuMesh& mesh, const Mat4& world) const;
     // Fills backdrops_; true when they and the projection are those of the picture.
     bool collectBackdrops(const Scene& scene, const SceneObject& camera, const Mat4& projection);
     bool isBackdrop(const SceneObject* object) const;

@@ -14,8 +14,8 @@ TextureCache::TextureCache(const GlApi& gl, const AssetLibrary& assets)
 
 const GlTexture* TextureCache::find(std::string_view name) {
     const auto it = textures_.find(name);
-    if (it != textures_.end()) return it->second.get();
-    std::unique_ptr<GlTexture>& slot = textures_[std::string(name)];
+    if (it != textures_.end()) return it->second.texture.get();
+    Entry& slot = textures_[std::string(name)];
     try {
         // Textures of the scene's data were read with it; others are read here.
         const Texture* const known = assets_.loadedTexture(name);
@@ -29,10 +29,16 @@ const GlTexture* TextureCache::find(std::string_view name) {
                                                 int(bytes.size()), &w, &h, &channels, 4);
         if (pixels == nullptr)
             throw std::runtime_error(std::string("cannot be decoded: ") + stbi_failure_reason());
-        slot = std::make_unique<GlTexture>(gl_, w, h, GlTexture::Format::Rgba, pixels);
+        slot.texture = std::make_unique<GlTexture>(gl_, w, h, GlTexture::Format::Rgba, pixels);
+        slot.cover = ImageCover(pixels, w, h);
         stbi_image_free(pixels);
     } catch (const std::exception& e) {
         Log::warning("texture \"" + std::string(name) + "\" is not drawn: " + e.what());
     }
-    return slot.get();
+    return slot.texture.get();
+}
+
+const ImageCover* TextureCache::cover(std::string_view name) const {
+    const auto it = textures_.find(name);
+    return it == textures_.end() || !it->second.texture ? nullptr : &it->second.cover;
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/render/GlTexture.h"
+#include "engine/render/ImageCover.h"
 
 class AssetLibrary;
 
@@ -16,6 +17,8 @@ public:
 
     // nullptr for a texture that could not be had.
     const GlTexture* find(std::string_view name);
+    // The parts of a texture find() has loaded that can show; nullptr for one it could not have.
+    const ImageCover* cover(std::string_view name) const;
     // One opaque white texel, for untextured draws.
     const GlTexture& white() const { return white_; }
 
@@ -23,5 +26,9 @@ private:
     const GlApi& gl_;
     const AssetLibrary& assets_;
     GlTexture white_;
-    std::map<std::string, std::unique_ptr<GlTexture>, std::less<>> textures_;
+    struct Entry {
+        std::unique_ptr<GlTexture> texture;
+        ImageCover cover;
+    };
+    std::map<std::string, Entry, std::less<>> textures_;
 };
