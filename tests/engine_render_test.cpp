@@ -101,6 +101,21 @@ TEST_F(RenderTest, AScaledObjectWhoseMiddleIsOutOfViewStillShowsThePartInView) {
     EXPECT_TRUE(isBackground(at(1, kSize / 2)));
 }
 
+// Closed meshes leave out their inward faces; the faces that face the camera still hide what is inside,
+// mirrored or not, and a translucent one still shows its far side.
+TEST_F(RenderTest, AClosedMeshHidesWhatIsInsideItMirroredOrNot) {
+    for (const char* scale : {"[3, 3, 3]", "[-3, 3, 3]", "[3, -3, -3]"}) {
+        SCOPED_TRACE(scale);
+        load(std::string(R"({"name": "shell", "position": [0, 0, 6], "scale": )") + scale +
+             R"(, "mesh": {"mesh": "cube", "color": [1, 0, 0, 1]}},
+            {"name": "inside", "position": [0, 0, 6], "mesh": {"mesh": "cube", "color": [0, 1, 0, 1]}})");
+        draw();
+        const Pixel centre = at(kSize / 2, kSize / 2);
+        EXPECT_GT(centre.r, 60);
+        EXPECT_LT(centre.g, centre.r / 2) << "the green cube inside does not show";
+    }
+}
+
 TEST_F(RenderTest, ChildrenAreDrawnWithTheirParentsTransform) {
     load(R"({"name": "holder", "position": [0, 0, 4], "rotation": [0, 0, 90], "children": [
             {"name": "bar", "scale": [0.2, 2, 0.2], "mesh": {"mesh": "cube", "color": [1, 1, 1, 1]}}]})");
@@ -622,6 +637,8 @@ TEST(GpuMeshTest, AWideMeshIsCutIntoSmallPiecesThatHoldAllItsTriangles) {
         next += p.count;
     }
     EXPECT_EQ(next, GLsizei(data.vertices.size()));
+    EXPECT_EQ(wide.closedWinding(), 0) << "a sheet is open";
+
     for (size_t t = 0; t < data.vertices.size(); t += 3) {
         int holders = 0;
         for (const GpuMesh::Piece& p : wide.pieces()) {
@@ -632,6 +649,34 @@ TEST(GpuMeshTest, AWideMeshIsCutIntoSmallPiecesThatHoldAllItsTriangles) {
         }
         EXPECT_GE(holders, 1) << "triangle " << t / 3;
     }
+}
+
+// Closed meshes are told by their winding seen from outside; a missing face or a face turned the
+// other way leaves a mesh open.
+TEST(GpuMeshTest, ClosedMeshesAreToldByTheirWindingAndOpenOnesAreNot) {
+    std::unique_ptr<GlDevice> device;
+    try {
+        device = std::make_unique<GlDevice>(GlDevice::Mode::Offscreen, "test", 16, 16);
+    } catch (const std::exception& e) {
+        GTEST_SKIP() << "no GL context: " << e.what();
+    }
+    // A tetrahedron, each face counter-clockwise seen from outside.
+    const std::array<Vec3, 4> p = {Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(0, 1, 0), Vec3(0, 0, 1)};
+    const std::array<std::array<int, 3>, 4> outward = {{{0, 2, 1}, {0, 1, 3}, {0, 3, 2}, {1, 2, 3}}};
+    const auto mesh = [&](int faces, bool reversed, int turned) {
+        MeshData data;
+        for (int f = 0; f < faces; ++f) {
+            std::array<int, 3> c = outward[size_t(f)];
+            if (reversed != (f == turned)) std::swap(c[1], c[2]);
+            for (const int i : c)
+                data.vertices.push_back({p[size_t(i)], Vec3(0, 0, 1), Vec2(0.0f)});
+        }
+        return GpuMesh(device->gl(), data).closedWinding();
+    };
+    EXPECT_EQ(mesh(4, false, -1), 1);
+    EXPECT_EQ(mesh(4, true, -1), -1);
+    EXPECT_EQ(mesh(3, false, -1), 0) << "a face missing";
+    EXPECT_EQ(mesh(4, false, 2), 0) << "a face turned";
 }
 
 // Windows skip multisampling on drivers that shade on the CPU; real GPUs keep it.

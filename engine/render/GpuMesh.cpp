@@ -1,8 +1,12 @@
 #include "engine/render/GpuMesh.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <numeric>
+#include <utility>
 
 namespace {
 
@@ -71,10 +75,41 @@ std::vector<GpuMesh::Piece> split(std::vector<MeshVertex>& vertices) {
     return pieces;
 }
 
+// Positions compared bit for bit: the corners triangles share are copies of one vertex.
+using Corner = std::array<uint32_t, 3>;
+using Edge = std::pair<Corner, Corner>;
+
+Corner cornerOf(const Vec3& p) {
+    return {std::bit_cast<uint32_t>(p.x), std::bit_cast<uint32_t>(p.y), std::bit_cast<uint32_t>(p.z)};
+}
+
+int closedWindingOf(const std::vector<MeshVertex>& vertices) {
+    std::vector<Edge> edges;
+    edges.reserve(vertices.size());
+    float volume = 0.0f;
+    for (size_t t = 0; t + 2 < vertices.size(); t += 3) {
+        const Vec3& a = vertices[t].position;
+        const Vec3& b = vertices[t + 1].position;
+        const Vec3& c = vertices[t + 2].position;
+        volume += glm::dot(a, glm::cross(b, c));
+        for (const auto& [from, to] : {std::pair{&a, &b}, {&b, &c}, {&c, &a}})
+            edges.emplace_back(cornerOf(*from), cornerOf(*to));
+    }
+    std::sort(edges.begin(), edges.end());
+    for (size_t i = 0; i < edges.size(); ++i) {
+        const Edge& e = edges[i];
+        if (e.first == e.second || (i + 1 < edges.size() && edges[i + 1] == e)) return 0;
+        if (!std::binary_search(edges.begin(), edges.end(), Edge(e.second, e.first))) return 0;
+    }
+    if (edges.empty() || volume == 0.0f) return 0;
+    return volume > 0.0f ? 1 : -1;
+}
+
 } // namespace
 
 GpuMesh::GpuMesh(const GlApi& gl, const MeshData& data)
     : gl_(gl), buffer_(gl), count_(GLsizei(data.vertices.size())) {
+    closedWinding_ = closedWindingOf(data.vertices);
     std::vector<MeshVertex> vertices = data.vertices;
     if (!vertices.empty()) pieces_ = split(vertices);
     buffer_.upload(vertices.data(), vertices.size() * sizeof(MeshVertex), GL_STATIC_DRAW);

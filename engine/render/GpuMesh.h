@@ -25,10 +25,16 @@ public:
     void draw(GLint first, GLsizei count) const;
     // One piece for the whole mesh unless it was split.
     const std::vector<Piece>& pieces() const { return pieces_; }
+    // When the triangles close around a volume (each edge run once each way, by two triangles), how
+    // they are wound seen from outside: 1 counter-clockwise, -1 clockwise; 0 for a mesh that is not
+    // closed. The faces of a closed mesh that face inwards are always behind others seen from outside,
+    // so they need not be drawn.
+    int closedWinding() const { return closedWinding_; }
 
 private:
     const GlApi& gl_;
     VertexBuffer buffer_;
     GLsizei count_ = 0;
     std::vector<Piece> pieces_;
+    int closedWinding_ = 0;
 };

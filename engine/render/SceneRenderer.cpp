@@ -259,8 +259,18 @@ void SceneRenderer::drawObject(const SceneObject& object, const Mat4& viewProjec
             drawMesh(*part.mesh, world);
         return;
     }
+    // Closed opaque parts leave out their inward faces. Seen through a transform of negative
+    // determinant (as a usual view and projection are), a counter-clockwise face facing outwards is
+    // counter-clockwise on the screen, a front face.
+    const bool opaque = renderer.color.a >= 1.0f && !gpu->translucent();
+    const bool usual = glm::determinant(mvp) < 0.0f;
+    const auto hidden = [&](const GpuMesh& mesh) {
+        if (!opaque || mesh.closedWinding() == 0) return GLenum(GL_NONE);
+        return (mesh.closedWinding() > 0) == usual ? GLenum(GL_BACK) : GLenum(GL_FRONT);
+    };
     const LitProgram* current = nullptr;
     for (const GpuModel::Part& part : gpu->parts()) {
+        cull(hidden(*part.mesh));
         const LitProgram& p = programFor(*gpu, part.material);
         if (&p != current) {
             p.program.use();
@@ -273,6 +283,18 @@ void SceneRenderer::drawObject(const SceneObject& object, const Mat4& viewProjec
         bindMaterial(p, *gpu, part.material);
         drawMesh(*part.mesh, world);
     }
+    cull(GL_NONE);
+}
+
+void SceneRenderer::cull(GLenum faces) {
+    if (faces == culled_) return;
+    if (faces == GL_NONE)
+        gl_.Disable(GL_CULL_FACE);
+    else {
+        if (culled_ == GL_NONE) gl_.Enable(GL_CULL_FACE);
+        gl_.CullFace(faces);
+    }
+    culled_ = faces;
 }
 
 bool SceneRenderer::collectBackdrops(const Scene& scene, const SceneObject& camera, const Mat4& projection) {
@@ -386,6 +408,7 @@ void SceneRenderer::draw(const Scene& scene, Vec2 viewport) {
     setView(viewProjection);
 
     gl_.Disable(GL_CULL_FACE);
+    culled_ = GL_NONE;
     gl_.DepthFunc(GL_LESS);
     gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     for (const LitProgram* p : {&plain_, &mapped_}) {

@@ -81,6 +81,8 @@ private:
     void copyPicture(Vec2 viewport, const Mat4& viewProjection, bool unchanged);
     const GpuModel* model(std::string_view name);
     void drawObject(const SceneObject& object, const Mat4& viewProjection);
+    // GL_BACK or GL_FRONT faces left out from now on, or GL_NONE for none.
+    void cull(GLenum faces);
     const LitProgram& programFor(const GpuModel& model, const Material& material) const;
     void bindMaterial(const LitProgram& program, const GpuModel& model, const Material& material);
 
@@ -103,4 +105,5 @@ private:
     Mat4 picturedProjection_{0.0f};
     std::unique_ptr<RenderTarget> picture_;
     std::array<Vec4, 6> frustum_{};
+    GLenum culled_ = GL_NONE;
 };
