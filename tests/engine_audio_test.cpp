@@ -249,3 +249,19 @@ TEST(AssetSounds, ClipLengthsComeFromTheHeaderAndBadFilesAreReaderErrors) {
         << error;
     std::filesystem::remove_all(dir);
 }
+
+TEST(AudioRecord, ABoundedRecordKeepsTheLatestPlaysInOrder) {
+    Audio audio;
+    AudioClip clip;
+    clip.name = "shot";
+    audio.keepLatestRecords(4);
+    for (int frame = 0; frame < 1000; ++frame) {
+        audio.beginFrame(frame, frame * 0.02);
+        audio.playOneShot(&clip, Vec3(0.0f));
+        const std::vector<SoundRecord>& kept = audio.records();
+        ASSERT_LE(kept.size(), 8u);
+        ASSERT_GE(kept.size(), std::min<size_t>(size_t(frame) + 1, 4u));
+        for (size_t i = 0; i < kept.size(); ++i)
+            ASSERT_EQ(kept[i].frame, frame - int(kept.size() - 1 - i)) << "at frame " << frame;
+    }
+}

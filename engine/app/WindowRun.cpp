@@ -26,6 +26,8 @@ namespace {
 
 // A frame longer than this (a stall, a debugger pause) is run as this long.
 constexpr float kMaxFrameSeconds = 0.1f;
+// The latest plays the sound record keeps in a window run (for the page's state dump).
+constexpr size_t kSoundsKept = 256;
 #ifndef __EMSCRIPTEN__
 // How long the desktop loop sleeps at most while paused before it looks again.
 constexpr int kPausedWaitMs = 100;
@@ -52,6 +54,7 @@ WindowRun::WindowRun(Scene& scene, Settings& settings, bool followLocale, GlDevi
                                          int(scene.screenSize().y))),
       renderer_(std::make_unique<Renderer>(device_->gl(), scene.assets())) {
     if (settings_.fullscreen()) setFullscreen(true);
+    scene_.audio().keepLatestRecords(kSoundsKept);
     applyMix();
     scene_.setScreenSize(windowSize(window()));
     lastFrame_ = SDL_GetPerformanceCounter();

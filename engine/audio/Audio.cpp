@@ -2,9 +2,12 @@
 
 #include "engine/core/MissingReference.h"
 
+#include <cstddef>
 #include <memory>
 
 void Audio::record(const AudioClip& clip, const Vec3& position) {
+    if (recordLimit_ > 0 && records_.size() >= 2 * recordLimit_)
+        records_.erase(records_.begin(), records_.end() - std::ptrdiff_t(recordLimit_ - 1));
     records_.push_back(SoundRecord{clip.name, frame_, position});
 }
 

@@ -21,7 +21,8 @@ struct AudioMix {
 };
 
 // Plays sources and one-shots. Every play is recorded; without an output device (headless runs,
-// tests, no sound card) that record is all that happens.
+// tests, no sound card) that record is all that happens. A long run (a window) bounds the record with
+// keepLatestRecords, so it keeps the latest plays instead of growing for as long as the game runs.
 class Audio {
 public:
     virtual ~Audio() = default;
@@ -45,6 +46,9 @@ public:
 
     const std::vector<SoundRecord>& records() const { return records_; }
     void clearRecords() { records_.clear(); }
+    // From now on the record holds at least the latest `count` plays and never more than twice that;
+    // 0 (the default) keeps every play.
+    void keepLatestRecords(size_t count) { recordLimit_ = count; }
 
 protected:
     // A real backend starts the clip and returns a handle to that play (-1 when nothing plays);
@@ -59,6 +63,7 @@ protected:
 private:
     void record(const AudioClip& clip, const Vec3& position);
     std::vector<SoundRecord> records_;
+    size_t recordLimit_ = 0;
     AudioMix mix_;
     bool paused_ = false;
     int frame_ = 0;
