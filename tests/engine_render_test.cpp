@@ -633,15 +633,22 @@ TEST(ImageCoverTest, RectsHoldEveryShowingTexelAndLeaveEmptyCellsOut) {
     }
 }
 
+// Meshes uploaded to a small offscreen context of their own.
+class GpuMeshTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        try {
+            device = std::make_unique<GlDevice>(GlDevice::Mode::Offscreen, "test", 16, 16);
+        } catch (const std::exception& e) {
+            GTEST_SKIP() << "no GL context: " << e.what();
+        }
+    }
+    std::unique_ptr<GlDevice> device;
+};
+
 // A wide mesh of many triangles is cut into small pieces that follow one another, hold all its vertices
 // and leave no triangle outside every piece's sphere; a small mesh stays whole.
-TEST(GpuMeshTest, AWideMeshIsCutIntoSmallPiecesThatHoldAllItsTriangles) {
-    std::unique_ptr<GlDevice> device;
-    try {
-        device = std::make_unique<GlDevice>(GlDevice::Mode::Offscreen, "test", 16, 16);
-    } catch (const std::exception& e) {
-        GTEST_SKIP() << "no GL context: " << e.what();
-    }
+TEST_F(GpuMeshTest, AWideMeshIsCutIntoSmallPiecesThatHoldAllItsTriangles) {
     const auto sheet = [](int across) {
         MeshData data;
         for (int i = 0; i < across; ++i)
@@ -683,13 +690,7 @@ TEST(GpuMeshTest, AWideMeshIsCutIntoSmallPiecesThatHoldAllItsTriangles) {
 
 // Closed meshes are told by their winding seen from outside; a missing face or a face turned the
 // other way leaves a mesh open.
-TEST(GpuMeshTest, ClosedMeshesAreToldByTheirWindingAndOpenOnesAreNot) {
-    std::unique_ptr<GlDevice> device;
-    try {
-        device = std::make_unique<GlDevice>(GlDevice::Mode::Offscreen, "test", 16, 16);
-    } catch (const std::exception& e) {
-        GTEST_SKIP() << "no GL context: " << e.what();
-    }
+TEST_F(GpuMeshTest, ClosedMeshesAreToldByTheirWindingAndOpenOnesAreNot) {
     // A tetrahedron, each face counter-clockwise seen from outside.
     const std::array<Vec3, 4> p = {Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(0, 1, 0), Vec3(0, 0, 1)};
     const std::array<std::array<int, 3>, 4> outward = {{{0, 2, 1}, {0, 1, 3}, {0, 3, 2}, {1, 2, 3}}};
