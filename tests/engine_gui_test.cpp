@@ -184,6 +184,7 @@ TEST(GuiRecord, NullTextureRecordsAndLogsNothing) {
     gui.beginPass(0);
     const size_t logLines = Log::lines().size();
     gui.drawTexture({0, 0, 10, 10}, nullptr);
+    gui.endFrame();
     EXPECT_TRUE(gui.draws().empty());
     EXPECT_EQ(Log::lines().size(), logLines);
 }
@@ -210,6 +211,74 @@ TEST(GuiRecord, DumpsEveryField) {
     EXPECT_EQ(j[1]["kind"], "texture");
     EXPECT_EQ(j[1]["texture"], "panel");
     EXPECT_EQ(j[1]["text"], "");
+}
+
+// A Gui that runs frame after frame reuses its records and their order; every frame's draws must
+// still be what a Gui seeing only that frame records: texts, looks, kinds and order changing between
+// frames, fewer and more calls, a frame that never ended.
+TEST(GuiRecord, FramesAfterFramesDrawWhatAFreshGuiDraws) {
+    const Texture panel{"panel", 8, 8};
+    const Texture icon{"icon", 4, 4};
+    GuiStyle styled;
+    styled.name = "hud";
+    styled.font = "NotoSans";
+    styled.fontSize = 30;
+    styled.alignment = TextAnchor::MiddleCenter;
+    styled.padding[2] = 5;
+    styled.wordWrap = true;
+    styled.normalBackground = &panel;
+    struct Call {
+        int depth;
+        GuiDrawKind kind;
+        const char* text; // the texture's name for texture draws
+        const GuiStyle* style;
+    };
+    const Call a{0, GuiDrawKind::Label, "score 10", &styled};
+    const Call b{2, GuiDrawKind::Texture, "icon", nullptr};
+    const Call c{1, GuiDrawKind::Box, "a text too long to sit inside a string", nullptr};
+    const Call d{0, GuiDrawKind::Button, "Main", &styled};
+    const std::vector<std::vector<Call>> frames = {
+        {a, b, c, d},
+        {a, b, c, d},
+        {{0, GuiDrawKind::Label, "score 20", nullptr}, b, c, d}, // same order, texts and looks change
+        {b, a, c, d},                                            // same keys in another order
+        {{2, GuiDrawKind::Label, "x", &styled}, {0, GuiDrawKind::Texture, "panel", nullptr}, c, d},
+        {a, c},                // fewer
+        {a, c, b, d, d, a, b}, // more
+        {},
+        {d, a, b, c},
+    };
+    const auto run = [&](Gui& gui, const std::vector<Call>& calls, bool end) {
+        gui.beginFrame(kScreen, {});
+        gui.beginPass(0);
+        for (const Call& call : calls) {
+            gui.setDepth(call.depth);
+            const Rect r{float(call.depth), 1, 2, 3};
+            switch (call.kind) {
+            case GuiDrawKind::Texture:
+                gui.drawTexture(r, std::string_view(call.text) == "icon" ? &icon : &panel);
+                break;
+            case GuiDrawKind::Label:
+                gui.label(r, call.text, call.style);
+                break;
+            case GuiDrawKind::Box:
+                gui.box(r, call.text, call.style);
+                break;
+            case GuiDrawKind::Button:
+                gui.button(r, call.text, call.style);
+                break;
+            }
+        }
+        if (end) gui.endFrame();
+    };
+    Gui reused;
+    for (size_t f = 0; f < frames.size(); ++f) {
+        if (f == 5) run(reused, frames[3], false); // a frame that never ended
+        run(reused, frames[f], true);
+        Gui fresh;
+        run(fresh, frames[f], true);
+        EXPECT_EQ(nlohmann::json(reused.draws()), nlohmann::json(fresh.draws())) << "frame " << f;
+    }
 }
 
 class GuiStyleJson : public ::testing::Test {

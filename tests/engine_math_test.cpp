@@ -74,6 +74,25 @@ TEST(MathEuler, YawShortcutsMatchTheFullConversionsBitForBit) {
     }
 }
 
+// Below one turn the angle is taken as it is, without fmod: the bits must be those fmod gives.
+TEST(MathEuler, NormalisedDegreesKeepTheBitsOfTheRemainder) {
+    const auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
+    const auto reference = [](float degrees) {
+        float d = std::fmod(degrees, 360.0f);
+        if (d < 0.0f) d += 360.0f;
+        if (d >= 360.0f) d -= 360.0f;
+        return d == 0.0f ? 0.0f : d;
+    };
+    const float below = std::nextafter(360.0f, 0.0f);
+    for (const float degrees : {0.0f, -0.0f, 1e-30f, -1e-30f, 180.0f, -180.0f, below, -below, 360.0f, -360.0f,
+                                std::nextafter(360.0f, 1e9f), 725.5f, -1e30f, INFINITY, -INFINITY, NAN}) {
+        const float d = normalizeDegrees(degrees);
+        EXPECT_TRUE(bits(d) == bits(reference(degrees)) || (std::isnan(d) && std::isnan(reference(degrees))))
+            << degrees;
+        EXPECT_TRUE(std::isnan(d) || (d >= 0.0f && d < 360.0f && !std::signbit(d))) << degrees;
+    }
+}
+
 TEST(MathEuler, ComposesRollThenPitchThenYaw) {
     // Yaw 90 turns forward to +x; pitch 90 then turns forward down (−y); roll leaves forward alone.
     expectVecNear(forwardOf(eulerToQuat({0, 90, 0})), {1, 0, 0});

@@ -825,6 +825,44 @@ const RayCase kRayCases[] = {
 INSTANTIATE_TEST_SUITE_P(, PhysicsRaycastShapes, ::testing::ValuesIn(kRayCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A pose set between steps moves the body's colliders at the next step, whether the step itself moves
+// the body or not: asleep, kinematic or at rest; a sphere on the body's origin, and a turned box set off
+// from it, each teleported onto a trigger of its own.
+TEST_F(PhysicsWorldTest, CollidersOfStillBodiesFollowAPoseSetBetweenSteps) {
+    const auto make = [this](const char* name) {
+        BodySettings settings = freeBody();
+        settings.kinematic = std::string_view(name) == "kinematic";
+        const BodyHandle body = world.createBody(settings, at(Vec3(0, 0, -50)));
+        if (std::string_view(name) == "asleep") world.sleep(body);
+        return body;
+    };
+    for (const char* name : {"asleep", "kinematic", "at rest"}) {
+        SCOPED_TRACE(name);
+        world = PhysicsWorld{};
+        const BodyHandle body = make(name);
+        const ColliderHandle ball = world.createCollider(sphere(0.5f), false, body, Pose{}, Vec3(1.0f), 0);
+        const ColliderHandle block = world.createCollider(box(Vec3(1.0f)), false, body,
+                                                          at(Vec3(0, 0, 3), Vec3(0, 30, 0)), Vec3(1.0f), 0);
+        const ColliderHandle atBall =
+            world.createCollider(sphere(0.1f), true, BodyHandle{}, at(Vec3(20, 0, 0)), Vec3(1.0f), 0);
+        // The body turned a quarter: its local +z points along world +x.
+        const ColliderHandle atBlock =
+            world.createCollider(sphere(0.1f), true, BodyHandle{}, at(Vec3(23, 0, 0)), Vec3(1.0f), 0);
+        EXPECT_TRUE(step().empty());
+        world.setBodyPose(body, at(Vec3(20, 0, 0), Vec3(0, 90, 0)));
+        const std::vector<TriggerEntry> entered = step();
+        ASSERT_EQ(entered.size(), 2u);
+        EXPECT_EQ(entered[0].a, ball);
+        EXPECT_EQ(entered[0].b, atBall);
+        EXPECT_EQ(entered[1].a, block);
+        EXPECT_EQ(entered[1].b, atBlock);
+        world.setBodyPose(body, at(Vec3(0, 0, -50)));
+        step();
+        world.setBodyPose(body, at(Vec3(20, 0, 0), Vec3(0, 90, 0)));
+        EXPECT_EQ(step().size(), 2u) << "left and entered again";
+    }
+}
+
 TEST_F(PhysicsWorldTest, RaycastSeesPoseChangesBeforeTheNextStep) {
     const BodyHandle body = bodyWithSphere(Vec3(0, 0, 5), 1.0f);
     world.setBodyPose(body, at(Vec3(0, 0, 9)));

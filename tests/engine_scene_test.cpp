@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <functional>
 #include <nlohmann/json.hpp>
 
@@ -313,6 +314,45 @@ TEST_F(SceneTest, CollidersFollowMovesAndScalesBetweenSteps) {
             if (s.find(".trigger:") != std::string::npos) entries.push_back(s);
         std::sort(entries.begin(), entries.end());
         EXPECT_EQ(entries, c.entries);
+    }
+}
+
+// Setting position and rotation together leaves the very bits of setting the rotation, then the
+// position: on an object at the root and below a turned, scaled parent, with and without a body.
+TEST_F(SceneTest, PositionAndRotationTogetherMatchTheTwoSettersBitForBit) {
+    scene = makeTestScene();
+    loadTestScene(*scene, R"({ "scene": "s", "objects": [
+        { "name": "parent", "position": [3, 1, -2], "rotation": [10, 40, 5], "scale": [2, 1.5, 0.5], "children": [
+            { "name": "childA", "rigidbody": {} }, { "name": "childB", "rigidbody": {} },
+            { "name": "plainA" }, { "name": "plainB" } ] },
+        { "name": "rootA", "rigidbody": {} }, { "name": "rootB", "rigidbody": {} } ] })");
+    const Vec3 p(4.25f, -1.5f, 7.125f);
+    const Quat q = eulerToQuat({12.5f, 200.25f, -33.0f});
+    const auto named = [this](const std::string& name) {
+        SceneObject* const root = scene->find(name);
+        return root ? root : scene->find("parent")->findChild(name);
+    };
+    for (const char* pair : {"child", "plain", "root"}) {
+        SCOPED_TRACE(pair);
+        SceneObject* const a = named(std::string(pair) + "A");
+        SceneObject* const b = named(std::string(pair) + "B");
+        ASSERT_TRUE(a && b);
+        a->setRotation(q);
+        a->setPosition(p);
+        b->setPositionAndRotation(p, q);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(std::bit_cast<uint32_t>(a->localPosition()[k]),
+                      std::bit_cast<uint32_t>(b->localPosition()[k]));
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(std::bit_cast<uint32_t>(a->localRotation()[k]),
+                      std::bit_cast<uint32_t>(b->localRotation()[k]));
+        if (!a->hasBody()) continue;
+        const Pose pa = scene->physics().bodyPose(a->bodyHandle());
+        const Pose pb = scene->physics().bodyPose(b->bodyHandle());
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(std::bit_cast<uint32_t>(pa.position[k]), std::bit_cast<uint32_t>(pb.position[k]));
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(std::bit_cast<uint32_t>(pa.rotation[k]), std::bit_cast<uint32_t>(pb.rotation[k]));
     }
 }
 

@@ -22,8 +22,8 @@ bool countHit(const SceneObject& target, int& hitsLeft) {
     return hitsLeft <= 0;
 }
 
-void lockYaw(SceneObject& target) {
-    target.setRotation(yawRotation(yawOf(target.rotation())));
+Quat lockedYaw(const SceneObject& target) {
+    return yawRotation(yawOf(target.rotation()));
 }
 
 void capSpeed(const SceneObject& target, float maxSquaredSpeed) {
@@ -47,17 +47,26 @@ void Asteroid::findBurster() {
     crateGoldv2 = requireWithTag(scene(), "scripts").getScriptRef<goldCreatorV2>();
 }
 
-void Asteroid::frameStep() {
-    lockYaw(object());
-    capSpeed(object(), maxVelocity);
-    spin();
+namespace {
+// Turned about its own y axis by its y component as a quaternion, in degrees.
+Quat spun(const Quat& rotation) {
+    return rotation * glm::angleAxis(rotation.y * kDegToRad, Vec3(0.0f, 1.0f, 0.0f));
 }
+} // namespace
 
-// Turns about its own y axis by the y component of its rotation quaternion, in degrees.
-void Asteroid::spin() {
+// Lies flat, brakes, then spins. An object without a parent reads back the very rotation it was given,
+// so with a body (whose braking leaves the pose alone) the lock and the spin write the pose once.
+void Asteroid::frameStep() {
     SceneObject& self = object();
-    const Quat rotation = self.rotation();
-    self.setRotation(rotation * glm::angleAxis(rotation.y * kDegToRad, Vec3(0.0f, 1.0f, 0.0f)));
+    if (self.parent() == nullptr && self.hasBody()) {
+        const Quat locked = lockedYaw(self);
+        capSpeed(self, maxVelocity);
+        self.setRotation(spun(locked));
+        return;
+    }
+    self.setRotation(lockedYaw(self));
+    capSpeed(self, maxVelocity);
+    self.setRotation(spun(self.rotation()));
 }
 
 void Asteroid::Hit() {

@@ -12,8 +12,8 @@
 SceneObject& requireWithTag(const Scene& scene, std::string_view tag);
 // Counts one hit on a target that is still alive; true when it has no hits left.
 bool countHit(const SceneObject& target, int& hitsLeft);
-// Keeps only the yaw of the object's rotation, so it lies flat on the playfield.
-void lockYaw(SceneObject& target);
+// The object's rotation with only its yaw kept, so it lies flat on the playfield.
+Quat lockedYaw(const SceneObject& target);
 // Brakes the body by 0.9 when its squared speed is above `maxSquaredSpeed`.
 void capSpeed(const SceneObject& target, float maxSquaredSpeed);
 // Spawns `explosion` at the object with its rotation, scaled by the object's x scale.
@@ -42,7 +42,6 @@ public:
 
 private:
     void findBurster();
-    void spin();
 
     Ref<goldCreatorV2> crateGoldv2;
     int asteroidHitTimes = 2;

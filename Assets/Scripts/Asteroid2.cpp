@@ -14,16 +14,12 @@ void Asteroid2::findBurster() {
     crateGoldv2 = requireWithTag(scene(), "scripts").getScriptRef<goldCreatorV2>();
 }
 
+// Lies flat on the playfield, at height 0, then brakes.
 void Asteroid2::frameStep() {
-    lockYaw(object());
-    pinHeight();
-    capSpeed(object(), maxVelocity);
-}
-
-void Asteroid2::pinHeight() {
     SceneObject& self = object();
     const Vec3 position = self.position();
-    self.setPosition(Vec3(position.x, 0.0f, position.z));
+    self.setPositionAndRotation(Vec3(position.x, 0.0f, position.z), lockedYaw(self));
+    capSpeed(self, maxVelocity);
 }
 
 void Asteroid2::Hit() {

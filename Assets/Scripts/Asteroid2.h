@@ -24,7 +24,6 @@ public:
 
 private:
     void findBurster();
-    void pinHeight();
 
     Ref<goldCreatorV2> crateGoldv2;
     int asteroidHitTimes = 4;

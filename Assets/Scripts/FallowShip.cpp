@@ -39,9 +39,10 @@ void FallowShip::frameStep() {
     SceneObject& self = object();
 
     const Vec3 targetPosition = followed->position();
-    const float wantedHeading = followed->eulerAngles().y;
+    // yawOf gives the bits of eulerAngles().y without the pitch and roll.
+    const float wantedHeading = yawOf(followed->rotation());
     const float wantedHeight = targetPosition.y + height;
-    const float currentHeading = self.eulerAngles().y;
+    const float currentHeading = yawOf(self.rotation());
     const float currentHeight = self.position().y;
 
     const float dt = deltaTime();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "Singleton_Classes/Manager.h"
 #include "engine/core/MissingReference.h"
@@ -38,11 +39,11 @@ GuiStyle& requireStyle(GuiStyle* style) {
     return *style;
 }
 
-// The text for an id in the player's language.
-std::string caption(const char* id) {
+// The text for an id in the player's language (the text table is static data).
+std::string_view caption(const char* id) {
     const Manager* const texts = Singleton<Manager>::Instance();
     if (texts == nullptr) throw MissingReference("the text table is gone");
-    return std::string(texts->getString(id));
+    return texts->getString(id);
 }
 
 } // namespace

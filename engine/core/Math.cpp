@@ -11,7 +11,8 @@ Quat eulerToQuat(const Vec3& degrees) {
 }
 
 float normalizeDegrees(float degrees) {
-    float d = std::fmod(degrees, 360.0f);
+    // fmod is exact, and below one turn it gives the angle itself (signed zeros included).
+    float d = std::fabs(degrees) < 360.0f ? degrees : std::fmod(degrees, 360.0f);
     if (d < 0.0f) d += 360.0f;
     if (d >= 360.0f) d -= 360.0f;
     return d == 0.0f ? 0.0f : d; // no negative zero
@@ -20,48 +21,68 @@ float normalizeDegrees(float degrees) {
 namespace {
 
 // The elements m[row][col] of the rotation matrix of a quaternion, normalised first, that the Euler
-// angles are read from.
+// angles are read from; each is worked out only where it is read, its products apart from its sum
+// (as contracting compilers would otherwise fuse them differently).
 struct RotationTerms {
-    float m00, m02, m10, m11, m12, m20, m22;
+    Quat q;
+    explicit RotationTerms(const Quat& qIn) : q(glm::normalize(qIn)) {}
+    float m00() const {
+        const float yy = q.y * q.y, zz = q.z * q.z;
+        return 1.0f - 2.0f * (yy + zz);
+    }
+    float m02() const {
+        const float xz = q.x * q.z, wy = q.w * q.y;
+        return 2.0f * (xz + wy);
+    }
+    float m10() const {
+        const float xy = q.x * q.y, wz = q.w * q.z;
+        return 2.0f * (xy + wz);
+    }
+    float m11() const {
+        const float xx = q.x * q.x, zz = q.z * q.z;
+        return 1.0f - 2.0f * (xx + zz);
+    }
+    float m12() const {
+        const float yz = q.y * q.z, wx = q.w * q.x;
+        return 2.0f * (yz - wx);
+    }
+    float m20() const {
+        const float xz = q.x * q.z, wy = q.w * q.y;
+        return 2.0f * (xz - wy);
+    }
+    float m22() const {
+        const float xx = q.x * q.x, yy = q.y * q.y;
+        return 1.0f - 2.0f * (xx + yy);
+    }
 };
-
-RotationTerms rotationTerms(const Quat& qIn) {
-    const Quat q = glm::normalize(qIn);
-    const float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
-    const float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
-    const float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
-    return RotationTerms{1.0f - 2.0f * (yy + zz), 2.0f * (xz + wy), 2.0f * (xy + wz),
-                         1.0f - 2.0f * (xx + zz), 2.0f * (yz - wx), 2.0f * (xz - wy),
-                         1.0f - 2.0f * (xx + yy)};
-}
 
 // The sine of the pitch, and whether the pitch is so near ±90° that yaw and roll fall together.
 float pitchSine(const RotationTerms& m) {
-    return glm::clamp(-m.m12, -1.0f, 1.0f);
+    return glm::clamp(-m.m12(), -1.0f, 1.0f);
 }
 bool gimbalLocked(float sx) {
     return !(std::fabs(sx) < 0.99999f);
 }
 
 float yawRadians(const RotationTerms& m, bool locked) {
-    return locked ? std::atan2(-m.m20, m.m00) : std::atan2(m.m02, m.m22);
+    return locked ? std::atan2(-m.m20(), m.m00()) : std::atan2(m.m02(), m.m22());
 }
 
 } // namespace
 
 Vec3 quatToEuler(const Quat& q) {
-    const RotationTerms m = rotationTerms(q);
+    const RotationTerms m(q);
     const float sx = pitchSine(m);
     const bool locked = gimbalLocked(sx);
     const float x = std::asin(sx);
     const float y = yawRadians(m, locked);
-    const float z = locked ? 0.0f : std::atan2(m.m10, m.m11);
+    const float z = locked ? 0.0f : std::atan2(m.m10(), m.m11());
     return Vec3(normalizeDegrees(x * kRadToDeg), normalizeDegrees(y * kRadToDeg),
                 normalizeDegrees(z * kRadToDeg));
 }
 
 float yawOf(const Quat& q) {
-    const RotationTerms m = rotationTerms(q);
+    const RotationTerms m(q);
     return normalizeDegrees(yawRadians(m, gimbalLocked(pitchSine(m))) * kRadToDeg);
 }
 

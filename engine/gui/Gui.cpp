@@ -6,6 +6,22 @@
 namespace {
 // What a text draw without a style looks like.
 const GuiStyle kNoStyle;
+// The look of a draw without text.
+const GuiDraw kPlain;
+
+void assignIfChanged(std::string& to, std::string_view from) {
+    if (std::string_view(to) != from) to.assign(from);
+}
+
+// The look of a text draw, from a style or, for a draw without text, from kPlain.
+template <class Look> void copyLook(GuiDraw& draw, const Look& look) {
+    draw.fontSize = look.fontSize;
+    draw.alignment = look.alignment;
+    draw.textColor = look.textColor;
+    std::copy(std::begin(look.padding), std::end(look.padding), std::begin(draw.padding));
+    draw.wordWrap = look.wordWrap;
+    draw.shrinkToFit = look.shrinkToFit;
+}
 } // namespace
 
 void Gui::beginFrame(Vec2 screenSize, std::span<const Vec2> clicks) {
@@ -13,7 +29,16 @@ void Gui::beginFrame(Vec2 screenSize, std::span<const Vec2> clicks) {
     pass_ = 0;
     passesBegun_ = 0;
     clicks_.assign(clicks.begin(), clicks.end());
-    draws_.clear();
+    if (recording_) {
+        // The frame before never ended: its records are dropped, and so is the order they would follow.
+        slots_.clear();
+        places_.clear();
+        lastKeys_.clear();
+    } else {
+        std::swap(draws_, slots_);
+    }
+    keys_.clear();
+    recording_ = true;
 }
 
 void Gui::beginPass(int passIndex) {
@@ -27,19 +52,28 @@ void Gui::setDepth(int depth) {
 }
 
 void Gui::endFrame() {
-    keys_.clear();
-    for (size_t i = 0; i < draws_.size(); ++i) {
-        keys_.push_back(DrawKey{draws_[i].pass, draws_[i].depth, static_cast<int>(i)});
+    if (!recording_) return;
+    recording_ = false;
+    const uint32_t calls = static_cast<uint32_t>(keys_.size());
+    if (keys_ == lastKeys_) {
+        std::swap(draws_, slots_);
+        return;
     }
-    std::sort(keys_.begin(), keys_.end(), [](const DrawKey& a, const DrawKey& b) {
-        if (a.pass != b.pass) return a.pass < b.pass;
-        if (a.depth != b.depth) return a.depth > b.depth;
-        return a.index < b.index;
+    callOrder_.resize(calls);
+    for (uint32_t call = 0; call < calls; ++call)
+        callOrder_[call] = call;
+    std::sort(callOrder_.begin(), callOrder_.end(), [this](uint32_t a, uint32_t b) {
+        if (keys_[a].pass != keys_[b].pass) return keys_[a].pass < keys_[b].pass;
+        if (keys_[a].depth != keys_[b].depth) return keys_[a].depth > keys_[b].depth;
+        return a < b;
     });
-    ordered_.clear();
-    for (const DrawKey& key : keys_)
-        ordered_.push_back(std::move(draws_[key.index]));
-    std::swap(draws_, ordered_);
+    for (const uint32_t call : callOrder_)
+        draws_.push_back(std::move(slots_[slotOf(call)]));
+    slots_.clear();
+    places_.resize(calls);
+    for (uint32_t place = 0; place < calls; ++place)
+        places_[callOrder_[place]] = place;
+    lastKeys_ = keys_;
 }
 
 void Gui::label(const Rect& r, std::string_view text, const GuiStyle* style) {
@@ -57,11 +91,18 @@ bool Gui::button(const Rect& r, std::string_view text, const GuiStyle* style) {
 
 void Gui::drawTexture(const Rect& r, const Texture* texture) {
     if (!texture) return;
-    record(GuiDrawKind::Texture, r).texture = texture->name;
+    GuiDraw& draw = record(GuiDrawKind::Texture, r);
+    draw.text.clear();
+    draw.style.clear();
+    draw.font.clear();
+    copyLook(draw, kPlain);
+    assignIfChanged(draw.texture, texture->name);
 }
 
 GuiDraw& Gui::record(GuiDrawKind kind, const Rect& r) {
-    GuiDraw& draw = draws_.emplace_back();
+    const uint32_t slot = slotOf(static_cast<uint32_t>(keys_.size()));
+    keys_.push_back(DrawKey{pass_, depth_});
+    GuiDraw& draw = slot < slots_.size() ? slots_[slot] : slots_.emplace_back();
     draw.kind = kind;
     draw.rect = r;
     draw.depth = depth_;
@@ -72,16 +113,11 @@ GuiDraw& Gui::record(GuiDrawKind kind, const Rect& r) {
 void Gui::recordText(GuiDrawKind kind, const Rect& r, std::string_view text, const GuiStyle* style) {
     const GuiStyle& s = style ? *style : kNoStyle;
     GuiDraw& draw = record(kind, r);
-    draw.text = text;
-    draw.style = s.name;
-    draw.font = s.font;
-    draw.fontSize = s.fontSize;
-    draw.alignment = s.alignment;
-    draw.textColor = s.textColor;
-    std::copy(std::begin(s.padding), std::end(s.padding), std::begin(draw.padding));
-    draw.wordWrap = s.wordWrap;
-    draw.shrinkToFit = s.shrinkToFit;
-    if (s.normalBackground) draw.texture = s.normalBackground->name;
+    assignIfChanged(draw.text, text);
+    assignIfChanged(draw.style, s.name);
+    assignIfChanged(draw.font, s.font);
+    copyLook(draw, s);
+    assignIfChanged(draw.texture, s.normalBackground ? std::string_view(s.normalBackground->name) : "");
 }
 
 bool Gui::takeClick(const Rect& r) {

@@ -26,7 +26,7 @@ public:
     // Orders the frame's draws back to front: by pass, then by depth (greater depth behind, lower depth
     // in front), calls of equal depth in call order.
     void endFrame();
-    // The frame's draws; in final order after endFrame, in call order before.
+    // The draws of the frame last ended, in final order; empty from beginFrame until endFrame.
     const std::vector<GuiDraw>& draws() const { return draws_; }
 
     // Script side.
@@ -48,20 +48,28 @@ private:
     struct DrawKey {
         int pass;
         int depth;
-        int index;
+        bool operator==(const DrawKey&) const = default;
     };
 
     GuiDraw& record(GuiDrawKind kind, const Rect& r);
     void recordText(GuiDrawKind kind, const Rect& r, std::string_view text, const GuiStyle* style);
     bool takeClick(const Rect& r);
+    uint32_t slotOf(uint32_t call) const { return call < places_.size() ? places_[call] : call; }
 
     Vec2 screenSize_{0.0f, 0.0f};
     int pass_ = 0;
     int passesBegun_ = 0;
     int depth_ = 0;
     std::vector<Vec2> clicks_;
+    // A frame's GUI is mostly the last one's: each call is recorded into the record it filled last
+    // frame, in the place the ordering gave it, so unchanged texts are not copied again, and when the
+    // frame's calls come with the same passes and depths as the last frame's, the records already stand
+    // in final order and endFrame only hands them over. Nothing here allocates in steady state.
+    bool recording_ = false;
     std::vector<GuiDraw> draws_;
-    // Reused by endFrame so ordering allocates nothing in steady state.
-    std::vector<DrawKey> keys_;
-    std::vector<GuiDraw> ordered_;
+    std::vector<GuiDraw> slots_;      // the frame's records while it runs
+    std::vector<DrawKey> keys_;       // the frame's calls
+    std::vector<DrawKey> lastKeys_;   // the last ended frame's calls
+    std::vector<uint32_t> places_;    // per call of the last ended frame: its place in the final order
+    std::vector<uint32_t> callOrder_; // endFrame's scratch: calls in final order
 };

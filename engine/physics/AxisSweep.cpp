@@ -1,8 +1,5 @@
 #include "engine/physics/AxisSweep.h"
 
-#include <algorithm>
-#include <cmath>
-
 namespace {
 // False for an extent that is not a number (bounds with a NaN or opposite infinities).
 bool isNarrow(const Aabb& box) {
@@ -13,18 +10,18 @@ bool isNarrow(const Aabb& box) {
 void AxisSweep::rebuild(std::span<const Aabb> bounds, std::span<const uint8_t> present) {
     itemBounds = bounds;
     inOrder.resize(bounds.size(), 0);
-    // The items still here and still narrow keep their places; the others leave.
+    // The items still here and still narrow keep their places, with their new low x; the others leave.
     size_t kept = 0;
-    for (const uint32_t item : order) {
+    for (const Entry entry : order) {
+        const uint32_t item = entry.item;
         if (item < present.size() && present[item] && isNarrow(bounds[item])) {
-            order[kept++] = item;
+            order[kept++] = Entry{bounds[item].lo.x, item};
         } else {
             inOrder[item] = 0;
         }
     }
     order.resize(kept);
     wide.clear();
-    widest = 0.0f;
     for (uint32_t item = 0; item < present.size(); ++item) {
         if (!present[item]) continue;
         const Aabb& box = bounds[item];
@@ -32,41 +29,17 @@ void AxisSweep::rebuild(std::span<const Aabb> bounds, std::span<const uint8_t> p
             wide.push_back(item);
             continue;
         }
-        widest = std::max(widest, box.hi.x - box.lo.x);
         if (!inOrder[item]) {
             inOrder[item] = 1;
-            order.push_back(item);
+            order.push_back(Entry{box.lo.x, item});
         }
     }
     // Insertion sort: the order of the last rebuild is nearly right.
     for (size_t k = 1; k < order.size(); ++k) {
-        const uint32_t item = order[k];
-        const float low = bounds[item].lo.x;
+        const Entry entry = order[k];
         size_t slot = k;
-        for (; slot > 0 && low < bounds[order[slot - 1]].lo.x; --slot)
+        for (; slot > 0 && entry.low < order[slot - 1].low; --slot)
             order[slot] = order[slot - 1];
-        order[slot] = item;
+        order[slot] = entry;
     }
-    orderLow.resize(order.size());
-    for (size_t k = 0; k < order.size(); ++k)
-        orderLow[k] = bounds[order[k]].lo.x;
-}
-
-// An overlapping item has low x ≥ box.lo.x − its extent ≥ box.lo.x − widest. The margin covers the
-// rounding of the extents and of the difference.
-float AxisSweep::reachFrom(const Aabb& box) const {
-    const float margin = 1e-5f * (std::fabs(box.lo.x) + widest);
-    return box.lo.x - widest - margin;
-}
-
-void AxisSweep::query(uint32_t self, std::vector<uint32_t>& found) const {
-    const Aabb& box = itemBounds[self];
-    const auto first = std::lower_bound(orderLow.begin(), orderLow.end(), reachFrom(box));
-    for (size_t k = static_cast<size_t>(first - orderLow.begin());
-         k < order.size() && orderLow[k] <= box.hi.x; ++k) {
-        const uint32_t item = order[k];
-        if (item != self && itemBounds[item].overlaps(box)) found.push_back(item);
-    }
-    for (const uint32_t item : wide)
-        if (item != self && itemBounds[item].overlaps(box)) found.push_back(item);
 }

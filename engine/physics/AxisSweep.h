@@ -1,9 +1,8 @@
 #pragma once
-// Items ordered by the low x of their bounds, for overlap queries over a few hundred items: a query
-// looks only at the items whose low x lies within reach of its own bounds. The order is kept from one
-// rebuild to the next, so when the items moved a little it is mended in about linear time. Items
-// wider on x than kWideExtent (a playfield edge) would widen every query's reach; they are kept in a
-// short list of their own that every query visits, as are items whose bounds are not numbers.
+// Items ordered by the low x of their bounds, for finding the overlapping pairs among a few hundred
+// items in one sweep along x. The order is kept from one rebuild to the next, so when the items moved a
+// little it is mended in about linear time. Items wider on x than kWideExtent (a playfield edge) and
+// items whose bounds are not numbers are kept in a short list of their own, checked against every item.
 #include "engine/physics/Aabb.h"
 
 #include <cstdint>
@@ -18,18 +17,41 @@ public:
     // unchanged and alive while queries run.
     void rebuild(std::span<const Aabb> bounds, std::span<const uint8_t> present);
 
-    // Appends to `found` every item other than `self` (a present one) whose bounds overlap its bounds,
-    // once each, in no particular order.
-    void query(uint32_t self, std::vector<uint32_t>& found) const;
+    // Calls visit(a, b) once for every pair of present items whose bounds overlap and of which at least
+    // one is queried (its `queried` flag set), in no particular order. Each narrow item meets only the
+    // items after it in the order whose low x lies within its own bounds.
+    template <class Visit> void forEachPair(std::span<const uint8_t> queried, Visit&& visit) const;
 
 private:
-    // The lowest low x an item that overlaps `box` can have.
-    float reachFrom(const Aabb& box) const;
+    struct Entry {
+        float low; // the item's low x
+        uint32_t item;
+    };
 
     std::span<const Aabb> itemBounds;
-    std::vector<uint32_t> order;  // the narrow items, by low x
-    std::vector<float> orderLow;  // their low x, in that order
+    std::vector<Entry> order;     // the narrow items, by low x
     std::vector<uint8_t> inOrder; // per item
     std::vector<uint32_t> wide;
-    float widest = 0.0f; // the largest x extent of a narrow item
 };
+
+template <class Visit> void AxisSweep::forEachPair(std::span<const uint8_t> queried, Visit&& visit) const {
+    for (size_t k = 0; k < order.size(); ++k) {
+        const uint32_t a = order[k].item;
+        const Aabb& box = itemBounds[a];
+        for (size_t j = k + 1; j < order.size() && order[j].low <= box.hi.x; ++j) {
+            const uint32_t b = order[j].item;
+            if ((queried[a] || queried[b]) && itemBounds[b].overlaps(box)) visit(a, b);
+        }
+    }
+    for (size_t w = 0; w < wide.size(); ++w) {
+        const uint32_t a = wide[w];
+        const Aabb& box = itemBounds[a];
+        for (const Entry entry : order)
+            if ((queried[a] || queried[entry.item]) && itemBounds[entry.item].overlaps(box))
+                visit(a, entry.item);
+        for (size_t v = w + 1; v < wide.size(); ++v) {
+            const uint32_t b = wide[v];
+            if ((queried[a] || queried[b]) && itemBounds[b].overlaps(box)) visit(a, b);
+        }
+    }
+}

@@ -39,29 +39,18 @@ uint32_t BroadphaseGrid::nextStamp() {
 
 void BroadphaseGrid::rebuild(std::span<const Aabb> bounds, std::span<const uint8_t> present) {
     itemBounds = bounds;
+    size_t count = 0;
+    for (const uint8_t flag : present)
+        count += flag != 0;
+    swept = count <= kMaxSweptItems;
+    if (swept) {
+        sweep.rebuild(bounds, present);
+        return;
+    }
     listed.clear();
     for (uint32_t item = 0; item < present.size(); ++item)
         if (present[item]) listed.push_back(item);
-    swept = listed.size() <= kMaxSweptItems;
-    if (swept) {
-        sweep.rebuild(bounds, present);
-    } else {
-        buildCells();
-    }
-}
-
-void BroadphaseGrid::gather(uint32_t self) {
-    found.clear();
-    if (swept) {
-        sweep.query(self, found);
-    } else if (ranges[self].cellCount() > kMaxCellsPerItem) {
-        const Aabb& box = itemBounds[self];
-        for (const uint32_t item : listed)
-            if (item != self && itemBounds[item].overlaps(box)) found.push_back(item);
-    } else {
-        gatherFromCells(self);
-    }
-    std::sort(found.begin(), found.end());
+    buildCells();
 }
 
 void BroadphaseGrid::buildCells() {
@@ -100,9 +89,15 @@ void BroadphaseGrid::buildCells() {
         cellItems[bucketEnd[insertion.bucket]++] = insertion.item;
 }
 
-void BroadphaseGrid::gatherFromCells(uint32_t self) {
+void BroadphaseGrid::gather(uint32_t self) {
+    found.clear();
     const Aabb& box = itemBounds[self];
     const CellRange& range = ranges[self];
+    if (range.cellCount() > kMaxCellsPerItem) {
+        for (const uint32_t item : listed)
+            if (item != self && itemBounds[item].overlaps(box)) found.push_back(item);
+        return;
+    }
     const uint32_t current = nextStamp();
     for (int32_t x = range.lo[0]; x <= range.hi[0]; ++x) {
         for (int32_t y = range.lo[1]; y <= range.hi[1]; ++y) {

@@ -6,7 +6,7 @@
 // short separate list instead, which every query visits, and a query of such a size visits every
 // item. The bucket table is sized from the cell insertions, so crowded cells stay rare.
 // Up to kMaxSweptItems items (a level's field), ordering them along x costs less than listing the
-// cells, and an AxisSweep answers the queries instead.
+// cells, and an AxisSweep finds the pairs instead.
 #include "engine/physics/Aabb.h"
 #include "engine/physics/AxisSweep.h"
 
@@ -27,9 +27,9 @@ public:
     // unchanged and alive while queries run.
     void rebuild(std::span<const Aabb> bounds, std::span<const uint8_t> present);
 
-    // Calls visit(other) for every listed item other than `item` (a listed one) whose bounds overlap
-    // the bounds `item` was listed with, once each and in ascending order.
-    template <class Visit> void query(uint32_t item, Visit&& visit);
+    // Calls visit(a, b) once for every pair of listed items whose bounds overlap and of which at least
+    // one is queried (its `queried` flag set), in no particular order.
+    template <class Visit> void forEachPair(std::span<const uint8_t> queried, Visit&& visit);
 
 private:
     struct CellRange {
@@ -59,9 +59,8 @@ private:
     }
     uint32_t bucketOf(int32_t x, int32_t y, int32_t z) const { return cellHash(x, y, z) & bucketMask; }
     uint32_t nextStamp();
-    // The overlapping items of a query, sorted into `found`.
+    // The items overlapping `self` into `found`.
     void gather(uint32_t self);
-    void gatherFromCells(uint32_t self);
 
     float cell = 4.0f;
     float inverseCell = 0.25f;
@@ -73,15 +72,23 @@ private:
     std::vector<uint32_t> cellItems;
     std::vector<Insertion> insertions;
     std::vector<uint32_t> oversized;
-    std::vector<uint32_t> listed;  // every present item, ascending
+    std::vector<uint32_t> listed;  // every present item, ascending (cells only)
     std::vector<CellRange> ranges; // per item: the cells it was listed in
     std::vector<uint32_t> stamps;  // last query that visited each item
     std::vector<uint32_t> found;   // the current query's items
     uint32_t stamp = 0;
 };
 
-template <class Visit> void BroadphaseGrid::query(uint32_t self, Visit&& visit) {
-    gather(self);
-    for (const uint32_t item : found)
-        visit(item);
+template <class Visit> void BroadphaseGrid::forEachPair(std::span<const uint8_t> queried, Visit&& visit) {
+    if (swept) {
+        sweep.forEachPair(queried, visit);
+        return;
+    }
+    for (const uint32_t item : listed) {
+        if (!queried[item]) continue;
+        gather(item);
+        // A pair of two queried items is met from both; the lower one's query takes it.
+        for (const uint32_t other : found)
+            if (!queried[other] || other > item) visit(item, other);
+    }
 }

@@ -52,7 +52,7 @@ Pose PhysicsWorld::bodyPose(BodyHandle body) const {
 void PhysicsWorld::setBodyPose(BodyHandle body, const Pose& pose) {
     if (!isLiveBody(body)) return;
     bodyMotions[body.index].pose = pose;
-    markBodyCollidersStale(body.index);
+    bodyStates[body.index].posed = true;
 }
 
 BodySettings& PhysicsWorld::settings(BodyHandle body) {
@@ -186,7 +186,9 @@ std::optional<RayHit> PhysicsWorld::raycast(const Vec3& origin, const Vec3& dire
     const std::span<const uint8_t> live = colliderPool.liveFlags();
     for (uint32_t slot = 0; slot < live.size(); ++slot) {
         if (!live[slot]) continue;
-        const WorldShape shape = colliderStale[slot] ? placedShape(slot) : colliderShapes[slot];
+        const uint32_t body = colliderLinks[slot].body;
+        const bool outdated = colliderStale[slot] || (body != kNone && bodyStates[body].posed);
+        const WorldShape shape = outdated ? placedShape(slot) : colliderShapes[slot];
         const std::optional<float> distance = shape.rayDistance(origin, unit);
         if (distance && *distance < nearest) {
             nearest = *distance;
@@ -201,11 +203,12 @@ void PhysicsWorld::integrate(float h) {
     const std::span<const uint8_t> live = bodyPool.liveFlags();
     for (uint32_t body = 0; body < live.size(); ++body) {
         BodyState& state = bodyStates[body];
-        state.moved = false;
+        state.moved = state.posed;
+        state.posed = false;
         if (!live[body] || state.sleeping || bodySettings[body].kinematic) continue;
         BodyMotion& motion = bodyMotions[body];
         integrateBody(motion, bodySettings[body], h);
-        state.moved = !isZero(motion.velocity) || !isZero(motion.angularVelocity);
+        state.moved = state.moved || !isZero(motion.velocity) || !isZero(motion.angularVelocity);
     }
 }
 
@@ -219,7 +222,9 @@ void PhysicsWorld::integrateBody(BodyMotion& motion, const BodySettings& setting
     motion.pendingAngularAcceleration = Vec3(0.0f);
     motion.pendingAngularVelocityChange = Vec3(0.0f);
 
-    v = v / (1.0f + settings.drag * h);
+    // Without drag the divisor is exactly 1, and dividing by 1 leaves every value as it is.
+    const float linearDivisor = 1.0f + settings.drag * h;
+    if (linearDivisor != 1.0f) v = v / linearDivisor;
     w = w / (1.0f + settings.angularDrag * h);
     const float maxSpeed = std::max(0.0f, settings.maxAngularVelocity);
     const float speed2 = glm::dot(w, w);
@@ -257,9 +262,17 @@ void PhysicsWorld::placeCollider(uint32_t slot) {
     colliderStale[slot] = 0;
 }
 
-void PhysicsWorld::markBodyCollidersStale(uint32_t body) {
-    for (uint32_t slot = bodyStates[body].firstCollider; slot != kNone; slot = colliders[slot].nextInBody)
-        colliderStale[slot] = 1;
+// A collider whose own pose and scale stay follows its body; a sphere centred on the body only takes the
+// body's position, its radius staying.
+void PhysicsWorld::followBody(uint32_t slot) {
+    const ColliderRecord& record = colliders[slot];
+    WorldShape& shape = colliderShapes[slot];
+    if (shape.kind != ShapeKind::Sphere || !record.onBodyOrigin || record.shape.center != Vec3(0.0f)) {
+        placeCollider(slot);
+        return;
+    }
+    shape.center = bodyMotions[colliderLinks[slot].body].pose.position;
+    colliderBounds[slot] = shape.bounds();
 }
 
 // Poses set since the last step are placed here once, however often they were set.
@@ -268,35 +281,55 @@ void PhysicsWorld::placeMovedColliders() {
     for (uint32_t slot = 0; slot < live.size(); ++slot) {
         if (!live[slot]) continue;
         const uint32_t body = colliderLinks[slot].body;
-        if (colliderStale[slot] || (body != kNone && bodyStates[body].moved)) placeCollider(slot);
+        if (colliderStale[slot]) {
+            placeCollider(slot);
+        } else if (body != kNone && bodyStates[body].moved) {
+            followBody(slot);
+        }
     }
 }
 
 // A pair can enter when one of the two is a trigger, one has a body and they are not on the same body.
-// The pair is owned by its trigger, or by the lower slot when both are triggers, and only the owner's
-// query records it. Entries come by owner slot, and each owner's by partner slot.
+// The pair is owned by its trigger, or by the lower slot when both are triggers. Entries come by owner
+// slot, and each owner's by partner slot.
 void PhysicsWorld::findEntries(std::vector<TriggerEntry>& entries) {
     const std::span<const uint8_t> live = colliderPool.liveFlags();
     owners.clear();
-    for (uint32_t slot = 0; slot < live.size(); ++slot)
-        if (live[slot] && colliderLinks[slot].trigger) owners.push_back(slot);
+    ownerFlags.assign(live.size(), 0);
+    for (uint32_t slot = 0; slot < live.size(); ++slot) {
+        if (!live[slot] || !colliderLinks[slot].trigger) continue;
+        owners.push_back(slot);
+        ownerFlags[slot] = 1;
+    }
     grid.rebuild(colliderBounds, live);
-    history.beginStep();
-    for (const uint32_t owner : owners) {
+    const auto owns = [this](uint32_t owner, uint32_t partner) {
         const ColliderLink link = colliderLinks[owner];
+        const ColliderLink other = colliderLinks[partner];
+        return link.trigger && !(other.trigger && partner < owner) && link.body != other.body;
+    };
+    ownedPairs.clear();
+    grid.forEachPair(ownerFlags, [&](uint32_t a, uint32_t b) {
+        if (owns(a, b)) {
+            ownedPairs.push_back(uint64_t(a) << 32 | b);
+        } else if (owns(b, a)) {
+            ownedPairs.push_back(uint64_t(b) << 32 | a);
+        }
+    });
+    std::sort(ownedPairs.begin(), ownedPairs.end());
+    history.beginStep();
+    size_t next = 0;
+    for (const uint32_t owner : owners) {
         const WorldShape& ownerShape = colliderShapes[owner];
         history.beginOwner(owner);
-        grid.query(owner, [&](uint32_t partner) {
-            const ColliderLink other = colliderLinks[partner];
-            if (other.trigger && partner < owner) return;
-            if (link.body == other.body) return;
-            if (!ownerShape.overlaps(colliderShapes[partner])) return;
+        for (; next < ownedPairs.size() && uint32_t(ownedPairs[next] >> 32) == owner; ++next) {
+            const uint32_t partner = uint32_t(ownedPairs[next]);
+            if (!ownerShape.overlaps(colliderShapes[partner])) continue;
             const ColliderHandle partnerHandle = colliderHandle(partner);
-            if (!history.record(owner, partnerHandle)) return;
+            if (!history.record(owner, partnerHandle)) continue;
             const ColliderHandle ownerHandle = colliderHandle(owner);
             entries.push_back(owner < partner ? TriggerEntry{ownerHandle, partnerHandle}
                                               : TriggerEntry{partnerHandle, ownerHandle});
-        });
+        }
         history.endOwner(owner);
     }
 }

@@ -84,7 +84,8 @@ private:
     };
     struct BodyState {
         bool sleeping = false;
-        bool moved = false; // moved in the current step
+        bool posed = false; // pose set since the last step
+        bool moved = false; // moved in the current step, by the step or by a pose set before it
         uint32_t firstCollider = kNone;
     };
     struct ColliderRecord {
@@ -115,7 +116,8 @@ private:
     void integrateBody(BodyMotion& motion, const BodySettings& settings, float h) const;
     WorldShape placedShape(uint32_t slot) const;
     void placeCollider(uint32_t slot);
-    void markBodyCollidersStale(uint32_t body);
+    // Places a collider, not stale itself, whose body moved in this step.
+    void followBody(uint32_t slot);
     void placeMovedColliders();
     void findEntries(std::vector<TriggerEntry>& entries);
     void linkToBody(uint32_t slot, uint32_t body);
@@ -134,9 +136,11 @@ private:
     std::vector<ColliderLink> colliderLinks;
     std::vector<WorldShape> colliderShapes;
     std::vector<Aabb> colliderBounds;
-    std::vector<uint8_t> colliderStale; // pose set since it was last placed
+    std::vector<uint8_t> colliderStale; // its own pose or scale set since it was last placed
 
     BroadphaseGrid grid;
     OverlapHistory history;
-    std::vector<uint32_t> owners; // this step's live triggers
+    std::vector<uint32_t> owners;     // this step's live triggers
+    std::vector<uint8_t> ownerFlags;  // per collider slot: one of `owners`
+    std::vector<uint64_t> ownedPairs; // this step's pairs with overlapping bounds: owner << 32 | partner
 };

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -74,7 +75,12 @@ private:
     std::string dataDir_;
     std::unique_ptr<Generation> current_;
     std::vector<std::unique_ptr<Generation>> retired_;
-    std::map<std::string, std::unique_ptr<Texture>, std::less<>> textures_;
+    // Looked up by name every frame (on-screen controls), so hashed.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+    std::unordered_map<std::string, std::unique_ptr<Texture>, NameHash, std::equal_to<>> textures_;
     std::map<std::string, std::unique_ptr<AudioClip>, std::less<>> sounds_;
     std::map<std::string, std::unique_ptr<Model>, std::less<>> models_;
 };

@@ -7,17 +7,20 @@ class Scene;
 class RunningScene {
 public:
     // The running scene; nullptr outside every callback and Scope.
-    static Scene* get();
+    static Scene* get() { return running_; }
 
     // Makes `scene` the running one for its lifetime, then restores the one before it.
     class Scope {
     public:
-        explicit Scope(Scene& scene);
-        ~Scope();
+        explicit Scope(Scene& scene) : previous_(running_) { running_ = &scene; }
+        ~Scope() { running_ = previous_; }
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
 
     private:
         Scene* previous_;
     };
+
+private:
+    inline static Scene* running_ = nullptr;
 };

@@ -323,7 +323,7 @@ void Scene::physicsSteps() {
     while (clock_.takePhysicsStep()) {
         for (size_t i = 0; i < scripts_.size(); ++i) {
             Script* s = scripts_[i];
-            if (s->started_) guard(*s, "physicsStep", [s] { s->physicsStep(); });
+            if (s->started_ && s->class_->hasPhysicsStep) guard(*s, "physicsStep", [s] { s->physicsStep(); });
         }
         syncColliders();
         entries_.clear();
@@ -422,7 +422,7 @@ void Scene::drawUiElements() {
 void Scene::frameSteps() {
     for (size_t i = 0; i < scripts_.size(); ++i) {
         Script* s = scripts_[i];
-        if (s->started_) guard(*s, "frameStep", [s] { s->frameStep(); });
+        if (s->started_ && s->class_->hasFrameStep) guard(*s, "frameStep", [s] { s->frameStep(); });
     }
 }
 
@@ -447,7 +447,7 @@ void Scene::guiPasses() {
             Script* s = scripts_[i];
             if (!s->started_) continue;
             gui_.setDepth(s->guiDepth);
-            guard(*s, "guiPass", [s] { s->guiPass(); });
+            if (s->class_->hasGuiPass) guard(*s, "guiPass", [s] { s->guiPass(); });
         }
         drawNotices();
     }

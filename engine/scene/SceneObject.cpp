@@ -63,6 +63,12 @@ void SceneObject::setRotation(const Quat& q) {
     transformChanged();
 }
 
+void SceneObject::setPositionAndRotation(const Vec3& p, const Quat& q) {
+    localRotation_ = parent_ == nullptr ? q : glm::inverse(parent_->rotation()) * q;
+    localPosition_ = parent_ == nullptr ? p : parent_->inverseTransformPoint(p);
+    transformChanged();
+}
+
 void SceneObject::setLocalPosition(const Vec3& p) {
     localPosition_ = p;
     transformChanged();

@@ -41,6 +41,8 @@ public:
     void setPosition(const Vec3& p);
     Quat rotation() const;
     void setRotation(const Quat& q);
+    // The same as setRotation(q) then setPosition(p) (neither reads the other), with one pose write.
+    void setPositionAndRotation(const Vec3& p, const Quat& q);
     Vec3 eulerAngles() const { return quatToEuler(rotation()); }
     void setEulerAngles(const Vec3& degrees) { setRotation(eulerToQuat(degrees)); }
     const Vec3& localPosition() const { return localPosition_; }

@@ -36,6 +36,11 @@ struct ScriptClass {
     void (*renew)(Script&) = nullptr;
     std::vector<FieldInfo> fields;
     std::vector<MessageHandler> messages;
+    // Whether the class (or a class between it and Script) has its own of these callbacks; the frame
+    // loop skips the empty ones of Script.
+    bool hasFrameStep = true;
+    bool hasPhysicsStep = true;
+    bool hasGuiPass = true;
 
     const FieldInfo* findField(std::string_view fieldName) const;
     const MessageHandler* findMessage(std::string_view messageName) const;

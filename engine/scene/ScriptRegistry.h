@@ -2,6 +2,7 @@
 // Script classes by name. A game class registers itself in its .cpp with REGISTER_SCRIPT(Name).
 #include <memory>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/scene/ScriptClass.h"
 
@@ -13,6 +14,10 @@ public:
     template <class C> static bool add() {
         auto cls = std::make_unique<ScriptClass>();
         cls->name = C::kTypeName;
+        // &C::f names Script::f, of type void (Script::*)(), unless some class from C up declares its own.
+        cls->hasFrameStep = !std::is_same_v<decltype(&C::frameStep), void (Script::*)()>;
+        cls->hasPhysicsStep = !std::is_same_v<decltype(&C::physicsStep), void (Script::*)()>;
+        cls->hasGuiPass = !std::is_same_v<decltype(&C::guiPass), void (Script::*)()>;
         cls->create = [] { return std::make_unique<C>(); };
         cls->renew = [](Script& s) noexcept {
             C& c = static_cast<C&>(s);
