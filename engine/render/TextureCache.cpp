@@ -43,25 +43,32 @@ TextureCache::Decoded TextureCache::decode(const std::string& png) {
     d.pixels.assign(pixels, pixels + size_t(d.width) * size_t(d.height) * 4);
     stbi_image_free(pixels);
     d.smaller = GlTexture::smallerLevels(d.pixels.data(), d.width, d.height);
+    d.cover = ImageCover(d.pixels.data(), d.width, d.height);
     return d;
 }
 
 const GlTexture* TextureCache::find(std::string_view name) {
     const auto it = textures_.find(name);
-    if (it != textures_.end()) return it->second.get();
+    if (it != textures_.end()) return it->second.texture.get();
     if (decoding_.valid()) early_ = decoding_.get();
-    std::unique_ptr<GlTexture>& slot = textures_[std::string(name)];
+    Entry& slot = textures_[std::string(name)];
     try {
         const auto ready = early_.find(name);
         // Textures of the scene's data were read with it; others are read here.
         const Texture* const known = assets_.loadedTexture(name);
-        const Decoded d = ready != early_.end() ? std::move(ready->second)
-                          : known != nullptr    ? decode(known->png)
-                                                : decode(assets_.readFile(assets_.texturePath(name)));
+        Decoded d = ready != early_.end() ? std::move(ready->second)
+                    : known != nullptr    ? decode(known->png)
+                                          : decode(assets_.readFile(assets_.texturePath(name)));
         if (ready != early_.end()) early_.erase(ready);
-        slot = std::make_unique<GlTexture>(gl_, d.width, d.height, d.pixels.data(), d.smaller);
+        slot.texture = std::make_unique<GlTexture>(gl_, d.width, d.height, d.pixels.data(), d.smaller);
+        slot.cover = std::move(d.cover);
     } catch (const std::exception& e) {
         Log::warning("texture \"" + std::string(name) + "\" is not drawn: " + e.what());
     }
-    return slot.get();
+    return slot.texture.get();
+}
+
+const ImageCover* TextureCache::cover(std::string_view name) const {
+    const auto it = textures_.find(name);
+    return it == textures_.end() || !it->second.texture ? nullptr : &it->second.cover;
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/render/GlTexture.h"
+#include "engine/render/ImageCover.h"
 
 class AssetLibrary;
 
@@ -23,6 +24,8 @@ public:
 
     // nullptr for a texture that could not be had.
     const GlTexture* find(std::string_view name);
+    // The parts of a texture find() has loaded that can show; nullptr for one it could not have.
+    const ImageCover* cover(std::string_view name) const;
     // One opaque white texel, for untextured draws.
     const GlTexture& white() const { return white_; }
 
@@ -33,6 +36,7 @@ private:
         int height = 0;
         std::vector<uint8_t> pixels;
         std::vector<std::vector<uint8_t>> smaller;
+        ImageCover cover;
     };
     using DecodedMap = std::map<std::string, Decoded, std::less<>>;
     // Throws std::runtime_error saying why the bytes are not an image.
@@ -41,7 +45,11 @@ private:
     const GlApi& gl_;
     const AssetLibrary& assets_;
     GlTexture white_;
-    std::map<std::string, std::unique_ptr<GlTexture>, std::less<>> textures_;
+    struct Entry {
+        std::unique_ptr<GlTexture> texture;
+        ImageCover cover;
+    };
+    std::map<std::string, Entry, std::less<>> textures_;
     std::future<DecodedMap> decoding_;
     DecodedMap early_;
 };
