@@ -108,22 +108,35 @@ TEST_F(MixerAudioTest, PausingASourceWhoseSoundEndedLeavesTheNextSoundOnItsChann
     EXPECT_EQ(Mix_Playing(-1), 1);
 }
 
-TEST_F(MixerAudioTest, ADriverThatCannotOpenFallsBackToRecordingWithOneWarning) {
-    const std::unique_ptr<Audio> audio = openWith("nonexistent");
-    ASSERT_NE(audio, nullptr);
-    EXPECT_EQ(dynamic_cast<MixerAudio*>(audio.get()), nullptr);
-    ASSERT_EQ(warnings().size(), 1u);
-    EXPECT_NE(warnings()[0].find("\"nonexistent\""), std::string::npos) << warnings()[0];
-    EXPECT_NE(warnings()[0].find("without sound"), std::string::npos) << warnings()[0];
+// No device: a driver that does not start, and one that starts but opens nothing (SDL's disk driver
+// with a file it cannot write). The game goes on recording its sounds, with one warning; the driver
+// is stopped once the silent audio goes.
+TEST_F(MixerAudioTest, WithoutADeviceTheGameGoesOnRecordingWithOneWarning) {
+    setenv("SDL_DISKAUDIOFILE", "/nonexistent-folder/sound.raw", 1);
+    for (const char* driver : {"nonexistent", "disk"}) {
+        SCOPED_TRACE(driver);
+        Log::clear();
+        {
+            const std::unique_ptr<Audio> audio = openWith(driver);
+            ASSERT_NE(audio, nullptr);
+            EXPECT_EQ(dynamic_cast<MixerAudio*>(audio.get()), nullptr);
+            ASSERT_EQ(warnings().size(), 1u);
+            EXPECT_NE(warnings()[0].find("\"" + std::string(driver) + "\""), std::string::npos)
+                << warnings()[0];
+            EXPECT_NE(warnings()[0].find("without sound"), std::string::npos) << warnings()[0];
 
-    const AudioClip& shot = assets_.sound("shot");
-    AudioSource source;
-    source.clip = &shot;
-    audio->play(source, {});
-    audio->playOneShot(&shot, {});
-    EXPECT_TRUE(source.isPlaying());
-    EXPECT_EQ(recordedClips(*audio), (std::vector<std::string>{"shot", "shot"}));
-    EXPECT_EQ(warnings().size(), 1u);
+            const AudioClip& shot = assets_.sound("shot");
+            AudioSource source;
+            source.clip = &shot;
+            audio->play(source, {});
+            audio->playOneShot(&shot, {});
+            EXPECT_TRUE(source.isPlaying());
+            EXPECT_EQ(recordedClips(*audio), (std::vector<std::string>{"shot", "shot"}));
+            EXPECT_EQ(warnings().size(), 1u);
+        }
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    }
+    unsetenv("SDL_DISKAUDIOFILE");
 }
 
 TEST_F(MixerAudioTest, AClipThatCannotBeLoadedWarnsOnceNamingItsFileAndStaysSilent) {

@@ -5,16 +5,21 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "TestScene.h"
 #include "engine/render/FontLibrary.h"
 #include "engine/render/GlDevice.h"
+#include "engine/render/GlTexture.h"
+#include "engine/render/GpuMesh.h"
+#include "engine/render/ImageCover.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/TextLayout.h"
@@ -97,6 +102,21 @@ TEST_F(RenderTest, AScaledObjectWhoseMiddleIsOutOfViewStillShowsThePartInView) {
     EXPECT_TRUE(isBackground(at(1, kSize / 2)));
 }
 
+// Closed meshes leave out their inward faces; the faces that face the camera still hide what is inside,
+// mirrored or not, and a translucent one still shows its far side.
+TEST_F(RenderTest, AClosedMeshHidesWhatIsInsideItMirroredOrNot) {
+    for (const char* scale : {"[3, 3, 3]", "[-3, 3, 3]", "[3, -3, -3]"}) {
+        SCOPED_TRACE(scale);
+        load(std::string(R"({"name": "shell", "position": [0, 0, 6], "scale": )") + scale +
+             R"(, "mesh": {"mesh": "cube", "color": [1, 0, 0, 1]}},
+            {"name": "inside", "position": [0, 0, 6], "mesh": {"mesh": "cube", "color": [0, 1, 0, 1]}})");
+        draw();
+        const Pixel centre = at(kSize / 2, kSize / 2);
+        EXPECT_GT(centre.r, 60);
+        EXPECT_LT(centre.g, centre.r / 2) << "the green cube inside does not show";
+    }
+}
+
 TEST_F(RenderTest, ChildrenAreDrawnWithTheirParentsTransform) {
     load(R"({"name": "holder", "position": [0, 0, 4], "rotation": [0, 0, 90], "children": [
             {"name": "bar", "scale": [0.2, 2, 0.2], "mesh": {"mesh": "cube", "color": [1, 1, 1, 1]}}]})");
@@ -109,6 +129,7 @@ TEST_F(RenderTest, ChildrenAreDrawnWithTheirParentsTransform) {
 TEST_F(RenderTest, ATexturedQuadShowsItsTextureUnlit) {
     load(R"({"name": "screen", "position": [0, 0, 1], "scale": [4, 4, 1],
              "mesh": {"mesh": "quad", "texture": "hud_gold"}})");
+    EXPECT_NE(scene->assets().loadedTexture("hud_gold"), nullptr) << "read with the scene";
     draw();
     int lit = 0;
     for (int y = 0; y < kSize; ++y)
@@ -220,6 +241,36 @@ TEST(BackdropRenderTest, ABackdropOnTheCameraIsBehindEverythingAndItsPictureFoll
     }
 }
 
+// Single-sampled frames after a backdrop's picture keep the depth buffer and take turns at the halves of
+// its range; in every frame what is nearer hides what is farther, and nothing of the last frame's depth
+// hides anything.
+TEST(BackdropRenderTest, FrameAfterFrameTheNearerObjectShowsAndTheLastFramesDepthHidesNothing) {
+    std::unique_ptr<Scene> scene = makeTestScene(PROSPECTOR_FIXTURES);
+    scene->setScreenSize(Vec2(float(kSize)));
+    OffscreenRenderer renderer(scene->assets(), kSize, kSize, RenderTarget::Samples::Single);
+    loadTestScene(*scene, R"({"scene": "t", "objects": [
+        {"name": "camera", "camera": {"main": true, "fov": 60}, "children": [
+            {"name": "backdrop", "position": [0, 0, 50], "scale": [100, 100, 1],
+             "mesh": {"mesh": "quad", "texture": "white", "color": [0, 0, 1, 1]}}]},
+        {"name": "near", "position": [0, 0, 4], "mesh": {"mesh": "cube", "color": [1, 0, 0, 1]}},
+        {"name": "far", "position": [0, 0, 8], "scale": [3, 3, 3], "mesh": {"mesh": "cube", "color": [0, 1, 0, 1]}}]})");
+    SceneObject& near = *scene->find("near");
+    for (int frame = 0; frame < 6; ++frame) {
+        SCOPED_TRACE(frame);
+        // The near cube is in front of the far one in even frames and gone to the side in odd ones.
+        near.setLocalPosition(frame % 2 == 0 ? Vec3(0, 0, 4) : Vec3(100, 0, 4));
+        const std::vector<uint8_t> p = renderer.render(*scene);
+        const size_t centre = (size_t(kSize / 2) * kSize + size_t(kSize / 2)) * 4;
+        if (frame % 2 == 0) {
+            EXPECT_GT(p[centre], 60) << "the near red cube hides the far green one";
+            EXPECT_LT(p[centre + 1], p[centre] / 2);
+        } else {
+            EXPECT_GT(p[centre + 1], 60) << "the far green cube shows where the red one was";
+            EXPECT_LT(p[centre], p[centre + 1] / 2);
+        }
+    }
+}
+
 TEST_F(RenderTest, WithoutAMainCameraTheFrameIsCleared) {
     loadTestScene(*scene, R"({"scene": "t", "objects": [
         {"name": "box", "position": [0, 0, 4], "mesh": {"mesh": "cube", "color": [1, 0, 0, 1]}}]})");
@@ -299,6 +350,46 @@ TEST_F(GuiRenderTest, ATextureCoversItsRectAndNothingElse) {
         EXPECT_TRUE(isBackground(at(x, y))) << x << "," << y;
 }
 
+// Textures the library read before the renderer was made (a window's first scene) are decoded beside
+// it; they draw as any other, and one whose pixels cannot be decoded is still one warning naming it.
+TEST_F(GuiRenderTest, TexturesReadBeforeTheRendererDrawAndABrokenOneWarnsOnce) {
+    const std::string red = scene->assets().readFile(scene->assets().texturePath("red"));
+    std::ofstream(dataDir / "Assets/Textures/broken.png", std::ios::binary)
+        << red.substr(0, 33); // a PNG header and nothing after it
+    texture("red");
+    texture("broken");
+    renderer = std::make_unique<OffscreenRenderer>(scene->assets(), kSize, kSize);
+    gui().drawTexture(Rect{0, 0, 32, 64}, texture("red"));
+    gui().drawTexture(Rect{32, 0, 32, 64}, texture("broken"));
+    gui().endFrame();
+    draw();
+    draw();
+    EXPECT_EQ(at(16, 32).r, 255);
+    EXPECT_TRUE(isBackground(at(48, 32)));
+    int warnings = 0;
+    for (const LogLine& l : Log::lines())
+        warnings += l.level == LogLevel::Warning ? 1 : 0;
+    EXPECT_EQ(warnings, 1);
+    EXPECT_TRUE(logContains("texture \"broken\" is not drawn: cannot be decoded"));
+}
+
+// Drawn as the parts of it that can show, a mostly see-through image keeps its pixels where they were.
+TEST_F(GuiRenderTest, AMostlySeeThroughTextureShowsItsOpaqueTexelsInPlace) {
+    std::vector<uint8_t> texels(64 * 64 * 4, 0);
+    for (int y = 40; y < 48; ++y)
+        for (int x = 8; x < 16; ++x)
+            std::copy_n(std::array<uint8_t, 4>{0, 255, 0, 255}.begin(), 4, texels.begin() + (y * 64 + x) * 4);
+    const std::string path = (dataDir / "Assets/Textures/dot.png").string();
+    ASSERT_NE(stbi_write_png(path.c_str(), 64, 64, 4, texels.data(), 64 * 4), 0);
+    gui().drawTexture(Rect{0, 0, 64, 64}, texture("dot"));
+    gui().endFrame();
+    draw();
+    for (const auto& [x, y] : {std::pair{9, 41}, {14, 46}, {12, 44}})
+        EXPECT_EQ(at(x, y).g, 255) << x << "," << y;
+    for (const auto& [x, y] : {std::pair{6, 44}, {18, 44}, {12, 38}, {12, 50}, {50, 10}})
+        EXPECT_TRUE(isBackground(at(x, y))) << x << "," << y;
+}
+
 TEST_F(GuiRenderTest, RectsInScreenPixelsAreScaledOntoTheFramebuffer) {
     scene->setScreenSize(Vec2(float(kSize * 2)));
     gui().drawTexture(Rect{0, 0, 64, 64}, texture("red"));
@@ -338,6 +429,49 @@ TEST_F(GuiRenderTest, UnstyledBoxesGetAPanelAndStyleBackgroundsAreStretched) {
     EXPECT_EQ(at(48, 16).r, 255);
     EXPECT_TRUE(isBackground(at(16, 48))) << "a style without a background draws none";
     EXPECT_TRUE(isBackground(at(48, 48))) << "an empty label draws nothing";
+}
+
+// Drawn an eighth of its size, a texture of thin stripes (two white columns in every eight) shows their
+// mean, a dark grey: its smaller levels are there and complete. Sampled from the full-size level alone it
+// would show only the black between the stripes, and an incomplete chain samples black.
+TEST_F(GuiRenderTest, ATextureDrawnSmallShowsTheMeanOfItsPixels) {
+    std::vector<uint8_t> texels(64 * 64 * 4);
+    for (size_t i = 0; i < texels.size(); ++i)
+        texels[i] = (i / 4) % 8 < 2 || i % 4 == 3 ? 255 : 0;
+    const std::string path = (dataDir / "Assets/Textures/stripes.png").string();
+    ASSERT_NE(stbi_write_png(path.c_str(), 64, 64, 4, texels.data(), 64 * 4), 0);
+    gui().drawTexture(Rect{0, 0, 8, 8}, texture("stripes"));
+    gui().endFrame();
+    draw();
+    for (const auto& [x, y] : {std::pair{1, 1}, {4, 6}, {6, 3}})
+        EXPECT_NEAR(at(x, y).r, 64, 10) << x << "," << y;
+}
+
+TEST(MipLevelTest, EachPixelIsTheRoundedMeanOfTheBlockAboveIt) {
+    const std::vector<uint8_t> grey(4, 20);
+    const std::vector<uint8_t> white(4, 255);
+    std::vector<uint8_t> odd; // 3x2: two grey columns and a white one
+    for (int i = 0; i < 2; ++i)
+        for (const std::vector<uint8_t>* p : {&grey, &grey, &white})
+            odd.insert(odd.end(), p->begin(), p->end());
+    const struct {
+        const char* what;
+        int width, height;
+        std::vector<uint8_t> pixels;
+        std::vector<uint8_t> expected;
+    } cases[] = {
+        {"2x2 to 1x1, means rounded",
+         2,
+         2,
+         {0, 10, 255, 1, 1, 10, 255, 2, 0, 11, 0, 2, 0, 10, 0, 2},
+         {0, 10, 128, 2}},
+        {"4x1 to 2x1", 4, 1, {0, 0, 0, 0, 8, 8, 8, 8, 100, 0, 0, 0, 50, 0, 0, 0}, {4, 4, 4, 4, 75, 0, 0, 0}},
+        {"an odd last column is left out", 3, 2, odd, grey},
+        {"1x2 stays one wide", 1, 2, {200, 0, 0, 255, 100, 0, 0, 255}, {150, 0, 0, 255}},
+        {"1x1 stays", 1, 1, {9, 8, 7, 6}, {9, 8, 7, 6}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GlTexture::halveRgba(c.pixels.data(), c.width, c.height), c.expected) << c.what;
 }
 
 // Lit pixels of the frame: how many lie inside and outside a rect, and their bounds.
@@ -503,6 +637,147 @@ TEST_F(TextRenderTest, WithoutAnyFontTheTextIsOneWarningAndIsSkipped) {
     EXPECT_EQ(warnings, 1);
 }
 
+// Every texel with alpha, and the filter's margin around it, lies in a cover rect; rects do not overlap,
+// and wholly empty cells are left out.
+TEST(ImageCoverTest, RectsHoldEveryShowingTexelAndLeaveEmptyCellsOut) {
+    constexpr int kWidth = 128;
+    constexpr int kHeight = 64;
+    struct Case {
+        const char* name;
+        bool (*shows)(int x, int y);
+        size_t rects; // 0: any number but not the whole image
+    };
+    const std::array<Case, 4> cases = {{
+        {"opaque", [](int, int) { return true; }, 1},
+        {"empty", [](int, int) { return false; }, 0},
+        {"one texel", [](int x, int y) { return x == 70 && y == 33; }, 0},
+        {"ring",
+         [](int x, int y) {
+             const float r = std::hypot(float(x) - 64.0f, float(y) - 32.0f);
+             return r > 24.0f && r < 30.0f;
+         },
+         0},
+    }};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> pixels(size_t(kWidth) * kHeight * 4, 0);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                pixels[(size_t(y) * kWidth + size_t(x)) * 4 + 3] = c.shows(x, y) ? 255 : 0;
+        const ImageCover cover(pixels.data(), kWidth, kHeight);
+        const auto covered = [&](float x, float y) {
+            return int(std::count_if(cover.rects().begin(), cover.rects().end(), [&](const Rect& r) {
+                return r.contains(Vec2(x / kWidth, y / kHeight));
+            }));
+        };
+        float area = 0.0f;
+        for (const Rect& r : cover.rects())
+            area += r.width * r.height;
+        if (std::string(c.name) == "empty") {
+            EXPECT_TRUE(cover.rects().empty());
+            continue;
+        }
+        if (c.rects == 1) {
+            ASSERT_EQ(cover.rects().size(), 1u);
+            EXPECT_FLOAT_EQ(area, 1.0f);
+            continue;
+        }
+        EXPECT_LT(area, 0.6f) << "the see-through rest is left out";
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                bool near = false;
+                for (int dy = -ImageCover::kMargin; dy <= ImageCover::kMargin && !near; ++dy)
+                    for (int dx = -ImageCover::kMargin; dx <= ImageCover::kMargin && !near; ++dx)
+                        near = c.shows(x + dx, y + dy);
+                const int n = covered(float(x) + 0.5f, float(y) + 0.5f);
+                EXPECT_LE(n, 1) << x << "," << y;
+                if (near) {
+                    EXPECT_EQ(n, 1) << x << "," << y;
+                }
+            }
+        if (std::string(c.name) == "ring") {
+            EXPECT_EQ(covered(64.5f, 32.5f), 0) << "the hole in the middle";
+        }
+    }
+}
+
+// Meshes uploaded to a small offscreen context of their own.
+class GpuMeshTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        try {
+            device = std::make_unique<GlDevice>(GlDevice::Mode::Offscreen, "test", 16, 16);
+        } catch (const std::exception& e) {
+            GTEST_SKIP() << "no GL context: " << e.what();
+        }
+    }
+    std::unique_ptr<GlDevice> device;
+};
+
+// A wide mesh of many triangles is cut into small pieces that follow one another, hold all its vertices
+// and leave no triangle outside every piece's sphere; a small mesh stays whole.
+TEST_F(GpuMeshTest, AWideMeshIsCutIntoSmallPiecesThatHoldAllItsTriangles) {
+    const auto sheet = [](int across) {
+        MeshData data;
+        for (int i = 0; i < across; ++i)
+            for (int j = 0; j < across; ++j) {
+                const Vec3 p(float(i) - float(across) / 2.0f, 0.0f, float(j));
+                for (const Vec3 d : {Vec3(0, 0, 0), Vec3(0.5f, 0, 0), Vec3(0, 0, 0.5f)})
+                    data.vertices.push_back({p + d, Vec3(0, 1, 0), Vec2(0.0f)});
+            }
+        return data;
+    };
+    const GpuMesh small(device->gl(), sheet(10));
+    ASSERT_EQ(small.pieces().size(), 1u);
+    EXPECT_EQ(small.pieces()[0].count, 300);
+
+    const MeshData data = sheet(64);
+    const GpuMesh wide(device->gl(), data);
+    ASSERT_GT(wide.pieces().size(), 16u);
+    GLint next = 0;
+    for (const GpuMesh::Piece& p : wide.pieces()) {
+        EXPECT_EQ(p.first, next);
+        EXPECT_EQ(p.count % 3, 0);
+        EXPECT_LT(p.radius, 12.0f) << "a piece is a cell of an eighth of the sheet, not the sheet";
+        next += p.count;
+    }
+    EXPECT_EQ(next, GLsizei(data.vertices.size()));
+    EXPECT_EQ(wide.closedWinding(), 0) << "a sheet is open";
+
+    for (size_t t = 0; t < data.vertices.size(); t += 3) {
+        int holders = 0;
+        for (const GpuMesh::Piece& p : wide.pieces()) {
+            bool all = true;
+            for (size_t k = 0; k < 3; ++k)
+                all = all && glm::distance(p.centre, data.vertices[t + k].position) <= p.radius + 1e-4f;
+            holders += all ? 1 : 0;
+        }
+        EXPECT_GE(holders, 1) << "triangle " << t / 3;
+    }
+}
+
+// Closed meshes are told by their winding seen from outside; a missing face or a face turned the
+// other way leaves a mesh open.
+TEST_F(GpuMeshTest, ClosedMeshesAreToldByTheirWindingAndOpenOnesAreNot) {
+    // A tetrahedron, each face counter-clockwise seen from outside.
+    const std::array<Vec3, 4> p = {Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(0, 1, 0), Vec3(0, 0, 1)};
+    const std::array<std::array<int, 3>, 4> outward = {{{0, 2, 1}, {0, 1, 3}, {0, 3, 2}, {1, 2, 3}}};
+    const auto mesh = [&](int faces, bool reversed, int turned) {
+        MeshData data;
+        for (int f = 0; f < faces; ++f) {
+            std::array<int, 3> c = outward[size_t(f)];
+            if (reversed != (f == turned)) std::swap(c[1], c[2]);
+            for (const int i : c)
+                data.vertices.push_back({p[size_t(i)], Vec3(0, 0, 1), Vec2(0.0f)});
+        }
+        return GpuMesh(device->gl(), data).closedWinding();
+    };
+    EXPECT_EQ(mesh(4, false, -1), 1);
+    EXPECT_EQ(mesh(4, true, -1), -1);
+    EXPECT_EQ(mesh(3, false, -1), 0) << "a face missing";
+    EXPECT_EQ(mesh(4, false, 2), 0) << "a face turned";
+}
+
 // Windows skip multisampling on drivers that shade on the CPU; real GPUs keep it.
 TEST(SoftwareRendererTest, CpuDriversAreToldFromGpusByTheirRendererString) {
     const std::array<std::pair<const char*, bool>, 6> cases = {{
@@ -515,6 +790,25 @@ TEST(SoftwareRendererTest, CpuDriversAreToldFromGpusByTheirRendererString) {
     }};
     for (const auto& [renderer, software] : cases)
         EXPECT_EQ(GlDevice::isSoftwareRenderer(renderer), software) << renderer;
+}
+
+// A window opens single-sampled and is reopened 4x multisampled only on a GPU; offscreen devices keep
+// their first context and multisample in their own framebuffers.
+TEST(SoftwareRendererTest, OnlyWindowsOnGpusAreReopenedMultisampled) {
+    const struct {
+        GlDevice::Mode mode;
+        const char* renderer;
+        bool multisample;
+    } cases[] = {
+        {GlDevice::Mode::Window, "llvmpipe (LLVM 15.0.6, 256 bits)", false},
+        {GlDevice::Mode::Window, "Google SwiftShader", false},
+        {GlDevice::Mode::Window, "AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49)", true},
+        {GlDevice::Mode::Window, "", true},
+        {GlDevice::Mode::Offscreen, "AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49)", false},
+        {GlDevice::Mode::Offscreen, "llvmpipe (LLVM 15.0.6, 256 bits)", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GlDevice::wantsMultisampling(c.mode, c.renderer), c.multisample) << c.renderer;
 }
 
 } // namespace

@@ -8,17 +8,7 @@ set -eu
 build=${1:?usage: first_frame.sh BUILD_DIR [RUNS]}
 runs=${2:-5}
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-gcc -O2 -shared -fPIC -o "$work/first_frame.so" "$here/first_frame.c" -ldl
-printf '{ "XorY": 1, "levelNumber": 1, "selectedShip": 1, "shipNumber": 1, "totalGolds": 0 }\n' >"$work/prefs.json"
-cat >"$work/launch.sh" <<'LAUNCH'
-#!/bin/sh
-out=$1
-shift
-FIRST_FRAME_T0_NS=$(date +%s%N) exec env LD_PRELOAD="$FIRST_FRAME_SO" FIRST_FRAME_EXIT=1 FIRST_FRAME_OUT="$out" "$@"
-LAUNCH
-chmod +x "$work/launch.sh"
+. "$here/setup.sh"
 
 # measure NAME COMMAND...: prints "NAME first frame: each run in ms, and the median"
 measure() {

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <future>
 #include <iostream>
 #include <memory>
 #include <utility>
@@ -105,6 +106,96 @@ int runHeadless(const CommandLine& cl, Scene& scene) {
     return 0;
 }
 
+#ifndef __EMSCRIPTEN__
+// An SDL subsystem kept started for a scope. When it cannot start, whoever needs it next says why.
+class SdlSubsystem {
+public:
+    explicit SdlSubsystem(Uint32 flags) : flags_(flags), started_(SDL_InitSubSystem(flags) == 0) {}
+    ~SdlSubsystem() {
+        if (started_) SDL_QuitSubSystem(flags_);
+    }
+    SdlSubsystem(const SdlSubsystem&) = delete;
+    SdlSubsystem& operator=(const SdlSubsystem&) = delete;
+
+private:
+    Uint32 flags_;
+    bool started_;
+};
+#endif
+
+// The scene a run starts with, or why there is none.
+struct SceneStart {
+    std::unique_ptr<Scene> scene;
+    std::string error;
+};
+
+// The scene with its preferences and sound (a window plays them, headless runs only record them), the
+// command line's settings, and the first scene read.
+SceneStart startScene(const CommandLine& cl, const std::string& dataDir, const ScriptClass* pilot,
+                      const AppConfig& config) {
+    auto scene = std::make_unique<Scene>(dataDir, openPrefs(cl), cl.headless ? nullptr : MixerAudio::open());
+    scene->random().setSeed(cl.seed);
+    scene->setScreenSize(Vec2(float(cl.screenWidth), float(cl.screenHeight)));
+    scene->guiPassesPerFrame = cl.guiPasses;
+    std::string language = cl.language.empty() ? SystemLanguage::current() : cl.language;
+    if (!cl.language.empty()) {
+        const std::string_view name = LanguageNames::findName(cl.language);
+        if (name.empty())
+            Log::warning("--language \"" + cl.language +
+                         "\" is not a language name the game knows; texts show in English");
+        else
+            language = name;
+    }
+    scene->setSystemLanguage(language);
+    if (pilot != nullptr)
+        scene->beforeFrame = [attacher =
+                                  ScriptAttacher(*pilot, config.autopilotShip, config.autopilotCarrier)](
+                                 Scene& s) mutable { attacher.beforeFrame(s); };
+    if (cl.platform) scene->setPlatform(*cl.platform);
+    const std::string first = cl.scene.empty() ? "entrance" : cl.scene;
+    SceneStart start;
+    if (scene->loadSceneNow(first, &start.error)) start.scene = std::move(scene);
+    return start;
+}
+
+int runWindow(const CommandLine& cl, const std::string& dataDir, const ScriptClass* pilot,
+              const AppConfig& config) {
+#ifdef __EMSCRIPTEN__
+    // A page runs on one thread: the scene, then the window at the canvas's size.
+    SceneStart start = startScene(cl, dataDir, pilot, config);
+    std::unique_ptr<GlDevice> device;
+#else
+    // The window and its context take the longest on a driver that compiles its code at start; the
+    // sound device opens and the first scene is read on another thread meanwhile. SDL's video starts
+    // here first: it sets up the event queue that opening the sound device uses too.
+    const SdlSubsystem video(SDL_INIT_VIDEO);
+    std::future<SceneStart> starting =
+        std::async(std::launch::async, [&] { return startScene(cl, dataDir, pilot, config); });
+    std::unique_ptr<GlDevice> device;
+    std::string noWindow;
+    try {
+        device = WindowRun::openDevice(GlDevice::Mode::Window,
+                                       Vec2(float(cl.screenWidth), float(cl.screenHeight)));
+    } catch (const std::exception& e) {
+        noWindow = e.what();
+    }
+    SceneStart start = starting.get();
+    if (start.scene && !device) {
+        std::fprintf(stderr, "prospector: %s\n", noWindow.c_str());
+        return 1;
+    }
+#endif
+    if (!start.scene) {
+        std::fprintf(stderr, "prospector: %s\n", start.error.c_str());
+        return 1;
+    }
+    Settings settings = openSettings(start.scene->prefs());
+    if (cl.fullscreen) settings.setFullscreen(true);
+    if (cl.mute) settings.setMuted(true);
+    return WindowRun::run(std::move(start.scene), std::move(settings), cl.language.empty(),
+                          std::move(device));
+}
+
 } // namespace
 
 int App::run(const std::vector<std::string>& args, const AppConfig& config) {
@@ -138,35 +229,13 @@ int App::run(const std::vector<std::string>& args, const AppConfig& config) {
         return 1;
     }
     const std::string& dataDir = *found;
-    // Headless runs only record their sounds; a window plays them.
-    auto scene = std::make_unique<Scene>(dataDir, openPrefs(cl), cl.headless ? nullptr : MixerAudio::open());
-    scene->random().setSeed(cl.seed);
-    scene->setScreenSize(Vec2(float(cl.screenWidth), float(cl.screenHeight)));
-    scene->guiPassesPerFrame = cl.guiPasses;
-    std::string language = cl.language.empty() ? SystemLanguage::current() : cl.language;
-    if (!cl.language.empty()) {
-        const std::string_view name = LanguageNames::findName(cl.language);
-        if (name.empty())
-            Log::warning("--language \"" + cl.language +
-                         "\" is not a language name the game knows; texts show in English");
-        else
-            language = name;
+    if (cl.headless) {
+        SceneStart start = startScene(cl, dataDir, pilot, config);
+        if (!start.scene) {
+            std::fprintf(stderr, "prospector: %s\n", start.error.c_str());
+            return 1;
+        }
+        return runHeadless(cl, *start.scene);
     }
-    scene->setSystemLanguage(language);
-    if (pilot != nullptr)
-        scene->beforeFrame = [attacher =
-                                  ScriptAttacher(*pilot, config.autopilotShip, config.autopilotCarrier)](
-                                 Scene& s) mutable { attacher.beforeFrame(s); };
-    if (cl.platform) scene->setPlatform(*cl.platform);
-    const std::string first = cl.scene.empty() ? "entrance" : cl.scene;
-    std::string error;
-    if (!scene->loadSceneNow(first, &error)) {
-        std::fprintf(stderr, "prospector: %s\n", error.c_str());
-        return 1;
-    }
-    if (cl.headless) return runHeadless(cl, *scene);
-    Settings settings = openSettings(scene->prefs());
-    if (cl.fullscreen) settings.setFullscreen(true);
-    if (cl.mute) settings.setMuted(true);
-    return WindowRun::run(std::move(scene), std::move(settings), cl.language.empty());
+    return runWindow(cl, dataDir, pilot, config);
 }

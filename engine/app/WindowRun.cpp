@@ -49,15 +49,21 @@ bool isFullscreenKey(const SDL_KeyboardEvent& key) {
 } // namespace
 
 WindowRun::WindowRun(Scene& scene, Settings& settings, bool followLocale, GlDevice::Mode mode)
-    : scene_(scene), settings_(settings), followLocale_(followLocale),
-      device_(std::make_unique<GlDevice>(mode, "Star Prospector", int(scene.screenSize().x),
-                                         int(scene.screenSize().y))),
+    : WindowRun(scene, settings, followLocale, openDevice(mode, scene.screenSize())) {}
+
+WindowRun::WindowRun(Scene& scene, Settings& settings, bool followLocale, std::unique_ptr<GlDevice> device)
+    : scene_(scene), settings_(settings), followLocale_(followLocale), device_(std::move(device)),
       renderer_(std::make_unique<Renderer>(device_->gl(), scene.assets())) {
+    device_->show();
     if (settings_.fullscreen()) setFullscreen(true);
     scene_.audio().keepLatestRecords(kSoundsKept);
     applyMix();
     scene_.setScreenSize(windowSize(window()));
     lastFrame_ = SDL_GetPerformanceCounter();
+}
+
+std::unique_ptr<GlDevice> WindowRun::openDevice(GlDevice::Mode mode, Vec2 size) {
+    return std::make_unique<GlDevice>(mode, "Star Prospector", int(size.x), int(size.y));
 }
 
 WindowRun::~WindowRun() {
@@ -225,13 +231,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* prospector_state_dump() {
 }
 #endif
 
-int WindowRun::run(std::unique_ptr<Scene> scene, Settings settings, bool followLocale) {
+int WindowRun::run(std::unique_ptr<Scene> scene, Settings settings, bool followLocale,
+                   std::unique_ptr<GlDevice> device) {
     auto session = std::make_unique<RunSession>(RunSession{std::move(scene), std::move(settings), nullptr});
 #ifdef __EMSCRIPTEN__
     sizeToCanvas(*session->scene);
 #endif
     try {
-        session->window = std::make_unique<WindowRun>(*session->scene, session->settings, followLocale);
+        if (!device) device = openDevice(GlDevice::Mode::Window, session->scene->screenSize());
+        session->window =
+            std::make_unique<WindowRun>(*session->scene, session->settings, followLocale, std::move(device));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "prospector: %s\n", e.what());
         return 1;

@@ -27,6 +27,10 @@ public:
     // With `followLocale` a change of the device's language reaches the scene at once.
     WindowRun(Scene& scene, Settings& settings, bool followLocale,
               GlDevice::Mode mode = GlDevice::Mode::Window);
+    // The same on a device opened beforehand (openDevice), which is shown now.
+    WindowRun(Scene& scene, Settings& settings, bool followLocale, std::unique_ptr<GlDevice> device);
+    // The game's window at `size` in screen pixels, still hidden. Throws std::runtime_error without one.
+    static std::unique_ptr<GlDevice> openDevice(GlDevice::Mode mode, Vec2 size);
     ~WindowRun();
     WindowRun(const WindowRun&) = delete;
     WindowRun& operator=(const WindowRun&) = delete;
@@ -41,8 +45,10 @@ public:
     // the window closes or the game quits; while paused it sleeps until the next event, between frames,
     // and where presenting does not wait for the display it waits between frames to keep to the
     // display's refresh rate (FramePacer). In a browser it hands the run to the page's frame loop and
-    // returns at once. Exit status: 0, or 1 without a GL window.
-    static int run(std::unique_ptr<Scene> scene, Settings settings, bool followLocale);
+    // returns at once. `device` is the window opened beforehand, or null to open it here at the scene's
+    // screen size. Exit status: 0, or 1 without a GL window.
+    static int run(std::unique_ptr<Scene> scene, Settings settings, bool followLocale,
+                   std::unique_ptr<GlDevice> device = nullptr);
 
 private:
     enum PauseReason : unsigned { kUnfocused = 1u, kMinimised = 2u, kBackground = 4u };

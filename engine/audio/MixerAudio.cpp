@@ -17,11 +17,21 @@ std::string driverName() {
     return name == nullptr ? std::string("default") : std::string(name);
 }
 
-std::unique_ptr<Audio> silent(const std::string& driver) {
+void warnSilent(const std::string& driver) {
     Log::warning("audio: no sound device could be opened through SDL's \"" + driver + "\" audio driver (" +
                  SDL_GetError() + "); the game goes on without sound");
-    return std::make_unique<Audio>();
 }
+
+// The recording Audio of a run whose audio driver started but opened no device. It keeps the driver
+// started and stops it when it goes: stopping waits for the driver's device-watching thread (up to
+// 100 ms for ALSA's), which is better spent at the end of the run than before its first frame.
+class SilentAudio final : public Audio {
+public:
+    SilentAudio() = default;
+    ~SilentAudio() override { SDL_QuitSubSystem(SDL_INIT_AUDIO); }
+    SilentAudio(const SilentAudio&) = delete;
+    SilentAudio& operator=(const SilentAudio&) = delete;
+};
 } // namespace
 
 void MixerAudio::ChunkFree::operator()(Mix_Chunk* chunk) const {
@@ -29,12 +39,13 @@ void MixerAudio::ChunkFree::operator()(Mix_Chunk* chunk) const {
 }
 
 std::unique_ptr<Audio> MixerAudio::open() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return silent(driverName());
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        warnSilent(driverName());
+        return std::make_unique<Audio>();
+    }
     if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, MIX_DEFAULT_CHANNELS, 1024) != 0) {
-        const std::string driver = driverName();
-        std::unique_ptr<Audio> audio = silent(driver);
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return audio;
+        warnSilent(driverName());
+        return std::make_unique<SilentAudio>();
     }
     return std::unique_ptr<Audio>(new MixerAudio());
 }

@@ -3,10 +3,14 @@
 #include <SDL_log.h>
 
 #include <cstdio>
+#include <mutex>
 #include <string>
 
 namespace {
+// Lines may come from several threads at a time (the start of a window run reads the scene on one while
+// another opens the window).
 struct LogState {
+    std::mutex mutex;
     std::vector<LogLine> lines;
     bool echo = true;
 };
@@ -46,6 +50,7 @@ LogState& state() {
 
 void Log::write(LogLevel level, std::string_view text) {
     LogState& s = state();
+    const std::lock_guard<std::mutex> lock(s.mutex);
     s.lines.push_back(LogLine{level, std::string(text)});
     if (s.echo)
         SDL_LogMessage(SDL_LOG_CATEGORY_APPLICATION, priorityOf(level), "%s", s.lines.back().text.c_str());
@@ -55,10 +60,14 @@ const std::vector<LogLine>& Log::lines() {
     return state().lines;
 }
 void Log::clear() {
-    state().lines.clear();
+    LogState& s = state();
+    const std::lock_guard<std::mutex> lock(s.mutex);
+    s.lines.clear();
 }
 void Log::setEcho(bool echo) {
-    state().echo = echo;
+    LogState& s = state();
+    const std::lock_guard<std::mutex> lock(s.mutex);
+    s.echo = echo;
 }
 
 const char* Log::levelName(LogLevel level) {

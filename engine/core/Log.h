@@ -19,6 +19,7 @@ public:
     static void error(std::string_view text) { write(LogLevel::Error, text); }
     static void write(LogLevel level, std::string_view text);
 
+    // Lines may be written from any thread; read them while no other thread writes.
     static const std::vector<LogLine>& lines();
     static void clear();
     // Whether lines are also printed to stderr (on by default; tests may turn it off).

@@ -16,6 +16,7 @@
     X(PFNGLDISABLEPROC, Disable)                                                                             \
     X(PFNGLBLENDFUNCSEPARATEPROC, BlendFuncSeparate)                                                         \
     X(PFNGLDEPTHFUNCPROC, DepthFunc)                                                                         \
+    X(PFNGLCULLFACEPROC, CullFace)                                                                           \
     X(PFNGLDEPTHMASKPROC, DepthMask)                                                                         \
     X(PFNGLSCISSORPROC, Scissor)                                                                             \
     X(PFNGLCREATESHADERPROC, CreateShader)                                                                   \
@@ -59,7 +60,6 @@
     X(PFNGLDELETETEXTURESPROC, DeleteTextures)                                                               \
     X(PFNGLACTIVETEXTUREPROC, ActiveTexture)                                                                 \
     X(PFNGLPIXELSTOREIPROC, PixelStorei)                                                                     \
-    X(PFNGLGENERATEMIPMAPPROC, GenerateMipmap)                                                               \
     X(PFNGLGENSAMPLERSPROC, GenSamplers)                                                                     \
     X(PFNGLDELETESAMPLERSPROC, DeleteSamplers)                                                               \
     X(PFNGLBINDSAMPLERPROC, BindSampler)                                                                     \
@@ -79,9 +79,14 @@
     X(PFNGLDELETERENDERBUFFERSPROC, DeleteRenderbuffers)                                                     \
     X(PFNGLREADPIXELSPROC, ReadPixels)
 
+// Functions some contexts lack (glDepthRangef is OpenGL ES 3.0 and desktop 4.1): null where missing,
+// and callers check.
+#define PROSPECTOR_GL_OPTIONAL_FUNCTIONS(X) X(PFNGLDEPTHRANGEFPROC, DepthRangef)
+
 struct GlApi {
 #define PROSPECTOR_GL_MEMBER(type, name) type name = nullptr;
     PROSPECTOR_GL_FUNCTIONS(PROSPECTOR_GL_MEMBER)
+    PROSPECTOR_GL_OPTIONAL_FUNCTIONS(PROSPECTOR_GL_MEMBER)
 #undef PROSPECTOR_GL_MEMBER
 
     // Fills every entry from the current context; returns "" or the names of the functions missing.

@@ -30,7 +30,7 @@ std::runtime_error noContext(const std::string& what) {
 }
 } // namespace
 
-GlDevice::GlDevice(Mode mode, const std::string& title, int width, int height) {
+GlDevice::GlDevice(Mode mode, const std::string& title, int width, int height) : mode_(mode) {
     if (mode == Mode::Offscreen)
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw noContext("video could not start");
@@ -53,11 +53,10 @@ GlDevice::GlDevice(Mode mode, const std::string& title, int width, int height) {
 #endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    // A window asks for 4x multisampling and goes on without it where the driver has none, or where
-    // the driver shades on the CPU: there every sample is paid for in fill, for edges few would miss.
-    // Offscreen targets multisample in their own framebuffer.
-    const bool multisample = mode == Mode::Window;
-    if (multisample && open(mode, title, width, height, true)) {
+#ifdef __EMSCRIPTEN__
+    // A page asks for a multisampled WebGL context first, so that one context is made where the browser
+    // gives it, and goes without where it has none or names a renderer that shades on the CPU.
+    if (mode == Mode::Window && open(mode, title, width, height, true)) {
         loadFunctions();
         if (!isSoftwareRenderer(rendererName())) {
             finishOpen(mode);
@@ -65,14 +64,33 @@ GlDevice::GlDevice(Mode mode, const std::string& title, int width, int height) {
         }
         closeWindow();
     }
-    if (!open(mode, title, width, height, false)) {
-        const std::runtime_error e =
-            noContext(window_ == nullptr ? "no window" : "the context could not be created");
-        release();
-        throw e;
-    }
+    if (!open(mode, title, width, height, false)) failToOpen();
     loadFunctions();
+#else
+    // A window starts single-sampled, which is the one kept where the driver shades on the CPU: there
+    // every sample is paid for in fill, for edges few would miss, and a multisampled context costs a
+    // second set of the driver's compiled code. On a GPU it is replaced by a 4x multisampled window
+    // when the driver offers one. Offscreen targets multisample in their own framebuffer.
+    if (!open(mode, title, width, height, false)) failToOpen();
+    loadFunctions();
+    if (wantsMultisampling(mode, rendererName())) {
+        closeWindow();
+        if (!open(mode, title, width, height, true) && !open(mode, title, width, height, false)) failToOpen();
+        loadFunctions();
+    }
+#endif
     finishOpen(mode);
+}
+
+bool GlDevice::wantsMultisampling(Mode mode, std::string_view renderer) {
+    return mode == Mode::Window && !isSoftwareRenderer(renderer);
+}
+
+void GlDevice::failToOpen() {
+    const std::runtime_error e =
+        noContext(window_ == nullptr ? "no window" : "the context could not be created");
+    release();
+    throw e;
 }
 
 void GlDevice::loadFunctions() {
@@ -86,7 +104,7 @@ void GlDevice::loadFunctions() {
 bool GlDevice::open(Mode mode, const std::string& title, int width, int height, bool multisample) {
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, multisample ? 1 : 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, multisample ? 4 : 0);
-    // Hidden until the context is known to be the one kept, so a window that is replaced never flashes.
+    // Hidden until show(), so a window that is replaced never flashes.
     const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN |
                          (mode == Mode::Window ? SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI : 0);
     window_ =
@@ -99,7 +117,6 @@ bool GlDevice::open(Mode mode, const std::string& title, int width, int height, 
 }
 
 void GlDevice::finishOpen(Mode mode) {
-    if (mode == Mode::Window) SDL_ShowWindow(window_);
 #ifdef __EMSCRIPTEN__
     // The browser paces frames itself, with the display.
     vsync_ = mode == Mode::Window;
@@ -150,6 +167,10 @@ Vec2 GlDevice::drawableSize() const {
 
 void GlDevice::makeCurrent() const {
     SDL_GL_MakeCurrent(window_, context_);
+}
+
+void GlDevice::show() const {
+    if (mode_ == Mode::Window) SDL_ShowWindow(window_);
 }
 
 void GlDevice::present() {

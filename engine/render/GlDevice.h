@@ -26,6 +26,8 @@ public:
     Vec2 drawableSize() const;
     // Makes this device's context the thread's current one (several devices may exist at a time).
     void makeCurrent() const;
+    // Shows the window, which opens hidden so that nothing appears before the run can start.
+    void show() const;
     // Shows the frame drawn to the window.
     void present();
     // Whether the driver agreed to wait for the display's refresh when presenting.
@@ -34,6 +36,9 @@ public:
     int refreshRate() const;
     // Whether a GL_RENDERER string names a driver that shades on the CPU.
     static bool isSoftwareRenderer(std::string_view renderer);
+    // Whether a device of this mode on this renderer replaces its first, single-sampled window with a
+    // 4x multisampled one: windows on GPUs only.
+    static bool wantsMultisampling(Mode mode, std::string_view renderer);
     // The context's renderer (GL_RENDERER), empty when it does not say.
     std::string rendererName() const;
     // The context's version and renderer, e.g. "4.5 (Core Profile) Mesa 22.3.6, llvmpipe".
@@ -43,11 +48,14 @@ private:
     // A window and its context, with or without multisampling; false (and nothing kept but a window
     // without multisampling) when either cannot be had.
     bool open(Mode mode, const std::string& title, int width, int height, bool multisample);
+    // Releases what was opened and throws the reason there is no context.
+    [[noreturn]] void failToOpen();
     void loadFunctions();
     void finishOpen(Mode mode);
     void closeWindow();
     void release();
 
+    Mode mode_;
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     bool videoStarted_ = false;

@@ -1,20 +1,71 @@
 #include "engine/render/GlTexture.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 GLenum layout(GlTexture::Format f) {
     return f == GlTexture::Format::Rgba ? GL_RGBA : GL_RED;
 }
 } // namespace
 
+std::vector<uint8_t> GlTexture::halveRgba(const uint8_t* pixels, int width, int height) {
+    const int w = std::max(width / 2, 1);
+    const int h = std::max(height / 2, 1);
+    std::vector<uint8_t> out(size_t(w) * size_t(h) * 4);
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* row0 = pixels + size_t(std::min(2 * y, height - 1)) * size_t(width) * 4;
+        const uint8_t* row1 = pixels + size_t(std::min(2 * y + 1, height - 1)) * size_t(width) * 4;
+        uint8_t* dst = out.data() + size_t(y) * size_t(w) * 4;
+        for (int x = 0; x < w; ++x) {
+            const size_t a = size_t(std::min(2 * x, width - 1)) * 4;
+            const size_t b = size_t(std::min(2 * x + 1, width - 1)) * 4;
+            for (size_t c = 0; c < 4; ++c)
+                dst[size_t(x) * 4 + c] =
+                    uint8_t((unsigned(row0[a + c]) + row0[b + c] + row1[a + c] + row1[b + c] + 2) / 4);
+        }
+    }
+    return out;
+}
+
+std::vector<std::vector<uint8_t>> GlTexture::smallerLevels(const uint8_t* pixels, int width, int height) {
+    std::vector<std::vector<uint8_t>> levels;
+    for (int w = width, h = height; w > 1 || h > 1; w = std::max(w / 2, 1), h = std::max(h / 2, 1))
+        levels.push_back(halveRgba(levels.empty() ? pixels : levels.back().data(), w, h));
+    return levels;
+}
+
 GlTexture::GlTexture(const GlApi& gl, int width, int height, Format format, const uint8_t* pixels)
     : gl_(gl), width_(width), height_(height), format_(format) {
+    const bool mipmapped = format == Format::Rgba && pixels != nullptr;
+    upload(format == Format::Rgba ? GL_RGBA8 : GL_R8, pixels,
+           mipmapped ? smallerLevels(pixels, width, height) : std::vector<std::vector<uint8_t>>());
+}
+
+GlTexture::GlTexture(const GlApi& gl, int width, int height, const uint8_t* pixels,
+                     std::span<const std::vector<uint8_t>> smaller)
+    : gl_(gl), width_(width), height_(height), format_(Format::Rgba) {
+    upload(GL_RGBA8, pixels, smaller);
+}
+
+// Images are mipmapped (all their smaller levels given), atlases filled later are not.
+void GlTexture::upload(GLenum internal, const uint8_t* pixels,
+                       std::span<const std::vector<uint8_t>> smaller) {
     gl_.GenTextures(1, &id_);
     gl_.BindTexture(GL_TEXTURE_2D, id_);
     gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    const GLint internal = format == Format::Rgba ? GL_RGBA8 : GL_R8;
-    gl_.TexImage2D(GL_TEXTURE_2D, 0, internal, width, height, 0, layout(format), GL_UNSIGNED_BYTE, pixels);
-    const bool mipmapped = format == Format::Rgba && pixels != nullptr;
-    if (mipmapped) gl_.GenerateMipmap(GL_TEXTURE_2D);
+    const GLenum pixelLayout = layout(format_);
+    gl_.TexImage2D(GL_TEXTURE_2D, 0, GLint(internal), width_, height_, 0, pixelLayout, GL_UNSIGNED_BYTE,
+                   pixels);
+    int w = width_;
+    int h = height_;
+    for (size_t i = 0; i < smaller.size(); ++i) {
+        w = std::max(w / 2, 1);
+        h = std::max(h / 2, 1);
+        gl_.TexImage2D(GL_TEXTURE_2D, GLint(i + 1), GLint(internal), w, h, 0, pixelLayout, GL_UNSIGNED_BYTE,
+                       smaller[i].data());
+    }
+    const bool mipmapped = !smaller.empty();
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -2,6 +2,8 @@
 // A 2D texture: RGBA8 images (rows top first, as PNG files store them) or a one-channel R8 glyph atlas.
 // Linear filtering, clamped edges; images are mipmapped, so they stay smooth drawn smaller than they are.
 #include <cstdint>
+#include <span>
+#include <vector>
 
 #include "engine/render/GlApi.h"
 
@@ -11,6 +13,9 @@ public:
 
     // `pixels` may be null for a texture that is filled later with update().
     GlTexture(const GlApi& gl, int width, int height, Format format, const uint8_t* pixels);
+    // An RGBA8 image whose smaller levels were made beforehand (smallerLevels, on any thread).
+    GlTexture(const GlApi& gl, int width, int height, const uint8_t* pixels,
+              std::span<const std::vector<uint8_t>> smaller);
     ~GlTexture();
     GlTexture(const GlTexture&) = delete;
     GlTexture& operator=(const GlTexture&) = delete;
@@ -20,7 +25,17 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
 
+    // The next mipmap level of an RGBA8 image: half the size (at least 1), each pixel the rounded mean
+    // of the 2x2 block above it (an odd last row or column is left out).
+    static std::vector<uint8_t> halveRgba(const uint8_t* pixels, int width, int height);
+    // Every level below an RGBA8 image's own, from half its size down to 1x1. Made here rather than by
+    // glGenerateMipmap: a driver that shades on the CPU compiles a blit program for each new size and
+    // format of texture, about 100 ms each on llvmpipe, where the averaging costs a few milliseconds.
+    static std::vector<std::vector<uint8_t>> smallerLevels(const uint8_t* pixels, int width, int height);
+
 private:
+    void upload(GLenum internal, const uint8_t* pixels, std::span<const std::vector<uint8_t>> smaller);
+
     const GlApi& gl_;
     GLuint id_ = 0;
     int width_;

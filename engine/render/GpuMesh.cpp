@@ -1,10 +1,118 @@
 #include "engine/render/GpuMesh.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <numeric>
+#include <utility>
+
+namespace {
+
+// Meshes below this many triangles stay whole; the largest shipped model that is not a star sheet has
+// about 1 300. A split mesh is cut into cubes of an eighth of its largest extent.
+constexpr size_t kSplitTriangles = 2048;
+constexpr float kCellsAcross = 8.0f;
+
+Vec3 centroid(const MeshVertex* t) {
+    return (t[0].position + t[1].position + t[2].position) / 3.0f;
+}
+
+GpuMesh::Piece bound(const std::vector<MeshVertex>& vertices, size_t first, size_t count) {
+    Vec3 lo(vertices[first].position);
+    Vec3 hi(lo);
+    for (size_t i = first; i < first + count; ++i) {
+        lo = glm::min(lo, vertices[i].position);
+        hi = glm::max(hi, vertices[i].position);
+    }
+    const Vec3 centre = (lo + hi) * 0.5f;
+    float radius = 0.0f;
+    for (size_t i = first; i < first + count; ++i)
+        radius = std::max(radius, glm::distance(centre, vertices[i].position));
+    return {GLint(first), GLsizei(count), centre, radius};
+}
+
+// The triangles sorted by the cell their centroid lies in, with a piece per cell. Triangles keep
+// their order within a cell.
+std::vector<GpuMesh::Piece> split(std::vector<MeshVertex>& vertices) {
+    const size_t triangles = vertices.size() / 3;
+    if (triangles < kSplitTriangles) return {bound(vertices, 0, vertices.size())};
+    Vec3 lo(vertices[0].position);
+    Vec3 hi(lo);
+    for (const MeshVertex& v : vertices) {
+        lo = glm::min(lo, v.position);
+        hi = glm::max(hi, v.position);
+    }
+    const Vec3 extent = hi - lo;
+    const float cell = std::max({extent.x, extent.y, extent.z}) / kCellsAcross;
+    if (cell <= 0.0f) return {bound(vertices, 0, vertices.size())};
+    const auto cellOf = [&](size_t t) {
+        const glm::ivec3 c =
+            glm::min(glm::ivec3((centroid(&vertices[3 * t]) - lo) / cell), glm::ivec3(int(kCellsAcross) - 1));
+        return (c.x * int(kCellsAcross) + c.y) * int(kCellsAcross) + c.z;
+    };
+    std::vector<int> cells(triangles);
+    for (size_t t = 0; t < triangles; ++t)
+        cells[t] = cellOf(t);
+    std::vector<size_t> order(triangles);
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return cells[a] < cells[b]; });
+    std::vector<MeshVertex> sorted;
+    sorted.reserve(vertices.size());
+    for (const size_t t : order)
+        sorted.insert(sorted.end(), vertices.begin() + std::ptrdiff_t(3 * t),
+                      vertices.begin() + std::ptrdiff_t(3 * t + 3));
+    vertices.swap(sorted);
+    std::vector<GpuMesh::Piece> pieces;
+    for (size_t begin = 0; begin < triangles;) {
+        size_t end = begin + 1;
+        while (end < triangles && cells[order[end]] == cells[order[begin]])
+            ++end;
+        pieces.push_back(bound(vertices, 3 * begin, 3 * (end - begin)));
+        begin = end;
+    }
+    return pieces;
+}
+
+// Positions compared bit for bit: the corners triangles share are copies of one vertex.
+using Corner = std::array<uint32_t, 3>;
+using Edge = std::pair<Corner, Corner>;
+
+Corner cornerOf(const Vec3& p) {
+    return {std::bit_cast<uint32_t>(p.x), std::bit_cast<uint32_t>(p.y), std::bit_cast<uint32_t>(p.z)};
+}
+
+int closedWindingOf(const std::vector<MeshVertex>& vertices) {
+    std::vector<Edge> edges;
+    edges.reserve(vertices.size());
+    float volume = 0.0f;
+    for (size_t t = 0; t + 2 < vertices.size(); t += 3) {
+        const Vec3& a = vertices[t].position;
+        const Vec3& b = vertices[t + 1].position;
+        const Vec3& c = vertices[t + 2].position;
+        volume += glm::dot(a, glm::cross(b, c));
+        for (const auto& [from, to] : {std::pair{&a, &b}, {&b, &c}, {&c, &a}})
+            edges.emplace_back(cornerOf(*from), cornerOf(*to));
+    }
+    std::sort(edges.begin(), edges.end());
+    for (size_t i = 0; i < edges.size(); ++i) {
+        const Edge& e = edges[i];
+        if (e.first == e.second || (i + 1 < edges.size() && edges[i + 1] == e)) return 0;
+        if (!std::binary_search(edges.begin(), edges.end(), Edge(e.second, e.first))) return 0;
+    }
+    if (edges.empty() || volume == 0.0f) return 0;
+    return volume > 0.0f ? 1 : -1;
+}
+
+} // namespace
 
 GpuMesh::GpuMesh(const GlApi& gl, const MeshData& data)
     : gl_(gl), buffer_(gl), count_(GLsizei(data.vertices.size())) {
-    buffer_.upload(data.vertices.data(), data.vertices.size() * sizeof(MeshVertex), GL_STATIC_DRAW);
+    closedWinding_ = closedWindingOf(data.vertices);
+    std::vector<MeshVertex> vertices = data.vertices;
+    if (!vertices.empty()) pieces_ = split(vertices);
+    buffer_.upload(vertices.data(), vertices.size() * sizeof(MeshVertex), GL_STATIC_DRAW);
     constexpr GLsizei stride = sizeof(MeshVertex);
     buffer_.attribute(0, 3, stride, offsetof(MeshVertex, position));
     buffer_.attribute(1, 3, stride, offsetof(MeshVertex, normal));
@@ -13,6 +121,10 @@ GpuMesh::GpuMesh(const GlApi& gl, const MeshData& data)
 }
 
 void GpuMesh::draw() const {
+    draw(0, count_);
+}
+
+void GpuMesh::draw(GLint first, GLsizei count) const {
     buffer_.bind();
-    gl_.DrawArrays(GL_TRIANGLES, 0, count_);
+    gl_.DrawArrays(GL_TRIANGLES, first, count);
 }

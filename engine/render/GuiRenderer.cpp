@@ -63,10 +63,13 @@ GuiRenderer::~GuiRenderer() {
     gl_.DeleteSamplers(1, &magnifiedSampler_);
 }
 
+bool GuiRenderer::drawnAtLeast(const Rect& r, const GlTexture& texture, float fraction) const {
+    return r.width * pixelScale_.x >= fraction * float(texture.width()) &&
+           r.height * pixelScale_.y >= fraction * float(texture.height());
+}
+
 void GuiRenderer::quad(const Rect& r, Vec2 uv0, Vec2 uv1, const Vec4& color, const GlTexture& texture,
-                       Sampling sampling) {
-    const bool magnified = r.width * pixelScale_.x >= float(texture.width()) &&
-                           r.height * pixelScale_.y >= float(texture.height());
+                       Sampling sampling, bool magnified) {
     if (batches_.empty() || batches_.back().texture != &texture || batches_.back().sampling != sampling ||
         batches_.back().magnified != magnified)
         batches_.push_back({vertices_.size(), 0, &texture, sampling, magnified});
@@ -94,12 +97,24 @@ void GuiRenderer::submit() {
 
 void GuiRenderer::background(const GuiDraw& d) {
     if (!d.texture.empty()) {
-        if (const GlTexture* t = textures_.find(d.texture))
-            quad(d.rect, Vec2(0.0f), Vec2(1.0f), Vec4(1.0f), *t, Sampling::Rgba);
+        if (const GlTexture* t = textures_.find(d.texture)) image(d.rect, *t, *textures_.cover(d.texture));
         return;
     }
     if (d.style.empty() && (d.kind == GuiDrawKind::Box || d.kind == GuiDrawKind::Button))
-        quad(d.rect, Vec2(0.0f), Vec2(1.0f), kPanel, textures_.white(), Sampling::Rgba);
+        quad(d.rect, Vec2(0.0f), Vec2(1.0f), kPanel, textures_.white(), Sampling::Rgba, false);
+}
+
+void GuiRenderer::image(const Rect& r, const GlTexture& texture, const ImageCover& cover) {
+    const bool magnified = drawnAtLeast(r, texture, 1.0f);
+    if (!drawnAtLeast(r, texture, 0.5f)) {
+        quad(r, Vec2(0.0f), Vec2(1.0f), Vec4(1.0f), texture, Sampling::Rgba, magnified);
+        return;
+    }
+    for (const Rect& c : cover.rects()) {
+        const Rect part{r.x + c.x * r.width, r.y + c.y * r.height, c.width * r.width, c.height * r.height};
+        quad(part, Vec2(c.x, c.y), Vec2(c.x + c.width, c.y + c.height), Vec4(1.0f), texture, Sampling::Rgba,
+             magnified);
+    }
 }
 
 void GuiRenderer::layOut(CachedText& cached, FontFace& primary) {
@@ -165,7 +180,7 @@ void GuiRenderer::text(const GuiDraw& d) {
     const int size = d.fontSize > 0 ? d.fontSize : kDefaultFontSize;
     const Vec4 color(d.textColor.r, d.textColor.g, d.textColor.b, d.textColor.a);
     for (const GlyphQuad& q : glyphQuads(d, *primary, size))
-        quad(q.rect, q.uv0, q.uv1, color, atlas_.texture(), Sampling::Coverage);
+        quad(q.rect, q.uv0, q.uv1, color, atlas_.texture(), Sampling::Coverage, false);
 }
 
 void GuiRenderer::draw(std::span<const std::span<const GuiDraw>> lists, Vec2 screen, Vec2 viewport) {

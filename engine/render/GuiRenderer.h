@@ -1,6 +1,7 @@
 #pragma once
 // Draws a frame's GUI draw list over the 3D scene, in list order (the GUI has already sorted it back to
-// front): textures stretched over their rects with alpha; labels, boxes and buttons over their style's
+// front): textures stretched over their rects with alpha (drawn at half their size or more, only over
+// the parts of them that can show, see ImageCover); labels, boxes and buttons over their style's
 // normal background if it has one (boxes and buttons without a style get a translucent panel); then the
 // text of text draws (in the style's font, size, colour, alignment, padding and wrap; size 0 is 16 px).
 // A label's laid-out glyphs are kept while a frame draws it again with the same text, font, size,
@@ -17,6 +18,7 @@
 #include "engine/render/FontLibrary.h"
 #include "engine/render/GlTexture.h"
 #include "engine/render/GlyphAtlas.h"
+#include "engine/render/ImageCover.h"
 #include "engine/render/ShaderProgram.h"
 #include "engine/render/TextLayout.h"
 #include "engine/render/TextureCache.h"
@@ -74,11 +76,15 @@ private:
         bool drawn; // by the frame being drawn
     };
 
-    // Adds a rect with texture coordinates uv0 (top left) to uv1; starts a new batch when the texture
-    // or its sampling changes.
+    // Whether `r` covers at least `fraction` of the texture's size in framebuffer pixels, both ways.
+    bool drawnAtLeast(const Rect& r, const GlTexture& texture, float fraction) const;
+    // Adds a rect with texture coordinates uv0 (top left) to uv1; starts a new batch when the texture,
+    // its sampling or whether it is drawn magnified changes.
     void quad(const Rect& r, Vec2 uv0, Vec2 uv1, const Vec4& color, const GlTexture& texture,
-              Sampling sampling);
+              Sampling sampling, bool magnified);
     void background(const GuiDraw& d);
+    // A texture stretched over `r`: drawn at half its size or more, as the parts of it that can show.
+    void image(const Rect& r, const GlTexture& texture, const ImageCover& cover);
     // The draw's text, each glyph clipped to the draw's rect.
     void text(const GuiDraw& d);
     // The draw's glyph quads, laid out now unless an earlier frame's layout of it is kept.

@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/CameraProjection.h"
+#include "engine/render/GlDevice.h"
 #include "engine/scene/AssetLibrary.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
@@ -167,7 +168,9 @@ SceneRenderer::SceneRenderer(const GlApi& gl, TextureCache& textures, const Asse
     : gl_(gl), textures_(textures), assets_(assets), plain_(gl, "scene", kFragmentShader),
       mapped_(gl, "scene, mapped", std::string("#define MAPPED\n") + kFragmentShader),
       unlitShader_(gl, "unlit", kVertexShader, kUnlitFragmentShader), particles_(gl),
-      unlitMvp_(unlitShader_.uniform("u_mvp")), unlitColor_(unlitShader_.uniform("u_color")) {
+      unlitMvp_(unlitShader_.uniform("u_mvp")), unlitColor_(unlitShader_.uniform("u_color")),
+      halvesDepth_(gl.DepthRangef != nullptr &&
+                   GlDevice::isSoftwareRenderer(reinterpret_cast<const char*>(gl.GetString(GL_RENDERER)))) {
     unlitShader_.use();
     unlitShader_.set(unlitShader_.uniform("u_baseMap"), 0);
 }
@@ -248,7 +251,7 @@ void SceneRenderer::drawObject(const SceneObject& object, const Mat4& viewProjec
         if (texture == nullptr) return;
     }
     const Mat4 world = worldMatrix(object);
-    if (!inView(world, gpu->radius())) return;
+    if (!inView(world, Vec3(0.0f), gpu->radius())) return;
     const Mat4 mvp = viewProjection * world;
     if (texture != nullptr) {
         unlitShader_.use();
@@ -256,11 +259,21 @@ void SceneRenderer::drawObject(const SceneObject& object, const Mat4& viewProjec
         unlitShader_.set(unlitColor_, renderer.color);
         texture->bind(0);
         for (const GpuModel::Part& part : gpu->parts())
-            part.mesh->draw();
+            drawMesh(*part.mesh, world);
         return;
     }
+    // Closed opaque parts leave out their inward faces. Seen through a transform of negative
+    // determinant (as a usual view and projection are), a counter-clockwise face facing outwards is
+    // counter-clockwise on the screen, a front face.
+    const bool opaque = renderer.color.a >= 1.0f && !gpu->translucent();
+    const bool usual = glm::determinant(mvp) < 0.0f;
+    const auto hidden = [&](const GpuMesh& mesh) {
+        if (!opaque || mesh.closedWinding() == 0) return GLenum(GL_NONE);
+        return (mesh.closedWinding() > 0) == usual ? GLenum(GL_BACK) : GLenum(GL_FRONT);
+    };
     const LitProgram* current = nullptr;
     for (const GpuModel::Part& part : gpu->parts()) {
+        cull(hidden(*part.mesh));
         const LitProgram& p = programFor(*gpu, part.material);
         if (&p != current) {
             p.program.use();
@@ -271,8 +284,20 @@ void SceneRenderer::drawObject(const SceneObject& object, const Mat4& viewProjec
             current = &p;
         }
         bindMaterial(p, *gpu, part.material);
-        part.mesh->draw();
+        drawMesh(*part.mesh, world);
     }
+    cull(GL_NONE);
+}
+
+void SceneRenderer::cull(GLenum faces) {
+    if (faces == culled_) return;
+    if (faces == GL_NONE)
+        gl_.Disable(GL_CULL_FACE);
+    else {
+        if (culled_ == GL_NONE) gl_.Enable(GL_CULL_FACE);
+        gl_.CullFace(faces);
+    }
+    culled_ = faces;
 }
 
 bool SceneRenderer::collectBackdrops(const Scene& scene, const SceneObject& camera, const Mat4& projection) {
@@ -321,8 +346,25 @@ void SceneRenderer::copyPicture(Vec2 viewport, const Mat4& viewProjection, bool 
         drawBackdrops(viewProjection);
     }
     picture_->copyTo(GLuint(out), w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    gl_.DepthMask(GL_TRUE);
-    gl_.Clear(GL_DEPTH_BUFFER_BIT);
+    const KeptDepth kept{out, w, h};
+    if (halvesDepth_ && kept == keptDepth_)
+        depthHalf_ = 1 - depthHalf_;
+    else {
+        gl_.DepthMask(GL_TRUE);
+        gl_.Clear(GL_DEPTH_BUFFER_BIT);
+        depthHalf_ = 0;
+    }
+    keptDepth_ = kept;
+}
+
+void SceneRenderer::useDepthHalf() const {
+    if (halvesDepth_) {
+        if (depthHalf_ == 0)
+            gl_.DepthRangef(0.0f, 0.5f);
+        else
+            gl_.DepthRangef(1.0f, 0.5f);
+    }
+    gl_.DepthFunc(depthHalf_ == 0 ? GL_LESS : GL_GREATER);
 }
 
 void SceneRenderer::clear(Vec2 viewport) const {
@@ -343,13 +385,34 @@ void SceneRenderer::setView(const Mat4& viewProjection) {
         plane /= glm::length(Vec3(plane));
 }
 
-bool SceneRenderer::inView(const Mat4& world, float radius) const {
-    const Vec3 centre(world[3]);
+bool SceneRenderer::inView(const Mat4& world, Vec3 centre, float radius) const {
+    const Vec3 at(world * Vec4(centre, 1.0f));
     const float scale =
         std::max({glm::length(Vec3(world[0])), glm::length(Vec3(world[1])), glm::length(Vec3(world[2]))});
     for (const Vec4& plane : frustum_)
-        if (glm::dot(Vec3(plane), centre) + plane.w < -radius * scale) return false;
+        if (glm::dot(Vec3(plane), at) + plane.w < -radius * scale) return false;
     return true;
+}
+
+void SceneRenderer::drawMesh(const GpuMesh& mesh, const Mat4& world) const {
+    const std::vector<GpuMesh::Piece>& pieces = mesh.pieces();
+    if (pieces.size() <= 1) {
+        mesh.draw();
+        return;
+    }
+    // Neighbouring pieces in view go in one call.
+    GLint first = 0;
+    GLsizei count = 0;
+    for (const GpuMesh::Piece& p : pieces) {
+        if (!inView(world, p.centre, p.radius)) continue;
+        if (count > 0 && first + count != p.first) {
+            mesh.draw(first, count);
+            count = 0;
+        }
+        if (count == 0) first = p.first;
+        count += p.count;
+    }
+    if (count > 0) mesh.draw(first, count);
 }
 
 void SceneRenderer::draw(const Scene& scene, Vec2 viewport) {
@@ -365,7 +428,7 @@ void SceneRenderer::draw(const Scene& scene, Vec2 viewport) {
     setView(viewProjection);
 
     gl_.Disable(GL_CULL_FACE);
-    gl_.DepthFunc(GL_LESS);
+    culled_ = GL_NONE;
     gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     for (const LitProgram* p : {&plain_, &mapped_}) {
         p->program.use();
@@ -381,7 +444,10 @@ void SceneRenderer::draw(const Scene& scene, Vec2 viewport) {
     } else {
         clear(viewport);
         drawBackdrops(viewProjection);
+        keptDepth_ = {};
+        depthHalf_ = 0;
     }
+    useDepthHalf();
     gl_.Enable(GL_DEPTH_TEST);
 
     // Opaque lit surfaces need no blending, which spares a read of every pixel they cover. Textured

@@ -2,6 +2,10 @@
 
 #include <stb_image.h>
 
+#include <cstring>
+#include <stdexcept>
+#include <utility>
+
 #include "engine/core/Log.h"
 #include "engine/scene/AssetLibrary.h"
 
@@ -10,29 +14,61 @@ const uint8_t kWhite[4] = {255, 255, 255, 255};
 }
 
 TextureCache::TextureCache(const GlApi& gl, const AssetLibrary& assets)
-    : gl_(gl), assets_(assets), white_(gl, 1, 1, GlTexture::Format::Rgba, kWhite) {}
+    : gl_(gl), assets_(assets), white_(gl, 1, 1, GlTexture::Format::Rgba, kWhite) {
+#ifndef __EMSCRIPTEN__ // a page has one thread; it decodes each texture at its first use
+    std::vector<const Texture*> known = assets.loadedTextures();
+    if (known.empty()) return;
+    // The library keeps each texture, and its bytes unchanged, for as long as it lives.
+    decoding_ = std::async(std::launch::async, [known = std::move(known)] {
+        DecodedMap decoded;
+        for (const Texture* t : known) {
+            try {
+                decoded.emplace(t->name, decode(t->png));
+            } catch (const std::exception&) {
+                // Decoded again on first use, which says why it fails.
+            }
+        }
+        return decoded;
+    });
+#endif
+}
+
+TextureCache::Decoded TextureCache::decode(const std::string& png) {
+    Decoded d;
+    int channels = 0;
+    stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(png.data()), int(png.size()),
+                                            &d.width, &d.height, &channels, 4);
+    if (pixels == nullptr)
+        throw std::runtime_error(std::string("cannot be decoded: ") + stbi_failure_reason());
+    d.pixels.assign(pixels, pixels + size_t(d.width) * size_t(d.height) * 4);
+    stbi_image_free(pixels);
+    d.smaller = GlTexture::smallerLevels(d.pixels.data(), d.width, d.height);
+    d.cover = ImageCover(d.pixels.data(), d.width, d.height);
+    return d;
+}
 
 const GlTexture* TextureCache::find(std::string_view name) {
     const auto it = textures_.find(name);
-    if (it != textures_.end()) return it->second.get();
-    std::unique_ptr<GlTexture>& slot = textures_[std::string(name)];
+    if (it != textures_.end()) return it->second.texture.get();
+    if (decoding_.valid()) early_ = decoding_.get();
+    Entry& slot = textures_[std::string(name)];
     try {
+        const auto ready = early_.find(name);
         // Textures of the scene's data were read with it; others are read here.
         const Texture* const known = assets_.loadedTexture(name);
-        const std::string read =
-            known == nullptr ? assets_.readFile(assets_.texturePath(name)) : std::string();
-        const std::string& bytes = known == nullptr ? read : known->png;
-        int w = 0;
-        int h = 0;
-        int channels = 0;
-        stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
-                                                int(bytes.size()), &w, &h, &channels, 4);
-        if (pixels == nullptr)
-            throw std::runtime_error(std::string("cannot be decoded: ") + stbi_failure_reason());
-        slot = std::make_unique<GlTexture>(gl_, w, h, GlTexture::Format::Rgba, pixels);
-        stbi_image_free(pixels);
+        Decoded d = ready != early_.end() ? std::move(ready->second)
+                    : known != nullptr    ? decode(known->png)
+                                          : decode(assets_.readFile(assets_.texturePath(name)));
+        if (ready != early_.end()) early_.erase(ready);
+        slot.texture = std::make_unique<GlTexture>(gl_, d.width, d.height, d.pixels.data(), d.smaller);
+        slot.cover = std::move(d.cover);
     } catch (const std::exception& e) {
         Log::warning("texture \"" + std::string(name) + "\" is not drawn: " + e.what());
     }
-    return slot.get();
+    return slot.texture.get();
+}
+
+const ImageCover* TextureCache::cover(std::string_view name) const {
+    const auto it = textures_.find(name);
+    return it == textures_.end() || !it->second.texture ? nullptr : &it->second.cover;
 }

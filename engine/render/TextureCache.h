@@ -1,12 +1,20 @@
 #pragma once
 // GPU textures of the data folder's PNG files, loaded by name on first use. A file that cannot be
 // read or decoded is one warning naming it, and then draws nothing.
+//
+// The textures the asset library had read when the cache was made (those of the scene a window starts
+// with) are decoded on another thread at once, with their smaller levels, while the renderer sets up;
+// their first use takes the result. (Not in a browser, where the page has one thread.)
+#include <cstdint>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/render/GlTexture.h"
+#include "engine/render/ImageCover.h"
 
 class AssetLibrary;
 
@@ -16,12 +24,32 @@ public:
 
     // nullptr for a texture that could not be had.
     const GlTexture* find(std::string_view name);
+    // The parts of a texture find() has loaded that can show; nullptr for one it could not have.
+    const ImageCover* cover(std::string_view name) const;
     // One opaque white texel, for untextured draws.
     const GlTexture& white() const { return white_; }
 
 private:
+    // An image decoded from its PNG file, with every smaller level, ready for upload.
+    struct Decoded {
+        int width = 0;
+        int height = 0;
+        std::vector<uint8_t> pixels;
+        std::vector<std::vector<uint8_t>> smaller;
+        ImageCover cover;
+    };
+    using DecodedMap = std::map<std::string, Decoded, std::less<>>;
+    // Throws std::runtime_error saying why the bytes are not an image.
+    static Decoded decode(const std::string& png);
+
     const GlApi& gl_;
     const AssetLibrary& assets_;
     GlTexture white_;
-    std::map<std::string, std::unique_ptr<GlTexture>, std::less<>> textures_;
+    struct Entry {
+        std::unique_ptr<GlTexture> texture;
+        ImageCover cover;
+    };
+    std::map<std::string, Entry, std::less<>> textures_;
+    std::future<DecodedMap> decoding_;
+    DecodedMap early_;
 };

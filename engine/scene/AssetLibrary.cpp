@@ -189,6 +189,13 @@ const Texture* AssetLibrary::loadedTexture(std::string_view name) const {
     return it == textures_.end() ? nullptr : it->second.get();
 }
 
+std::vector<const Texture*> AssetLibrary::loadedTextures() const {
+    std::vector<const Texture*> all;
+    for (const auto& [name, texture] : textures_)
+        all.push_back(texture.get());
+    return all;
+}
+
 const AudioClip& AssetLibrary::sound(std::string_view name) {
     const auto it = sounds_.find(name);
     if (it != sounds_.end()) return *it->second;

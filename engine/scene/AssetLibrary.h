@@ -52,6 +52,8 @@ public:
     const Texture& texture(std::string_view name);
     // A texture read before, or nullptr.
     const Texture* loadedTexture(std::string_view name) const;
+    // Every texture read so far; each stays, unchanged, as long as the library.
+    std::vector<const Texture*> loadedTextures() const;
     const AudioClip& sound(std::string_view name);
     // A built-in mesh by its name, or else the model Assets/Meshes/NAME.glb; kept once read.
     const Model& model(std::string_view name);

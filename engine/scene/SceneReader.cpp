@@ -352,6 +352,14 @@ public:
         return nullptr;
     }
     void model(std::string_view name) { assets_.model(name); }
+    // A mesh's texture is read with the scene, so that a window can decode it while it opens. One that
+    // cannot be read is no reader error: the renderer warns and leaves the object out.
+    void meshTexture(std::string_view name) {
+        try {
+            assets_.texture(name);
+        } catch (const std::exception&) {
+        }
+    }
 
 private:
     const ObjectDesc& target(std::string_view path) {
@@ -405,6 +413,7 @@ void checkFields(const ObjectDesc& o, const std::string& parentPath, CheckContex
             fail(at, "mesh.mesh", e.what());
         }
     }
+    if (o.mesh && !o.mesh->texture.empty()) ctx.meshTexture(o.mesh->texture);
     for (const ObjectDesc& c : o.children)
         checkFields(c, path, ctx, file);
 }
