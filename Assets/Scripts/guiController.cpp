@@ -4,9 +4,9 @@
 #include <string>
 
 #include "GameOver.h"
+#include "MenuGui.h"
 #include "Ship.h"
 #include "engine/audio/Audio.h"
-#include "engine/core/MissingReference.h"
 #include "engine/gui/Gui.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/scene/Scene.h"
@@ -19,10 +19,6 @@ constexpr float kShotDisplayTime = 0.2f;
 // The HUD lies behind the results screen, whose backdrops draw at depths 3 and 2.
 constexpr int kHudDepth = 4;
 
-GuiStyle& requireHudStyle(GuiStyle* style, const char* field) {
-    if (style == nullptr) throw MissingReference(std::string("style ") + field + " is not set");
-    return *style;
-}
 } // namespace
 
 void guiController::describe(FieldTable<guiController>& t) {
@@ -95,9 +91,9 @@ void guiController::setSizes() {
     guiSpace = width * 0.0125f;
     guiImageSize = width * 0.075f;
     const int fontSize = static_cast<int>(width * 0.03f);
-    requireHudStyle(enemygoldNumbers, "enemygoldNumbers").fontSize = fontSize;
-    requireHudStyle(creationTimerStyle, "creationTimerStyle").fontSize = 3 * fontSize;
-    requireHudStyle(gameOverStyle, "gameOverStyle").fontSize = fontSize;
+    requireStyle(enemygoldNumbers, "enemygoldNumbers").fontSize = fontSize;
+    requireStyle(creationTimerStyle, "creationTimerStyle").fontSize = 3 * fontSize;
+    requireStyle(gameOverStyle, "gameOverStyle").fontSize = fontSize;
 }
 
 // The results screen takes its sizes from the HUD's, so it is sized again after the HUD.
