@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <numeric>
 #include <utility>
 
@@ -80,7 +80,12 @@ using Corner = std::array<uint32_t, 3>;
 using Edge = std::pair<Corner, Corner>;
 
 Corner cornerOf(const Vec3& p) {
-    return {std::bit_cast<uint32_t>(p.x), std::bit_cast<uint32_t>(p.y), std::bit_cast<uint32_t>(p.z)};
+    Corner c;
+    static_assert(sizeof(c) == sizeof(float) * 3);
+    std::memcpy(c.data(), &p.x, sizeof(float));
+    std::memcpy(c.data() + 1, &p.y, sizeof(float));
+    std::memcpy(c.data() + 2, &p.z, sizeof(float));
+    return c;
 }
 
 int closedWindingOf(const std::vector<MeshVertex>& vertices) {
