@@ -1,6 +1,6 @@
 #pragma once
-// An offscreen framebuffer with an RGBA8 colour buffer and a depth buffer, read back as an image or
-// copied into another framebuffer. With Samples::Multi, drawing goes to a 4x multisampled copy where the
+// An offscreen framebuffer with an RGBA8 colour texture and a depth buffer, read back as an image or
+// drawn from as a texture. With Samples::Multi, drawing goes to a 4x multisampled copy where the
 // context offers one, resolved when read.
 #include <cstdint>
 #include <vector>
@@ -20,10 +20,8 @@ public:
     void bind() const;
     // The framebuffer drawing goes to.
     GLuint framebuffer() const { return msFramebuffer_ != 0 ? msFramebuffer_ : framebuffer_; }
-    // Copies `mask` (GL_COLOR_BUFFER_BIT, GL_DEPTH_BUFFER_BIT) of the drawn image over the whole of the
-    // draw framebuffer `to`, `width` x `height` pixels, stretched with `filter`; `to` stays bound. Depth
-    // copies need a single-sampled target of this class of the same size.
-    void copyTo(GLuint to, int width, int height, GLbitfield mask, GLenum filter) const;
+    // The drawn image as a texture of one level; a multisampled target's holds the last one read.
+    GLuint colourTexture() const { return colour_; }
     int width() const { return width_; }
     int height() const { return height_; }
     // RGBA8, rows from the top of the image down.

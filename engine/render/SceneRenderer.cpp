@@ -167,7 +167,7 @@ SceneRenderer::LitProgram::LitProgram(const GlApi& gl, const char* name, const s
 SceneRenderer::SceneRenderer(const GlApi& gl, TextureCache& textures, const AssetLibrary& assets)
     : gl_(gl), textures_(textures), assets_(assets), plain_(gl, "scene", kFragmentShader),
       mapped_(gl, "scene, mapped", std::string("#define MAPPED\n") + kFragmentShader),
-      unlitShader_(gl, "unlit", kVertexShader, kUnlitFragmentShader), particles_(gl),
+      unlitShader_(gl, "unlit", kVertexShader, kUnlitFragmentShader), particles_(gl), pictureCopy_(gl),
       unlitMvp_(unlitShader_.uniform("u_mvp")), unlitColor_(unlitShader_.uniform("u_color")),
       halvesDepth_(gl.DepthRangef != nullptr &&
                    GlDevice::isSoftwareRenderer(reinterpret_cast<const char*>(gl.GetString(GL_RENDERER)))) {
@@ -345,7 +345,8 @@ void SceneRenderer::copyPicture(Vec2 viewport, const Mat4& viewProjection, bool 
         clear(viewport);
         drawBackdrops(viewProjection);
     }
-    picture_->copyTo(GLuint(out), w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, GLuint(out));
+    pictureCopy_.draw(picture_->colourTexture(), w, h);
     const KeptDepth kept{out, w, h};
     if (halvesDepth_ && kept == keptDepth_)
         depthHalf_ = 1 - depthHalf_;
