@@ -337,7 +337,9 @@ void SceneRenderer::copyPicture(Vec2 viewport, const Mat4& viewProjection, bool 
     const int w = int(viewport.x);
     const int h = int(viewport.y);
     if (!picture_ || picture_->width() != w || picture_->height() != h) {
-        picture_ = std::make_unique<RenderTarget>(gl_, w, h, RenderTarget::Samples::Single);
+        // Backdrops are drawn without depth, so the picture has none.
+        picture_ = std::make_unique<RenderTarget>(gl_, w, h, RenderTarget::Samples::Single,
+                                                  RenderTarget::Depth::None);
         unchanged = false;
     }
     if (!unchanged) {
