@@ -2,20 +2,25 @@
 
 namespace {
 
-// Vertices 0, 1, 2 at (-1, -1), (3, -1), (-1, 3): one triangle over the whole view.
+// Vertices 0, 1, 2 at (-1, -1), (3, -1), (-1, 3): one triangle over the whole view, its texture
+// coordinates running 0 to 1 across the view.
 constexpr const char* kCopyVertexShader = R"(
+out vec2 v_uv;
 void main() {
-    gl_Position = vec4(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0, 0.0, 1.0);
+    v_uv = vec2(float((gl_VertexID & 1) << 1), float(gl_VertexID & 2));
+    gl_Position = vec4(v_uv * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
-// Pixel centres must be exact up to the widest framebuffer, hence high precision.
+// Sampled at pixel centres, nearest, which is texel for texel. One interpolated input, as the unlit
+// program has, so that a CPU rasteriser can share its triangle set-up code (compiled at every launch).
 constexpr const char* kCopyFragmentShader = R"(
 precision highp float;
+in vec2 v_uv;
 uniform sampler2D u_picture;
 out vec4 fragColor;
 void main() {
-    fragColor = texelFetch(u_picture, ivec2(gl_FragCoord.xy), 0);
+    fragColor = texture(u_picture, v_uv);
 }
 )";
 
