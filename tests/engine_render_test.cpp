@@ -243,32 +243,34 @@ TEST(BackdropRenderTest, ABackdropOnTheCameraIsBehindEverythingAndItsPictureFoll
     }
 }
 
-// Single-sampled frames after a backdrop's picture keep the depth buffer and take turns at the halves of
-// its range; in every frame what is nearer hides what is farther, and nothing of the last frame's depth
-// hides anything.
-TEST(BackdropRenderTest, FrameAfterFrameTheNearerObjectShowsAndTheLastFramesDepthHidesNothing) {
-    std::unique_ptr<Scene> scene = makeTestScene(PROSPECTOR_FIXTURES);
-    scene->setScreenSize(Vec2(float(kSize)));
-    OffscreenRenderer renderer(scene->assets(), kSize, kSize, RenderTarget::Samples::Single);
-    loadTestScene(*scene, R"({"scene": "t", "objects": [
-        {"name": "camera", "camera": {"main": true, "fov": 60}, "children": [
-            {"name": "backdrop", "position": [0, 0, 50], "scale": [100, 100, 1],
-             "mesh": {"mesh": "quad", "texture": "white", "color": [0, 0, 1, 1]}}]},
-        {"name": "near", "position": [0, 0, 4], "mesh": {"mesh": "cube", "color": [1, 0, 0, 1]}},
-        {"name": "far", "position": [0, 0, 8], "scale": [3, 3, 3], "mesh": {"mesh": "cube", "color": [0, 1, 0, 1]}}]})");
-    SceneObject& near = *scene->find("near");
-    for (int frame = 0; frame < 6; ++frame) {
-        SCOPED_TRACE(frame);
-        // The near cube is in front of the far one in even frames and gone to the side in odd ones.
-        near.setLocalPosition(frame % 2 == 0 ? Vec3(0, 0, 4) : Vec3(100, 0, 4));
-        const std::vector<uint8_t> p = renderer.render(*scene);
-        const size_t centre = (size_t(kSize / 2) * kSize + size_t(kSize / 2)) * 4;
-        if (frame % 2 == 0) {
-            EXPECT_GT(p[centre], 60) << "the near red cube hides the far green one";
-            EXPECT_LT(p[centre + 1], p[centre] / 2);
-        } else {
-            EXPECT_GT(p[centre + 1], 60) << "the far green cube shows where the red one was";
-            EXPECT_LT(p[centre], p[centre + 1] / 2);
+// Frames that start from the backdrop's picture: no depth left by earlier frames hides what a frame draws,
+// where the frame before drew nothing, nor where only an older frame drew something nearer.
+TEST(BackdropRenderTest, FrameAfterFrameAnObjectShowsWhereverItMoves) {
+    const Vec3 gone(100, 0, 4);
+    const std::vector<std::vector<Vec3>> runs = {
+        {gone, Vec3(0, 0, 4)},                          // comes where the last frame drew nothing
+        {Vec3(0, 0, 4), gone, Vec3(0, 0, 12)},          // farther than where it was two frames ago
+        {Vec3(0, 0, 4), Vec3(0, 0, 12), Vec3(0, 0, 4)}, // drawn in every frame
+    };
+    for (size_t run = 0; run < runs.size(); ++run) {
+        std::unique_ptr<Scene> scene = makeTestScene(PROSPECTOR_FIXTURES);
+        scene->setScreenSize(Vec2(float(kSize)));
+        OffscreenRenderer renderer(scene->assets(), kSize, kSize, RenderTarget::Samples::Single);
+        loadTestScene(*scene, R"({"scene": "t", "objects": [
+            {"name": "camera", "camera": {"main": true, "fov": 60}, "children": [
+                {"name": "backdrop", "position": [0, 0, 50], "scale": [100, 100, 1],
+                 "mesh": {"mesh": "quad", "texture": "white", "color": [0, 0, 1, 1]}}]},
+            {"name": "box", "position": [0, 0, 4], "mesh": {"mesh": "cube", "color": [1, 0, 0, 1]}}]})");
+        SceneObject& box = *scene->find("box");
+        for (size_t frame = 0; frame < runs[run].size(); ++frame) {
+            SCOPED_TRACE(testing::Message() << "run " << run << " frame " << frame);
+            box.setLocalPosition(runs[run][frame]);
+            const std::vector<uint8_t> p = renderer.render(*scene);
+            const size_t centre = (size_t(kSize / 2) * kSize + size_t(kSize / 2)) * 4;
+            if (runs[run][frame] == gone)
+                EXPECT_GT(p[centre + 2], p[centre]) << "the backdrop shows where the box is gone";
+            else
+                EXPECT_GT(p[centre], p[centre + 2]) << "the red box shows over the blue backdrop";
         }
     }
 }

@@ -9,9 +9,5 @@ std::string GlApi::load() {
     if (name == nullptr) missing += (missing.empty() ? "gl" : ", gl") + std::string(#name);
     PROSPECTOR_GL_FUNCTIONS(PROSPECTOR_GL_LOAD)
 #undef PROSPECTOR_GL_LOAD
-#define PROSPECTOR_GL_LOAD_OPTIONAL(type, name)                                                              \
-    name = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #name));
-    PROSPECTOR_GL_OPTIONAL_FUNCTIONS(PROSPECTOR_GL_LOAD_OPTIONAL)
-#undef PROSPECTOR_GL_LOAD_OPTIONAL
     return missing;
 }

@@ -80,14 +80,9 @@
     X(PFNGLDELETERENDERBUFFERSPROC, DeleteRenderbuffers)                                                     \
     X(PFNGLREADPIXELSPROC, ReadPixels)
 
-// Functions some contexts lack (glDepthRangef is OpenGL ES 3.0 and desktop 4.1): null where missing,
-// and callers check.
-#define PROSPECTOR_GL_OPTIONAL_FUNCTIONS(X) X(PFNGLDEPTHRANGEFPROC, DepthRangef)
-
 struct GlApi {
 #define PROSPECTOR_GL_MEMBER(type, name) type name = nullptr;
     PROSPECTOR_GL_FUNCTIONS(PROSPECTOR_GL_MEMBER)
-    PROSPECTOR_GL_OPTIONAL_FUNCTIONS(PROSPECTOR_GL_MEMBER)
 #undef PROSPECTOR_GL_MEMBER
 
     // Fills every entry from the current context; returns "" or the names of the functions missing.

@@ -7,7 +7,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/CameraProjection.h"
-#include "engine/render/GlDevice.h"
 #include "engine/scene/AssetLibrary.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
@@ -168,9 +167,7 @@ SceneRenderer::SceneRenderer(const GlApi& gl, TextureCache& textures, const Asse
     : gl_(gl), textures_(textures), assets_(assets), plain_(gl, "scene", kFragmentShader),
       mapped_(gl, "scene, mapped", std::string("#define MAPPED\n") + kFragmentShader),
       unlitShader_(gl, "unlit", kVertexShader, kUnlitFragmentShader), particles_(gl), pictureCopy_(gl),
-      unlitMvp_(unlitShader_.uniform("u_mvp")), unlitColor_(unlitShader_.uniform("u_color")),
-      halvesDepth_(gl.DepthRangef != nullptr &&
-                   GlDevice::isSoftwareRenderer(reinterpret_cast<const char*>(gl.GetString(GL_RENDERER)))) {
+      unlitMvp_(unlitShader_.uniform("u_mvp")), unlitColor_(unlitShader_.uniform("u_color")) {
     unlitShader_.use();
     unlitShader_.set(unlitShader_.uniform("u_baseMap"), 0);
 }
@@ -349,25 +346,8 @@ void SceneRenderer::copyPicture(Vec2 viewport, const Mat4& viewProjection, bool 
     }
     gl_.BindFramebuffer(GL_FRAMEBUFFER, GLuint(out));
     pictureCopy_.draw(picture_->colourTexture(), w, h);
-    const KeptDepth kept{out, w, h};
-    if (halvesDepth_ && kept == keptDepth_)
-        depthHalf_ = 1 - depthHalf_;
-    else {
-        gl_.DepthMask(GL_TRUE);
-        gl_.Clear(GL_DEPTH_BUFFER_BIT);
-        depthHalf_ = 0;
-    }
-    keptDepth_ = kept;
-}
-
-void SceneRenderer::useDepthHalf() const {
-    if (halvesDepth_) {
-        if (depthHalf_ == 0)
-            gl_.DepthRangef(0.0f, 0.5f);
-        else
-            gl_.DepthRangef(1.0f, 0.5f);
-    }
-    gl_.DepthFunc(depthHalf_ == 0 ? GL_LESS : GL_GREATER);
+    gl_.DepthMask(GL_TRUE);
+    gl_.Clear(GL_DEPTH_BUFFER_BIT);
 }
 
 void SceneRenderer::clear(Vec2 viewport) const {
@@ -432,13 +412,15 @@ void SceneRenderer::draw(const Scene& scene, Vec2 viewport) {
 
     gl_.Disable(GL_CULL_FACE);
     culled_ = GL_NONE;
+    gl_.DepthFunc(GL_LESS);
     gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     for (const LitProgram* p : {&plain_, &mapped_}) {
         p->program.use();
         p->program.set(p->eye, camera->position());
     }
     const bool unchanged = collectBackdrops(scene, *camera, projection);
-    // A picture can only be copied into a framebuffer of single samples.
+    // The picture serves framebuffers of single samples (a window on a CPU rasteriser); a multisampled
+    // one gets the backdrops drawn, at its own samples.
     GLint samples = 0;
     gl_.GetIntegerv(GL_SAMPLE_BUFFERS, &samples);
     if (samples == 0 && !backdrops_.empty()) {
@@ -447,10 +429,7 @@ void SceneRenderer::draw(const Scene& scene, Vec2 viewport) {
     } else {
         clear(viewport);
         drawBackdrops(viewProjection);
-        keptDepth_ = {};
-        depthHalf_ = 0;
     }
-    useDepthHalf();
     gl_.Enable(GL_DEPTH_TEST);
 
     // Opaque lit surfaces need no blending, which spares a read of every pixel they cover. Textured

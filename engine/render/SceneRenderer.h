@@ -15,12 +15,6 @@
 // in place of the clear. The picture is drawn again when one of them (its mesh, texture, colour or
 // transform below the camera), the camera's projection or the framebuffer's size changes. On a CPU
 // rasteriser a full-screen backdrop was most of a frame's fill. The copy is drawn (PictureCopy).
-//
-// After such a copy, a CPU rasteriser does not clear the depth buffer either (clearing it was a tenth
-// of a frame): frames take turns at the two halves of the depth range, near to far in [0, 0.5] with a
-// "less" test, then near to far in [1, 0.5] with a "greater" one, so whatever a frame draws is in front
-// of all the depth the frame before left. The buffer is cleared when the framebuffer or its size is
-// not the last frame's, or a frame in between was cleared.
 #include <array>
 #include <map>
 #include <memory>
@@ -84,10 +78,8 @@ private:
     // The backdrops, behind whatever the bound framebuffer holds, leaving its depth as it is.
     void drawBackdrops(const Mat4& viewProjection);
     // Draws the picture again unless `unchanged`, copies it into the bound framebuffer and clears
-    // that one's depth or turns to the other half of the depth range.
+    // that one's depth.
     void copyPicture(Vec2 viewport, const Mat4& viewProjection, bool unchanged);
-    // The depth range and test of the frame's half.
-    void useDepthHalf() const;
     const GpuModel* model(std::string_view name);
     void drawObject(const SceneObject& object, const Mat4& viewProjection);
     // GL_BACK or GL_FRONT faces left out from now on, or GL_NONE for none.
@@ -116,14 +108,4 @@ private:
     std::unique_ptr<RenderTarget> picture_;
     std::array<Vec4, 6> frustum_{};
     GLenum culled_ = GL_NONE;
-    // The framebuffer whose depth the last frame left, with its size; all zero when it was cleared.
-    struct KeptDepth {
-        GLint framebuffer = 0;
-        int width = 0;
-        int height = 0;
-        bool operator==(const KeptDepth&) const = default;
-    };
-    const bool halvesDepth_; // a CPU rasteriser able to set the depth range
-    KeptDepth keptDepth_;
-    int depthHalf_ = 0; // 0: [0, 0.5], less; 1: [1, 0.5], greater
 };
