@@ -4,9 +4,11 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
 
 inline std::unique_ptr<Scene> makeTestScene(const std::string& dataDir = PROSPECTOR_SOURCE_DIR) {
     Log::setEcho(false);
@@ -31,4 +33,12 @@ inline bool logContains(const std::string& text) {
     for (const LogLine& l : Log::lines())
         if (l.text.find(text) != std::string::npos) return true;
     return false;
+}
+
+// How many of the scene's objects have this name.
+inline int countNamed(const Scene& scene, std::string_view name) {
+    int n = 0;
+    for (const SceneObject* o : scene.objects())
+        n += o->name() == name ? 1 : 0;
+    return n;
 }

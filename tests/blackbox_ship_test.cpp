@@ -13,7 +13,7 @@ namespace {
 
 using Json = nlohmann::json;
 
-std::vector<int> framesOf(const Json& dump, const std::string& clip) {
+std::vector<int> framesPlaying(const Json& dump, const std::string& clip) {
     std::vector<int> frames;
     for (const Json& s : dump["sounds"])
         if (s["clip"] == clip) frames.push_back(s["frame"]);
@@ -48,9 +48,9 @@ TEST_P(BlackBoxShipVolleys, FireHeldFiresOneSoundedVolleyPerCoolDownAndTouchesNo
     ASSERT_TRUE(dump.is_object());
     expectCleanLog(dump);
 
-    EXPECT_EQ(framesOf(dump, "shot"), (std::vector<int>{28, 57, 86, 115}));
+    EXPECT_EQ(framesPlaying(dump, "shot"), (std::vector<int>{28, 57, 86, 115}));
     const std::vector<const Json*> beams = objectsTagged(dump, "beam");
-    const size_t spent = framesOf(dump, "tiny_explosion").size();
+    const size_t spent = framesPlaying(dump, "tiny_explosion").size();
     EXPECT_EQ(beams.size() + spent, 4u * c.gunPower) << spent << " spent on targets";
 
     // The newest volley, nearest the nose: gunPower beams, each at a muzzle's x, the lowered ones 0.2 down.
@@ -88,7 +88,7 @@ TEST_P(BlackBoxShipVolleys, FireHeldFiresOneSoundedVolleyPerCoolDownAndTouchesNo
     EXPECT_EQ(hud["lifeLeft"], 3);
     EXPECT_EQ(hud["goldNumber"], 0);
     EXPECT_EQ(hud["enemiesLeft"],
-              hud["enemyNumber"].get<int>() - static_cast<int>(framesOf(dump, "explosion").size()))
+              hud["enemyNumber"].get<int>() - static_cast<int>(framesPlaying(dump, "explosion").size()))
         << "only beams remove targets";
 }
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr Vec2 kScreen{1280, 720};
+constexpr Vec2 kGuiScreen{1280, 720};
 
 std::vector<std::string> texts(const Gui& gui) {
     std::vector<std::string> out;
@@ -49,7 +49,7 @@ TEST(GuiRect, ContainsLeftAndTopEdgesButNotRightAndBottom) {
 
 TEST(GuiOrder, ByPassThenLowerDepthInFrontThenCallOrder) {
     Gui gui;
-    gui.beginFrame(kScreen, {});
+    gui.beginFrame(kGuiScreen, {});
     const Texture backdrop{"backdrop", 4, 4};
     for (int pass = 0; pass < 2; ++pass) {
         gui.beginPass(pass);
@@ -76,7 +76,7 @@ TEST(GuiOrder, ByPassThenLowerDepthInFrontThenCallOrder) {
     EXPECT_EQ(gui.draws()[1].depth, 3);
     EXPECT_EQ(gui.draws()[5].depth, -1);
 
-    gui.beginFrame(kScreen, {});
+    gui.beginFrame(kGuiScreen, {});
     EXPECT_TRUE(gui.draws().empty());
 }
 
@@ -91,7 +91,7 @@ TEST(GuiButton, ClickCountsOnlyInsideRect) {
     };
     Gui gui;
     for (const auto& c : cases) {
-        gui.beginFrame(kScreen, std::span(&c.click, 1));
+        gui.beginFrame(kGuiScreen, std::span(&c.click, 1));
         gui.beginPass(0);
         EXPECT_EQ(gui.button(r, "Main"), c.clicked) << c.click.x << ", " << c.click.y;
     }
@@ -101,7 +101,7 @@ TEST(GuiButton, ClickReachesOnlyTheFirstPassOfItsFrame) {
     const Rect r{0, 0, 100, 100};
     const Vec2 click{50, 50};
     Gui gui;
-    gui.beginFrame(kScreen, std::span(&click, 1));
+    gui.beginFrame(kGuiScreen, std::span(&click, 1));
     gui.beginPass(0);
     EXPECT_TRUE(gui.button(r, "Replay"));
     gui.beginPass(1);
@@ -111,12 +111,12 @@ TEST(GuiButton, ClickReachesOnlyTheFirstPassOfItsFrame) {
     EXPECT_EQ(gui.draws()[0].kind, GuiDrawKind::Button);
     EXPECT_EQ(gui.draws()[1].pass, 1);
 
-    gui.beginFrame(kScreen, {});
+    gui.beginFrame(kGuiScreen, {});
     gui.beginPass(0);
     EXPECT_FALSE(gui.button(r, "Replay"));
 
     // A button first drawn in the second pass never sees the frame's click.
-    gui.beginFrame(kScreen, std::span(&click, 1));
+    gui.beginFrame(kGuiScreen, std::span(&click, 1));
     gui.beginPass(0);
     gui.beginPass(1);
     EXPECT_FALSE(gui.button(r, "Late"));
@@ -129,13 +129,13 @@ TEST(GuiButton, EachClickFiresOneButton) {
     const Vec2 rightOnly{125, 50};
     Gui gui;
 
-    gui.beginFrame(kScreen, std::span(&overlap, 1));
+    gui.beginFrame(kGuiScreen, std::span(&overlap, 1));
     gui.beginPass(0);
     EXPECT_TRUE(gui.button(left, "left"));
     EXPECT_FALSE(gui.button(right, "right"));
 
     const Vec2 both[] = {rightOnly, overlap};
-    gui.beginFrame(kScreen, both);
+    gui.beginFrame(kGuiScreen, both);
     gui.beginPass(0);
     EXPECT_TRUE(gui.button(left, "left"));
     EXPECT_TRUE(gui.button(right, "right"));
@@ -149,7 +149,7 @@ TEST(GuiRecord, TextDrawsCopyTheStyleAsItIsAtTheCall) {
     style.fontSize = 13;
     style.normalBackground = &panel;
     Gui gui;
-    gui.beginFrame(kScreen, {});
+    gui.beginFrame(kGuiScreen, {});
     gui.beginPass(0);
     gui.label({1, 2, 3, 4}, "title", &style);
     style.fontSize = 26;
@@ -180,7 +180,7 @@ TEST(GuiRecord, TextDrawsCopyTheStyleAsItIsAtTheCall) {
 
 TEST(GuiRecord, NullTextureRecordsAndLogsNothing) {
     Gui gui;
-    gui.beginFrame(kScreen, {});
+    gui.beginFrame(kGuiScreen, {});
     gui.beginPass(0);
     const size_t logLines = Log::lines().size();
     gui.drawTexture({0, 0, 10, 10}, nullptr);
@@ -197,7 +197,7 @@ TEST(GuiRecord, DumpsEveryField) {
     style.alignment = TextAnchor::LowerRight;
     style.normalBackground = &panel;
     Gui gui;
-    gui.beginFrame(kScreen, {});
+    gui.beginFrame(kGuiScreen, {});
     gui.beginPass(1);
     gui.setDepth(2);
     gui.button({24, 648, 320, 72}, " Main", &style);
@@ -249,7 +249,7 @@ TEST(GuiRecord, FramesAfterFramesDrawWhatAFreshGuiDraws) {
         {d, a, b, c},
     };
     const auto run = [&](Gui& gui, const std::vector<Call>& calls, bool end) {
-        gui.beginFrame(kScreen, {});
+        gui.beginFrame(kGuiScreen, {});
         gui.beginPass(0);
         for (const Call& call : calls) {
             gui.setDepth(call.depth);

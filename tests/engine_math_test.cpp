@@ -10,7 +10,7 @@
 
 namespace {
 
-void expectVecNear(const Vec3& a, const Vec3& b, float eps = 1e-3f) {
+void expectMathNear(const Vec3& a, const Vec3& b, float eps = 1e-3f) {
     EXPECT_NEAR(a.x, b.x, eps);
     EXPECT_NEAR(a.y, b.y, eps);
     EXPECT_NEAR(a.z, b.z, eps);
@@ -28,7 +28,7 @@ TEST(MathEuler, RoundTripsAndNormalises) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.in.x << "," << c.in.y << "," << c.in.z);
-        expectVecNear(quatToEuler(eulerToQuat(c.in)), c.out);
+        expectMathNear(quatToEuler(eulerToQuat(c.in)), c.out);
     }
 }
 
@@ -95,31 +95,31 @@ TEST(MathEuler, NormalisedDegreesKeepTheBitsOfTheRemainder) {
 
 TEST(MathEuler, ComposesRollThenPitchThenYaw) {
     // Yaw 90 turns forward to +x; pitch 90 then turns forward down (−y); roll leaves forward alone.
-    expectVecNear(forwardOf(eulerToQuat({0, 90, 0})), {1, 0, 0});
-    expectVecNear(forwardOf(eulerToQuat({90, 0, 0})), {0, -1, 0});
-    expectVecNear(forwardOf(eulerToQuat({0, 0, 90})), {0, 0, 1});
-    expectVecNear(rightOf(eulerToQuat({0, 0, 90})), {0, 1, 0});
+    expectMathNear(forwardOf(eulerToQuat({0, 90, 0})), {1, 0, 0});
+    expectMathNear(forwardOf(eulerToQuat({90, 0, 0})), {0, -1, 0});
+    expectMathNear(forwardOf(eulerToQuat({0, 0, 90})), {0, 0, 1});
+    expectMathNear(rightOf(eulerToQuat({0, 0, 90})), {0, 1, 0});
     // Z first, then X, then Y: the yaw acts last, in world space.
     const Quat zxy = eulerToQuat({0, 90, 0}) * eulerToQuat({90, 0, 0}) * eulerToQuat({0, 0, 30});
     const Quat q = eulerToQuat({90, 90, 30});
-    expectVecNear(forwardOf(q), forwardOf(zxy));
-    expectVecNear(upOf(q), upOf(zxy));
+    expectMathNear(forwardOf(q), forwardOf(zxy));
+    expectMathNear(upOf(q), upOf(zxy));
 }
 
 TEST(MathLookAt, TurnsForwardTowardThePointWithWorldUp) {
     const Vec3 dirs[] = {{1, 0, 0}, {0, 0, -1}, {1, -1, 1}, {-3, 2, 0.5f}};
     for (const Vec3& d : dirs) {
         const Quat q = lookRotation(d);
-        expectVecNear(forwardOf(q), glm::normalize(d));
+        expectMathNear(forwardOf(q), glm::normalize(d));
         EXPECT_NEAR(rightOf(q).y, 0.0f, 1e-5f) << "no roll: right stays horizontal";
         EXPECT_GT(upOf(q).y, 0.0f);
     }
-    expectVecNear(quatToEuler(lookRotation({1, 0, 0})), {0, 90, 0});
+    expectMathNear(quatToEuler(lookRotation({1, 0, 0})), {0, 90, 0});
 }
 
 TEST(MathAngleAxis, RotatesAboutTheAxis) {
-    expectVecNear(angleAxis(90, {0, 1, 0}) * Vec3(0, 0, 1), {1, 0, 0});
-    expectVecNear(angleAxis(-90, {0, 2, 0}) * Vec3(0, 0, 1), {-1, 0, 0});
+    expectMathNear(angleAxis(90, {0, 1, 0}) * Vec3(0, 0, 1), {1, 0, 0});
+    expectMathNear(angleAxis(-90, {0, 2, 0}) * Vec3(0, 0, 1), {-1, 0, 0});
 }
 
 TEST(RandomRange, HalfOpenIntegersAndEqualBounds) {

@@ -69,7 +69,7 @@ template <class F> int inChild(F&& body) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-std::vector<std::string> warnings() {
+std::vector<std::string> prefsWarnings() {
     std::vector<std::string> found;
     for (const LogLine& line : Log::lines()) {
         if (line.level == LogLevel::Warning) found.push_back(line.text);
@@ -140,7 +140,7 @@ TEST_F(PrefsTest, ChangesReachTheDiskTogetherAtTheFlush) {
     const PrefStore reopened = PrefStore::open(nested.string());
     EXPECT_EQ(reopened.values(), (Values{{"best", 1400}, {"high", INT_MAX}, {"low", INT_MIN}}));
     EXPECT_EQ(reopened.writeCount(), 0);
-    EXPECT_TRUE(warnings().empty());
+    EXPECT_TRUE(prefsWarnings().empty());
     EXPECT_TRUE(reopened.notices().empty());
     EXPECT_TRUE(filesStartingWith(nested.parent_path(), "prefs.json.").empty());
 }
@@ -214,7 +214,7 @@ TEST_F(PrefsTest, UnreadableFileIsSetAsideWholeWithAWarning) {
         ASSERT_EQ(asides.size(), 1u);
         EXPECT_EQ(readText(asides[0]), c.text);
 
-        const std::vector<std::string> logged = warnings();
+        const std::vector<std::string> logged = prefsWarnings();
         ASSERT_EQ(logged.size(), 1u);
         EXPECT_NE(logged[0].find(file.string()), std::string::npos) << logged[0];
         EXPECT_NE(logged[0].find(c.problem), std::string::npos) << logged[0];
@@ -244,7 +244,7 @@ TEST_F(PrefsTest, BadValueDropsOnlyItsKeyAndKeepsACopyOfTheFile) {
                       (Values{{"levelNumber", 4}, {"selectedShip", 3}, {"totalGolds", 99999}}));
             EXPECT_TRUE(store.persistent());
             EXPECT_EQ(store.notices().size(), 1u);
-            const std::vector<std::string> logged = warnings();
+            const std::vector<std::string> logged = prefsWarnings();
             ASSERT_EQ(logged.size(), 1u);
             EXPECT_NE(logged[0].find("\"XorY\""), std::string::npos) << logged[0];
 
@@ -261,7 +261,7 @@ TEST_F(PrefsTest, BadValueDropsOnlyItsKeyAndKeepsACopyOfTheFile) {
         const PrefStore reopened = PrefStore::open(file.string());
         EXPECT_EQ(reopened.values(),
                   (Values{{"levelNumber", 4}, {"selectedShip", 3}, {"totalGolds", 99999}}));
-        EXPECT_TRUE(warnings().empty());
+        EXPECT_TRUE(prefsWarnings().empty());
         EXPECT_TRUE(filesStartingWith(dir, "prefs.json.corrupt-").empty());
     }
 }
@@ -290,7 +290,7 @@ TEST_F(PrefsTest, PathThatIsNotARegularFileIsLeftAloneAndTheStoreRunsInMemory) {
             EXPECT_FALSE(store.persistent());
             EXPECT_TRUE(store.values().empty());
             EXPECT_EQ(store.notices().size(), 1u);
-            const std::vector<std::string> logged = warnings();
+            const std::vector<std::string> logged = prefsWarnings();
             ASSERT_EQ(logged.size(), 1u);
             EXPECT_NE(logged[0].find(file.string()), std::string::npos) << logged[0];
             EXPECT_NE(logged[0].find("not a file"), std::string::npos) << logged[0];
@@ -316,7 +316,7 @@ TEST_F(PrefsTest, FileThatCannotBeOpenedIsKeptAndTheStoreRunsInMemory) {
         if (::geteuid() == 0 && ::setuid(65534) != 0) return 10;
         PrefStore store = PrefStore::open(file.string());
         if (store.persistent() || !store.values().empty() || store.notices().size() != 1) return 11;
-        const std::vector<std::string> logged = warnings();
+        const std::vector<std::string> logged = prefsWarnings();
         if (logged.size() != 1 ||
             logged[0].find(std::generic_category().message(EACCES)) == std::string::npos)
             return 12;
@@ -356,7 +356,7 @@ TEST_F(PrefsTest, SymbolicLinkIsFollowedAndStaysALink) {
     Log::clear();
     PrefStore looped = PrefStore::open(file.string());
     EXPECT_FALSE(looped.persistent());
-    EXPECT_EQ(warnings().size(), 1u);
+    EXPECT_EQ(prefsWarnings().size(), 1u);
     looped.setInt("best", 7);
     looped.flush();
     EXPECT_TRUE(fs::is_symlink(file));
@@ -409,7 +409,7 @@ TEST_F(PrefsTest, TempFilesOfEndedProcessesAreRemovedAtOpen) {
     PrefStore store = PrefStore::open(file.string());
     EXPECT_EQ(store.values(), (Values{{"best", 700}, {"lives", 3}}));
     EXPECT_EQ(readText(file), saved);
-    EXPECT_TRUE(warnings().empty());
+    EXPECT_TRUE(prefsWarnings().empty());
     EXPECT_FALSE(fs::exists(stray));
     EXPECT_TRUE(fs::exists(live));
     EXPECT_TRUE(filesStartingWith(dir, "prefs.json.corrupt-").empty());
@@ -426,7 +426,7 @@ TEST_F(PrefsTest, TwoInstancesSavingAtOnceBothSucceed) {
                 store.setInt(key, i);
                 store.flush();
             }
-            ::_exit(store.writeCount() == kSaves && warnings().empty() ? 0 : 1);
+            ::_exit(store.writeCount() == kSaves && prefsWarnings().empty() ? 0 : 1);
         }
         return pid;
     };
@@ -481,7 +481,7 @@ TEST_F(PrefsTest, KilledWhileSavingLeavesAWholeSaveEachTime) {
                 EXPECT_EQ(saved.at(key), saved.at("selectedShip")) << saved;
         }
         const PrefStore reopened = PrefStore::open(file.string());
-        EXPECT_TRUE(warnings().empty());
+        EXPECT_TRUE(prefsWarnings().empty());
         EXPECT_TRUE(filesStartingWith(dir, "prefs.json.tmp-").empty());
     }
     // Otherwise the trials never tested a kill inside a save.
@@ -496,7 +496,7 @@ TEST_F(PrefsTest, UnwritableLocationKeepsValuesInMemoryAndWarnsOncePerError) {
 
     PrefStore store = PrefStore::open(blocked.string());
     EXPECT_TRUE(store.values().empty());
-    EXPECT_TRUE(warnings().empty());
+    EXPECT_TRUE(prefsWarnings().empty());
     store.setInt("best", 10);
     store.flush();
     store.setInt("best", 11);
@@ -506,7 +506,7 @@ TEST_F(PrefsTest, UnwritableLocationKeepsValuesInMemoryAndWarnsOncePerError) {
     EXPECT_EQ(store.getInt("best"), 11);
     EXPECT_EQ(store.getInt("lives"), 2);
     EXPECT_EQ(store.writeCount(), 0);
-    std::vector<std::string> logged = warnings();
+    std::vector<std::string> logged = prefsWarnings();
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_NE(logged[0].find(blocked.string()), std::string::npos) << logged[0];
 
@@ -522,7 +522,7 @@ TEST_F(PrefsTest, UnwritableLocationKeepsValuesInMemoryAndWarnsOncePerError) {
     fs::create_directories(blocked / "in-the-way");
     store.setInt("lives", 0);
     store.flush();
-    logged = warnings();
+    logged = prefsWarnings();
     ASSERT_EQ(logged.size(), 2u);
     EXPECT_NE(logged[1].find(blocked.string()), std::string::npos) << logged[1];
     EXPECT_NE(logged[1], logged[0]);

@@ -11,7 +11,7 @@
 
 namespace {
 
-const Vec2 kScreen(1000, 500);
+const Vec2 kInputScreen(1000, 500);
 
 class SdlEvents : public testing::Test {
 protected:
@@ -29,7 +29,7 @@ protected:
     void pump() {
         SDL_Event e;
         while (SDL_PollEvent(&e) != 0) {
-            touches.handle(e, input, kScreen);
+            touches.handle(e, input, kInputScreen);
             if (devices) devices->handle(e, input);
         }
         if (devices) devices->update(input);

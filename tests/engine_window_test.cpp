@@ -25,7 +25,7 @@ fs::path scratchFolder(const std::string& name) {
     return dir;
 }
 
-std::string readText(const fs::path& path) {
+std::string readSaved(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
@@ -54,7 +54,7 @@ TEST(Settings, RoundTripThroughTheFileBesideTheProgress) {
     EXPECT_EQ(again.effectsVolume(), 40);
     EXPECT_EQ(again.musicVolume(), 100) << "volumes are percentages";
     EXPECT_EQ(
-        nlohmann::json::parse(readText(path)),
+        nlohmann::json::parse(readSaved(path)),
         nlohmann::json::parse(R"({"effectsVolume": 40, "fullscreen": 1, "musicVolume": 100, "muted": 1})"));
     fs::remove_all(dir);
 }
@@ -72,7 +72,7 @@ TEST(Settings, ACorruptFileIsSetAsideWithAWarningAndTheDefaultsApply) {
     bool keptAside = false;
     for (const fs::directory_entry& entry : fs::directory_iterator(dir))
         keptAside = keptAside || (entry.path().filename().string().starts_with("settings.json.corrupt") &&
-                                  readText(entry.path()) == "{\"fullscreen\": 1, \"muted\": ");
+                                  readSaved(entry.path()) == "{\"fullscreen\": 1, \"muted\": ");
     EXPECT_TRUE(keptAside) << "the player's file is kept whole beside the new one";
     fs::remove_all(dir);
 }

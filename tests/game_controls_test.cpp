@@ -15,7 +15,7 @@
 namespace {
 
 constexpr float kTurnPower = 1000.0f;
-constexpr float kStep = 0.02f; // one physics step a frame
+constexpr float kControlsStep = 0.02f; // one physics step a frame
 
 // A ship without a HUD, with round turning numbers, and the given control objects.
 std::string controlsScene(const std::string& controls) {
@@ -43,11 +43,11 @@ protected:
         ship = scene->find("ship")->getScript<Ship>();
         frame();
     }
-    void frame(float dt = kStep) {
+    void frame(float dt = kControlsStep) {
         scene->input().beginFrame();
         scene->runFrame(dt);
     }
-    void touch(int finger, TouchPhase phase, Vec2 at, float dt = kStep) {
+    void touch(int finger, TouchPhase phase, Vec2 at, float dt = kControlsStep) {
         scene->input().beginFrame();
         scene->input().setTouch(finger, phase, at);
         scene->runFrame(dt);
@@ -57,7 +57,9 @@ protected:
         return y > 180.0f ? y - 360.0f : y;
     }
     // The yaw a turn amount gives over one physics step, in degrees.
-    static float yawOf(float amount) { return glm::degrees(kTurnPower * amount * kStep * kStep); }
+    static float yawOf(float amount) {
+        return glm::degrees(kTurnPower * amount * kControlsStep * kControlsStep);
+    }
     int beams() const { return int(scene->findAllWithTag("beam").size()); }
     template <class T> Json field(const char* object, const char* name) const {
         const T* s = scene->find(object)->getScript<T>();
@@ -136,7 +138,7 @@ TEST_F(ControlsTest, EscapeLeavesForTheLevelSelectAndAnEmptyScreenPausesTheThrus
 
     scene->input().beginFrame();
     scene->input().setKey("Escape", true);
-    scene->runFrame(kStep);
+    scene->runFrame(kControlsStep);
     EXPECT_EQ(scene->sceneName(), "sections");
 }
 
@@ -158,10 +160,11 @@ TEST_F(ControlsTest, TheKnobFollowsItsFingerInsideItsBoxTurnsByTheMovementAndRet
     EXPECT_FLOAT_EQ(dragged.x, 0.2f);
     EXPECT_FLOAT_EQ(dragged.y, 0.2f);
     EXPECT_FLOAT_EQ(dragged.z, 0.0f);
-    EXPECT_FLOAT_EQ(field<Joystick>("stick", "movingX").get<float>(), (640.0f - 192.0f) * 10.0f * kStep);
+    EXPECT_FLOAT_EQ(field<Joystick>("stick", "movingX").get<float>(),
+                    (640.0f - 192.0f) * 10.0f * kControlsStep);
     // 10 px to the left: a turn of -2, seen at the next physics step.
     touch(3, TouchPhase::Moved, Vec2(630, 360));
-    const float turn = -10.0f * 10.0f * kStep;
+    const float turn = -10.0f * 10.0f * kControlsStep;
     EXPECT_FLOAT_EQ(field<Joystick>("stick", "movingX").get<float>(), turn);
     float before = yawDegrees();
     touch(3, TouchPhase::Stationary, Vec2(630, 360));

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr float kStep = 0.02f; // one physics step a frame
+constexpr float kFieldStep = 0.02f; // one physics step a frame
 
 // The burster lays 6 pieces; the drone spawner lays no field of its own.
 const std::string kHolder = R"({"type": "goldCreatorV2", "gold": "template:gold", "minNumberOfGolds": 6,
@@ -59,7 +59,7 @@ protected:
     Ref<SceneObject> spawnTarget(const std::string& templateName) {
         const Ref<SceneObject> target =
             scene->spawn(templateNamed(*scene, templateName), Vec3(3, 0, 4), Quat(1, 0, 0, 0));
-        runFrames(*scene, 1, kStep);
+        runFrames(*scene, 1, kFieldStep);
         return target;
     }
     // A bare body with the target script, at rest, without drag or frozen axes.
@@ -160,7 +160,7 @@ TEST_F(TargetTest, ATargetStruckBeforeItsFirstFrameStillLeavesItsSpoils) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.templateName);
         load();
-        runFrames(*scene, 1, kStep);
+        runFrames(*scene, 1, kFieldStep);
         const Ref<SceneObject> target =
             scene->spawn(templateNamed(*scene, c.templateName), Vec3(3, 0, 4), Quat(1, 0, 0, 0));
         for (int shot = 0; shot < 10 && !target->isDestroyed(); ++shot) {
@@ -186,7 +186,7 @@ TEST_F(TargetTest, TargetOnItsWayOutTakesNoMoreHits) {
 
     const Ref<SceneObject> rammed =
         scene->spawn(templateNamed(*scene, "asteroid1"), Vec3(20, 0, 0), Quat(1, 0, 0, 0));
-    runFrames(*scene, 1, kStep);
+    runFrames(*scene, 1, kFieldStep);
     rammed->destroy();
     hit(*rammed);
     hit(*rammed);
@@ -209,7 +209,7 @@ TEST_F(TargetTest, SpeedCapBrakesOnlyAboveASquaredSpeedOf150) {
             load();
             SceneObject& target = bareTarget(type);
             target.body().setVelocity(c.velocity);
-            runFrames(*scene, 1, kStep);
+            runFrames(*scene, 1, kFieldStep);
             const Vec3 expected = c.braked ? 0.9f * c.velocity : c.velocity;
             const Vec3 v = target.body().velocity();
             EXPECT_NEAR(v.x, expected.x, 1e-5f);
@@ -240,7 +240,7 @@ TEST_F(TargetTest, FrameStepLocksYawSpinsAndPinsByClass) {
         SceneObject& target = bareTarget(c.type);
         target.setPosition(Vec3(1, 5, 2));
         target.setEulerAngles(c.euler);
-        runFrames(*scene, 1, kStep);
+        runFrames(*scene, 1, kFieldStep);
         expectSameRotation(target.rotation(), eulerToQuat(c.expectedEuler));
         EXPECT_EQ(target.position(), Vec3(1, c.expectedHeight, 2));
     }
@@ -254,7 +254,7 @@ TEST_F(TargetTest, MissingBodyEndsTheFrameStepAtTheSpeedCap) {
     rock.setEulerAngles(Vec3(30, 180, 20));
     SceneObject& pinned = bareTarget("Asteroid2", false);
     pinned.setPosition(Vec3(1, 5, 2));
-    runFrames(*scene, 1, kStep);
+    runFrames(*scene, 1, kFieldStep);
     expectSameRotation(rock.rotation(), eulerToQuat(Vec3(0, 180, 0)));
     EXPECT_EQ(pinned.position(), Vec3(1, 0, 2));
     EXPECT_TRUE(logContains("Asteroid.frameStep"));

@@ -18,7 +18,7 @@
 namespace {
 
 constexpr uint64_t kSeed = 4242;
-constexpr float kStep = 0.02f; // one physics step a frame
+constexpr float kGoldStep = 0.02f; // one physics step a frame
 
 float rotationAngle(const Quat& a, const Quat& b) {
     return 2.0f * std::acos(std::min(1.0f, std::abs(glm::dot(a, b)))) * 180.0f / std::numbers::pi_v<float>;
@@ -76,7 +76,7 @@ TEST_F(GoldBurstTest, CountsAndDragsFollowTheDraws) {
 // spins about the vertical without moving.
 TEST_F(GoldBurstTest, PiecesRingTheKillSpotFlatAndSpinWithoutMoving) {
     load(5, 5);
-    runFrames(*scene, 1, kStep);
+    runFrames(*scene, 1, kGoldStep);
     const Vec3 kill(4.0f, 3.0f, -2.0f);
     burster->crateGolds(kill);
     const std::vector<SceneObject*> ring = pieces();
@@ -92,10 +92,10 @@ TEST_F(GoldBurstTest, PiecesRingTheKillSpotFlatAndSpinWithoutMoving) {
     }
     EXPECT_NEAR(ring.back()->position().x, 4.8f, 1e-5f);
 
-    runFrames(*scene, 1, kStep);
+    runFrames(*scene, 1, kGoldStep);
     for (const SceneObject* piece : ring) {
         const Vec3 spin = piece->body().angularVelocity();
-        EXPECT_NEAR(spin.y, 1000.0f * kStep / (1.0f + 0.05f * kStep), 1e-3f);
+        EXPECT_NEAR(spin.y, 1000.0f * kGoldStep / (1.0f + 0.05f * kGoldStep), 1e-3f);
         EXPECT_EQ(spin.x, 0.0f);
         EXPECT_EQ(spin.z, 0.0f);
         EXPECT_EQ(piece->body().velocity(), Vec3(0.0f));
@@ -105,9 +105,9 @@ TEST_F(GoldBurstTest, PiecesRingTheKillSpotFlatAndSpinWithoutMoving) {
 // Neighbours in the largest default burst lie 0.26 apart; no piece may take another away.
 TEST_F(GoldBurstTest, FullBurstKeepsEveryPiece) {
     load(19, 19);
-    runFrames(*scene, 1, kStep);
+    runFrames(*scene, 1, kGoldStep);
     burster->crateGolds(Vec3(0.0f));
-    runFrames(*scene, 3, kStep);
+    runFrames(*scene, 3, kGoldStep);
     EXPECT_EQ(pieces().size(), 19u);
     EXPECT_EQ(timesPlayed(*scene, "gold_pickup"), 0);
 }
@@ -118,11 +118,11 @@ TEST_F(GoldBurstTest, DyingAsteroidLeavesItsBurstInPlace) {
     load(12, 12);
     const Ref<SceneObject> rock =
         scene->spawn(templateNamed(*scene, "asteroid1"), Vec3(0.0f), Quat(1, 0, 0, 0));
-    runFrames(*scene, 1, kStep);
+    runFrames(*scene, 1, kGoldStep);
     rock->getScript<Asteroid>()->Hit();
     rock->getScript<Asteroid>()->Hit();
     ASSERT_EQ(pieces().size(), 12u);
-    runFrames(*scene, 1, 3 * kStep);
+    runFrames(*scene, 1, 3 * kGoldStep);
     EXPECT_FALSE(rock);
     EXPECT_EQ(pieces().size(), 12u);
     EXPECT_EQ(timesPlayed(*scene, "gold_pickup"), 0);
@@ -145,7 +145,7 @@ TEST(GoldPickup, AnythingButABeamTakesThePieceWithItsSound) {
         SceneObject& other = scene->createObject("other");
         other.setTag(c.tag);
         scene->addCollider(other, ColliderShape{}, false);
-        runFrames(*scene, 2, kStep);
+        runFrames(*scene, 2, kGoldStep);
         EXPECT_EQ(!piece, c.removed);
         ASSERT_EQ(timesPlayed(*scene, "gold_pickup"), c.removed ? 1 : 0);
         if (c.removed) {
@@ -160,7 +160,7 @@ TEST(GoldPickup, TwoCollidersInOneStepTakeThePieceOnce) {
     scene->spawn(templateNamed(*scene, "gold"), Vec3(0.0f), Quat(1, 0, 0, 0));
     for (const char* name : {"rock1", "rock2"})
         scene->addCollider(scene->createObject(name), ColliderShape{}, false);
-    runFrames(*scene, 1, kStep);
+    runFrames(*scene, 1, kGoldStep);
     EXPECT_TRUE(objectsNamed(*scene, "gold").empty());
     EXPECT_EQ(timesPlayed(*scene, "gold_pickup"), 1);
 }
@@ -183,13 +183,13 @@ TEST(GoldPickup, ShipCountsAPieceOnlyOutsideItsCreationPeriodAndBeforeTheEnd) {
                                          R"({"name": "ship", "tag": "ship1", "rigidbody": {"mass": 1},
               "collider": {"sphere": 1, "trigger": true}, "scripts": [{"type": "Ship"}]},
             {"name": "rock", "tag": "asteroid", "position": [50, 0, 50]},)"));
-        runFrames(*scene, 1, kStep);
+        runFrames(*scene, 1, kGoldStep);
         Ship& ship = *scene->findWithTag("ship1")->getScript<Ship>();
         ship.isOnCration = c.creating;
         ship.isGameOver = c.over;
         const Ref<SceneObject> piece =
             scene->spawn(templateNamed(*scene, "gold"), Vec3(0.0f), Quat(1, 0, 0, 0));
-        runFrames(*scene, 1, kStep);
+        runFrames(*scene, 1, kGoldStep);
         EXPECT_FALSE(piece);
         EXPECT_EQ(timesPlayed(*scene, "gold_pickup"), 1);
         EXPECT_EQ(scene->findWithTag("scripts")->getScript<guiController>()->goldNumber, c.counted);
@@ -213,10 +213,10 @@ TEST(GoldPickup, ShipCountsAPieceWhateverWasCreatedFirst) {
                       levelScene(hudScript(), "100", "100", "level1",
                                  (goldFirst ? piece + ship : ship + piece) +
                                      R"({"name": "rock", "tag": "asteroid", "position": [-50, 0, 50]},)"));
-        runFrames(*scene, 1, kStep);
+        runFrames(*scene, 1, kGoldStep);
         scene->findWithTag("ship1")->getScript<Ship>()->isOnCration = false;
         scene->find("gold")->setPosition(Vec3(0.0f));
-        runFrames(*scene, 2, kStep);
+        runFrames(*scene, 2, kGoldStep);
         EXPECT_EQ(scene->find("gold"), nullptr);
         EXPECT_EQ(timesPlayed(*scene, "gold_pickup"), 1);
         EXPECT_EQ(scene->findWithTag("scripts")->getScript<guiController>()->goldNumber, 1);
@@ -234,7 +234,7 @@ TEST(GoldPickup, EveryPieceOfABurstOnTheShipCountsInAReplayedLevel) {
         SCOPED_TRACE("visit " + std::to_string(visit));
         std::string error;
         ASSERT_TRUE(scene->loadSceneNow("level1", &error)) << error;
-        runFrames(*scene, 60, kStep);
+        runFrames(*scene, 60, kGoldStep);
         SceneObject& holder = *scene->findWithTag("scripts");
         Ship& ship = *scene->findWithTag("ship1")->getScript<Ship>();
         ship.isOnCration = false;
@@ -243,11 +243,11 @@ TEST(GoldPickup, EveryPieceOfABurstOnTheShipCountsInAReplayedLevel) {
         holder.getScript<goldCreatorV2>()->crateGolds(ship.object().position());
         const int spawned = static_cast<int>(objectsNamed(*scene, "gold").size() - piecesBefore);
         ASSERT_GE(spawned, 8);
-        runFrames(*scene, 2, kStep);
+        runFrames(*scene, 2, kGoldStep);
         EXPECT_EQ(holder.getScript<guiController>()->goldNumber - before, spawned);
         EXPECT_EQ(objectsNamed(*scene, "gold").size(), piecesBefore);
         holder.getScript<goldCreatorV2>()->crateGolds(ship.object().position() + Vec3(20.0f, 0.0f, 20.0f));
-        runFrames(*scene, 2, kStep);
+        runFrames(*scene, 2, kGoldStep);
     }
 }
 
@@ -268,7 +268,7 @@ protected:
                                      frontTags + R"(", "position": [7, 0, 7]},
                 {"name": "front", "tag": ")" +
                                      frontTags + R"(", "position": [0, 0, 2]}]},)"));
-        runFrames(*scene, 1, kStep);
+        runFrames(*scene, 1, kGoldStep);
         line = scene->findWithTag("scripts")->getScript<goldCrator>();
     }
     void placeShip(const Vec3& back, const Vec3& front) {

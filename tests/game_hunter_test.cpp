@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr float kStep = 0.02f; // one physics step a frame
-const Vec3 kCamera(0, 30, -10);
+constexpr float kHunterStep = 0.02f; // one physics step a frame
+const Vec3 kHunterCamera(0, 30, -10);
 
 const std::string kBurster =
     R"({"type": "goldCreatorV2", "gold": "template:gold", "minNumberOfGolds": 6, "maxNumberOfGolds": 6})";
@@ -62,14 +62,14 @@ TEST(MiniEnemyKill, OneShippedBeamKillsItInTheKillOrder) {
     auto scene = levelWith(kBurster);
     const Ref<SceneObject> mini =
         scene->spawn(templateNamed(*scene, "miniEnemy"), Vec3(0, 0, 15), eulerToQuat({0, 30, 0}));
-    runFrames(*scene, 1, kStep);
+    runFrames(*scene, 1, kHunterStep);
     mini->setLocalScale(Vec3(2, 5, 7));
     mini->body().setVelocity(Vec3(0.0f));
     EXPECT_EQ(privateField(*mini->getScript<MiniEnemy>(), "asteroidHitTimes"), 1);
 
     const Ref<SceneObject> beam = fireShippedBeam(*scene);
     for (int frame = 0; frame < 30 && mini.get() != nullptr; ++frame)
-        runFrames(*scene, 1, kStep);
+        runFrames(*scene, 1, kHunterStep);
     ASSERT_EQ(mini.get(), nullptr) << "the mini enemy is gone after the first hit";
     EXPECT_EQ(beam.get(), nullptr);
     EXPECT_EQ(effectsInOrder(*scene),
@@ -82,7 +82,7 @@ TEST(MiniEnemyKill, OneShippedBeamKillsItInTheKillOrder) {
     ASSERT_EQ(timesPlayed(*scene, "explosion"), 1);
     for (const SoundRecord& r : scene->audio().records()) {
         if (r.clip == "explosion") {
-            EXPECT_EQ(r.position, kCamera);
+            EXPECT_EQ(r.position, kHunterCamera);
         }
     }
 }
@@ -94,7 +94,7 @@ TEST(MiniEnemyKill, MissingBursterCostsOnlyTheGold) {
         auto scene = levelWith(holder);
         const Ref<SceneObject> mini =
             scene->spawn(templateNamed(*scene, "miniEnemy2"), Vec3(3, 0, 4), Quat(1, 0, 0, 0));
-        runFrames(*scene, 1, kStep);
+        runFrames(*scene, 1, kHunterStep);
         EXPECT_THROW(mini->getScript<MiniEnemy>()->Hit(), MissingReference);
         EXPECT_TRUE(mini->isDestroyed());
         EXPECT_EQ(objectsNamed(*scene, "asteroid_explosion").size(), 1u);
@@ -135,9 +135,9 @@ TEST(MiniEnemySpeed, FloorAndCapActOnlyStrictlyOutsideTheBand) {
         SceneObject& mini = scene->createObject("mini");
         scene->addRigidBody(mini, BodySettings{});
         scene->addScript<MiniEnemy>(mini);
-        runFrames(*scene, 1, kStep);
+        runFrames(*scene, 1, kHunterStep);
         mini.body().setVelocity(c.velocity);
-        runFrames(*scene, 1, kStep);
+        runFrames(*scene, 1, kHunterStep);
         EXPECT_EQ(mini.body().velocity(), c.factor * c.velocity);
     }
 }
@@ -151,9 +151,9 @@ TEST(MiniEnemyChase, TurnsTowardTheShipOnlyInTheLastLevel) {
         SceneObject& mini = scene->createObject("mini");
         scene->addRigidBody(mini, BodySettings{});
         scene->addScript<MiniEnemy>(mini);
-        runFrames(*scene, 1, kStep);
+        runFrames(*scene, 1, kHunterStep);
         mini.body().setVelocity({0, 0, 5});
-        runFrames(*scene, 1, kStep);
+        runFrames(*scene, 1, kHunterStep);
         const Vec3 towardShip = glm::normalize(Vec3(10, 0, 0) - mini.position());
         EXPECT_LT(glm::length(mini.forward() - (chases ? towardShip : Vec3(0, 0, 1))), 1e-5f);
         // The push of the first chase step followed the facing it had before the turn.
@@ -176,11 +176,11 @@ TEST(HunterContact, TheShipTouchingAMiniEnemyLosesALifeButNotOnABigEnemy) {
                                R"({"name": "far", "tag": "asteroid", "position": [900, 0, 900]},)");
         const Ref<SceneObject> ship =
             scene->spawn(templateNamed(*scene, "ship1"), Vec3(0.0f), Quat(1, 0, 0, 0));
-        runFrames(*scene, 1, kStep);
+        runFrames(*scene, 1, kHunterStep);
         ship->getScript<Ship>()->isOnCration = false;
         const Ref<SceneObject> hunter =
             scene->spawn(templateNamed(*scene, c.templateName), Vec3(0, 0, 0.5f), Quat(1, 0, 0, 0));
-        runFrames(*scene, 3, kStep);
+        runFrames(*scene, 3, kHunterStep);
         EXPECT_EQ(scene->findWithTag("scripts")->getScript<guiController>()->lifeLeft, c.lifeLeft);
         EXPECT_EQ(hunter.get() == nullptr, c.hunterGone);
         EXPECT_TRUE(objectsNamed(*scene, "asteroid_explosion").empty());
@@ -268,7 +268,7 @@ TEST(BigEnemyFire, WithoutAShipItKeepsItsLastDistance) {
 // enemy. Its own shots, and contacts after its death within the same step, change nothing.
 TEST(BigEnemyDamage, SixtyBeamHitsEachTakingTheBeam) {
     auto scene = levelWith(kBurster, "level1", bigEnemyObject(kStillBody));
-    runFrames(*scene, 1, kStep);
+    runFrames(*scene, 1, kHunterStep);
     SceneObject& big = *scene->find("big");
     big.setPosition({5, 0, 7});
     big.setEulerAngles({0, 40, 0});
@@ -279,11 +279,11 @@ TEST(BigEnemyDamage, SixtyBeamHitsEachTakingTheBeam) {
         return beam.ref();
     };
     const Ref<SceneObject> own = contact("enemy_beam");
-    runFrames(*scene, 1, kStep);
+    runFrames(*scene, 1, kHunterStep);
     EXPECT_NE(own.get(), nullptr);
     for (int hit = 1; hit <= 59; ++hit) {
         const Ref<SceneObject> beam = contact("beam");
-        runFrames(*scene, 1, kStep);
+        runFrames(*scene, 1, kHunterStep);
         ASSERT_EQ(beam.get(), nullptr) << "hit " << hit;
     }
     EXPECT_EQ(privateField(*big.getScript<BigEnemy>(), "timeToDie"), 1);
@@ -298,7 +298,7 @@ TEST(BigEnemyDamage, SixtyBeamHitsEachTakingTheBeam) {
     EXPECT_EQ(explosions[0]->position(), Vec3(5, 0, 7));
     EXPECT_GT(std::abs(glm::dot(explosions[0]->rotation(), big.rotation())), 1.0f - 1e-5f);
     EXPECT_EQ(explosions[0]->localScale(), Vec3(9.0f)) << "the template's own scale";
-    runFrames(*scene, 1, kStep);
+    runFrames(*scene, 1, kHunterStep);
     EXPECT_EQ(bigRef.get(), nullptr);
     EXPECT_NE(late.get(), nullptr) << "a beam arriving after the last hit is not taken";
     EXPECT_EQ(timesPlayed(*scene, "tiny_explosion"), 60);

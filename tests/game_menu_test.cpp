@@ -175,13 +175,6 @@ const char* const kLevelWithMusic = R"({"scene": "level1", "objects": [
     {"name": "levelMusic", "audio": [{"clip": "level_theme", "loop": true, "playOnStart": true}],
      "scripts": [{"type": "BackgroundMusicForGame"}]}]})";
 
-int objectsNamed(const Scene& scene, const std::string& name) {
-    int n = 0;
-    for (const SceneObject* o : scene.objects())
-        n += o->name() == name ? 1 : 0;
-    return n;
-}
-
 TEST(MenuMusic, TheFirstCarrierIsKeptLaterCopiesGoAndALevelRemovesIt) {
     auto scene = makeMenuScene();
     loadTestScene(*scene, kMenuWithMusic);
@@ -192,14 +185,14 @@ TEST(MenuMusic, TheFirstCarrierIsKeptLaterCopiesGoAndALevelRemovesIt) {
     for (int visit = 0; visit < 2; ++visit) {
         loadTestScene(*scene, kMenuWithMusic);
         runFrames(*scene, 1, kMenuDt);
-        EXPECT_EQ(objectsNamed(*scene, "_backgroundmusic"), 1);
+        EXPECT_EQ(countNamed(*scene, "_backgroundmusic"), 1);
         EXPECT_EQ(scene->find("_backgroundmusic")->id(), kept);
         EXPECT_EQ(scene->audio().records().size(), 1u) << "a copy removed at its creation never plays";
     }
 
     loadTestScene(*scene, kLevelWithoutMusic);
     runFrames(*scene, 1, kMenuDt);
-    EXPECT_EQ(objectsNamed(*scene, "_backgroundmusic"), 0);
+    EXPECT_EQ(countNamed(*scene, "_backgroundmusic"), 0);
 
     // With the kept carrier gone, the next copy is kept and plays.
     loadTestScene(*scene, kMenuWithMusic);

@@ -13,7 +13,7 @@
 
 namespace {
 
-void expectVecNear(const Vec3& actual, const Vec3& expected, float eps = 1e-3f) {
+void expectPlacedNear(const Vec3& actual, const Vec3& expected, float eps = 1e-3f) {
     EXPECT_NEAR(actual.x, expected.x, eps);
     EXPECT_NEAR(actual.y, expected.y, eps);
     EXPECT_NEAR(actual.z, expected.z, eps);
@@ -85,7 +85,7 @@ TEST_F(PlayfieldTest, EdgesPutTheShipTwentyUnitsInsideTheOppositeEdge) {
         entering.setPosition(c.from);
         entering.setRotation(heading);
         scene->deliverTriggerEntry(*scene->find(c.edge), entering);
-        expectVecNear(entering.position(), c.to);
+        expectPlacedNear(entering.position(), c.to);
         EXPECT_NEAR(headingGap(entering.eulerAngles().y, 30.0f), 0.0f, 1e-3f);
     }
 }
@@ -120,19 +120,19 @@ TEST_F(PlayfieldTest, OtherBodiesPassThroughTheEdges) {
     rock.body().setVelocity({50, 0, 0});
     runFrames(*scene, 10, 0.02f);
     EXPECT_EQ(entries("rgt.trigger:rock"), 1);
-    expectVecNear(rock.position(), {105, 0, 50});
+    expectPlacedNear(rock.position(), {105, 0, 50});
 }
 
 TEST_F(PlayfieldTest, AnEdgeWithoutItsOppositeEdgeLeavesTheShipWhereItIs) {
     scene->find("dwn")->getScript<borderdown>()->upBorder.reset();
     ship->setPosition({12, 0, -101});
     scene->deliverTriggerEntry(*scene->find("dwn"), *ship);
-    expectVecNear(ship->position(), {12, 0, -101});
+    expectPlacedNear(ship->position(), {12, 0, -101});
     EXPECT_TRUE(logContains("borderdown.triggerEntered on \"dwn\""));
     // The other edges keep working.
     ship->setPosition({12, 0, 101});
     scene->deliverTriggerEntry(*scene->find("ups"), *ship);
-    expectVecNear(ship->position(), {12, 0, -80});
+    expectPlacedNear(ship->position(), {12, 0, -80});
 }
 
 // --- follow camera -------------------------------------------------------------------------------
@@ -159,7 +159,7 @@ protected:
         const Vec3 c = camera->position();
         EXPECT_NEAR(c.x, t.x - 10.0f * std::sin(a), 1e-3f);
         EXPECT_NEAR(c.z, t.z - 10.0f * std::cos(a), 1e-3f);
-        expectVecNear(camera->forward(), glm::normalize(t - c));
+        expectPlacedNear(camera->forward(), glm::normalize(t - c));
     }
 
     std::unique_ptr<Scene> scene;
@@ -289,7 +289,7 @@ TEST(ScaleObject, FillsTheViewAtItsDepthFlippedOnBothAxes) {
         const SceneObject& backdrop = *scene->find("backdrop");
         const float halfHeight = c.depth * std::tan(30.0f * kDegToRad);
         const float halfWidth = halfHeight * 1280.0f / 720.0f;
-        expectVecNear(backdrop.localScale(), {-2.0f * halfWidth, -2.0f * halfHeight, c.depth});
+        expectPlacedNear(backdrop.localScale(), {-2.0f * halfWidth, -2.0f * halfHeight, c.depth});
         EXPECT_FLOAT_EQ(backdrop.getScript<scaleObject>()->distance, c.depth);
     }
 }
@@ -298,7 +298,7 @@ TEST(ScaleObject, WithoutAMainCameraTheObjectKeepsItsScale) {
     auto scene = makeTestScene();
     loadTestScene(*scene, backdropScene(R"({"name": "camera", "camera": {"main": false}},)", ""));
     runFrames(*scene, 1, 0.02f);
-    expectVecNear(scene->find("backdrop")->localScale(), {1, 1, 1});
+    expectPlacedNear(scene->find("backdrop")->localScale(), {1, 1, 1});
     EXPECT_TRUE(logContains("scaleObject.sceneStart on \"backdrop\""));
 }
 

@@ -15,9 +15,9 @@
 
 namespace {
 
-constexpr uint64_t kSeed = 1;
+constexpr uint64_t kReplaySeed = 1;
 // One physics step a frame, so every visit starts on a whole step, as the first did.
-constexpr float kDt = 0.02f;
+constexpr float kReplayDt = 0.02f;
 constexpr int kFrames = 3150; // 63 s: flight, kills, gold and hunters, just before the clock runs out
 
 // The keys held at a frame of a visit: firing throughout, turns and thrusts through the field.
@@ -48,7 +48,7 @@ struct Visit {
 
 Visit playVisit(Scene& scene, const std::string& level) {
     Visit visit;
-    scene.random().setSeed(kSeed);
+    scene.random().setSeed(kReplaySeed);
     scene.prefs().setInt("totalGolds", 0);
     std::string error;
     EXPECT_TRUE(scene.loadSceneNow(level, &error)) << error;
@@ -57,7 +57,7 @@ Visit playVisit(Scene& scene, const std::string& level) {
     for (int f = 0; f < kFrames; ++f) {
         scene.input().beginFrame();
         holdKeys(scene.input(), f);
-        scene.runFrame(kDt);
+        scene.runFrame(kReplayDt);
     }
     for (const SceneObject* o : scene.objects())
         if (o != nullptr && !o->survivesSceneLoad()) visit.objects.push_back(describe(*o));

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kResizeDt = 1.0f / 60.0f;
 
 struct ResizeCase {
     const char* scene;
@@ -25,14 +25,14 @@ struct ResizeCase {
 };
 
 void playMenu(Scene& scene) {
-    runFrames(scene, 3, kDt);
+    runFrames(scene, 3, kResizeDt);
 }
 
 // Ends the level at once and lets the results screen reveal every row.
 void playToResults(Scene& scene) {
-    runFrames(scene, 3, kDt);
+    runFrames(scene, 3, kResizeDt);
     scene.findWithTag("scripts")->getScript<guiController>()->lifeLeft = -1;
-    runFrames(scene, 150, kDt);
+    runFrames(scene, 150, kResizeDt);
 }
 
 // The last frame's draws of `c` played on a `first` screen, resized to `then` for one more frame.
@@ -46,7 +46,7 @@ std::vector<GuiDraw> drawsAfter(const ResizeCase& c, Vec2 first, Vec2 then) {
     EXPECT_TRUE(scene->loadSceneNow(c.scene, &error)) << error;
     c.play(*scene);
     scene->setScreenSize(then);
-    runFrames(*scene, 1, kDt);
+    runFrames(*scene, 1, kResizeDt);
     EXPECT_EQ(scene->sceneName(), c.scene) << "the scene stays";
     return scene->gui().draws();
 }
@@ -98,9 +98,9 @@ TEST(ScreenResize, TheBackdropIsFittedToTheNewView) {
         scene->prefs().setInt("XorY", 1);
         std::string error;
         EXPECT_TRUE(scene->loadSceneNow(name, &error)) << error;
-        runFrames(*scene, 30, kDt);
+        runFrames(*scene, 30, kResizeDt);
         scene->setScreenSize(then);
-        runFrames(*scene, 1, kDt);
+        runFrames(*scene, 1, kResizeDt);
         return scene->find("backdrop")->localScale();
     };
     for (const char* name : {"entrance", "level1"})

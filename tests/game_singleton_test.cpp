@@ -41,13 +41,6 @@ std::vector<std::string> singletonLines() {
     return out;
 }
 
-int countNamed(const Scene& scene, std::string_view name) {
-    int n = 0;
-    for (const SceneObject* o : scene.objects())
-        n += o->name() == name ? 1 : 0;
-    return n;
-}
-
 const char* const kProbeScene = R"({"scene": "menu", "objects": [
     {"name": "screen", "scripts": [{"type": "TextProbe"}]}]})";
 

@@ -16,12 +16,12 @@
 
 namespace {
 
-constexpr uint64_t kSeed = 77;
-constexpr float kStep = 0.02f; // one physics step a frame
+constexpr uint64_t kSpawnerSeed = 77;
+constexpr float kSpawnerStep = 0.02f; // one physics step a frame
 
 // Angular speed after one step of a torque t in acceleration mode, with the default angular drag.
 float spinAfterOneStep(int torque) {
-    return static_cast<float>(torque) * kStep / (1.0f + 0.05f * kStep);
+    return static_cast<float>(torque) * kSpawnerStep / (1.0f + 0.05f * kSpawnerStep);
 }
 
 void expectNear(const Vec3& actual, const Vec3& expected, float tolerance = 1e-4f) {
@@ -45,7 +45,7 @@ protected:
         loadTestScene(*scene,
                       levelScene(R"({"type": "goldCreatorV2", "gold": "template:gold"})", edgeX, edgeZ,
                                  sceneName, R"({"name": "spawner", "scripts": [)" + spawner + "]},"));
-        scene->random().setSeed(kSeed);
+        scene->random().setSeed(kSpawnerSeed);
     }
     template <class T> T& spawner() const { return *scene->find("spawner")->getScript<T>(); }
 
@@ -67,12 +67,12 @@ TEST_F(SpawnerTest, AsteroidFieldFollowsTheDrawOrderInsideItsRanges) {
         const int count = 40;
         load(crator(count, 1, 5), e.edgeX, e.edgeZ);
         runFrames(*scene, 1, 0.0f);
-        runFrames(*scene, 1, kStep);
+        runFrames(*scene, 1, kSpawnerStep);
 
         const std::vector<SceneObject*> rocks = objectsNamed(*scene, "asteroid1");
         ASSERT_EQ(rocks.size(), static_cast<size_t>(count));
         EXPECT_EQ(privateField(spawner<enemyCrator>(), "asteroids").size(), static_cast<size_t>(count));
-        Random mirror(kSeed);
+        Random mirror(kSpawnerSeed);
         for (const SceneObject* rock : rocks) {
             const int x = mirror.range(e.xMin, e.xMax);
             const int z = mirror.range(e.zMin, e.zMax);
@@ -98,7 +98,7 @@ TEST_F(SpawnerTest, SizeClassScalesTheAsteroidAndKeepsItsFirstChildsWorldSize) {
     for (const Case& c : cases) {
         SCOPED_TRACE("class " + std::to_string(c.sizeClass));
         load(crator(3, c.sizeClass, c.sizeClass + 1));
-        runFrames(*scene, 1, kStep);
+        runFrames(*scene, 1, kSpawnerStep);
         for (const SceneObject* rock : objectsNamed(*scene, "asteroid1")) {
             EXPECT_EQ(rock->localScale(), Vec3(c.scale));
             expectNear(rock->children().front()->lossyScale(), Vec3(0.8f), 1e-6f);
@@ -109,13 +109,13 @@ TEST_F(SpawnerTest, SizeClassScalesTheAsteroidAndKeepsItsFirstChildsWorldSize) {
 TEST_F(SpawnerTest, AsteroidFieldFailures) {
     // No asteroids asked for.
     load(crator(0, 1, 3));
-    runFrames(*scene, 1, kStep);
+    runFrames(*scene, 1, kSpawnerStep);
     EXPECT_TRUE(objectsNamed(*scene, "asteroid1").empty());
     EXPECT_TRUE(Log::lines().empty());
 
     // A missing edge ends the scene start before the first spawn.
     load(crator(5, 1, 3, R"("worldEdgeUp": "@ups", "worldEdgeDwn": "@dwn", "worldEdgeRight": "@rgt")"));
-    runFrames(*scene, 1, kStep);
+    runFrames(*scene, 1, kSpawnerStep);
     EXPECT_TRUE(objectsNamed(*scene, "asteroid1").empty());
     EXPECT_TRUE(logContains("enemyCrator.sceneStart"));
 
@@ -124,7 +124,7 @@ TEST_F(SpawnerTest, AsteroidFieldFailures) {
     FileDesc childless = scene->assets().objectTemplate("asteroid1");
     childless.objects.front().children.clear();
     spawner<enemyCrator>().asteroid = TemplateRef{&childless.objects.front(), "asteroid1"};
-    runFrames(*scene, 1, kStep);
+    runFrames(*scene, 1, kSpawnerStep);
     const std::vector<SceneObject*> rocks = objectsNamed(*scene, "asteroid1");
     ASSERT_EQ(rocks.size(), 3u);
     EXPECT_EQ(rocks[0]->localScale(), Vec3(4.0f));
@@ -163,18 +163,18 @@ TEST_F(DriftFieldTest, FieldFollowsTheDrawOrderInsideItsBounds) {
         EXPECT_EQ(privateField(field, "xRight"), e.xMax + 4);
         EXPECT_EQ(privateField(field, "zDwn"), e.zMin - 4);
         EXPECT_EQ(privateField(field, "zUp"), e.zMax + 4);
-        runFrames(*scene, 1, kStep);
+        runFrames(*scene, 1, kSpawnerStep);
 
         const std::vector<SceneObject*> rocks = objectsNamed(*scene, "asteroid1");
         ASSERT_EQ(rocks.size(), static_cast<size_t>(count));
-        Random mirror(kSeed);
+        Random mirror(kSpawnerSeed);
         for (const SceneObject* r : rocks) {
             const int x = mirror.range(e.xMin, e.xMax);
             const int z = mirror.range(e.zMin, e.zMax);
             const Vec3 drift = mirror.insideUnitSphere();
             const int spin = mirror.range(100, 200);
-            expectNear(r->position() - kStep * r->body().velocity(), Vec3(x, 0, z));
-            expectNear(r->body().velocity(), 1000.0f * kStep * drift);
+            expectNear(r->position() - kSpawnerStep * r->body().velocity(), Vec3(x, 0, z));
+            expectNear(r->body().velocity(), 1000.0f * kSpawnerStep * drift);
             ASSERT_NEAR(r->body().angularVelocity().y, spinAfterOneStep(spin), 1e-4f);
             EXPECT_EQ(r->localScale(), Vec3(2.0f)) << "not scaled";
         }
@@ -184,7 +184,7 @@ TEST_F(DriftFieldTest, FieldFollowsTheDrawOrderInsideItsBounds) {
 TEST_F(DriftFieldTest, MissingEdgeLaysNoField) {
     load(5, "100", "100", "level1",
          R"("worldEdgeUp": "@ups", "worldEdgeDwn": "@dwn", "worldEdgeLeft": "@lft")");
-    runFrames(*scene, 1, kStep);
+    runFrames(*scene, 1, kSpawnerStep);
     EXPECT_TRUE(objectsNamed(*scene, "asteroid1").empty());
     EXPECT_TRUE(logContains("enemyCratorLevel2.sceneStart"));
 }
@@ -200,14 +200,14 @@ TEST_F(DriftFieldTest, ReleaseRingsTheDroneWithTheSceneKind) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sceneName);
         load(0, "100", "100", c.sceneName);
-        runFrames(*scene, 1, kStep);
+        runFrames(*scene, 1, kSpawnerStep);
         spawner<enemyCratorLevel2>().CrateMiniEnemy(Vec3(10, 3, -5));
         const std::vector<SceneObject*> minis = objectsNamed(*scene, c.released);
         ASSERT_EQ(minis.size(), 4u);
         EXPECT_TRUE(objectsNamed(*scene, c.released == std::string("miniEnemy") ? "miniEnemy2" : "miniEnemy")
                         .empty());
         const Vec3 offsets[] = {{0, 0, 0.8f}, {-0.8f, 0, 0}, {0, 0, -0.8f}, {0.8f, 0, 0}};
-        Random mirror(kSeed);
+        Random mirror(kSpawnerSeed);
         std::vector<Quat> facings;
         for (size_t i = 0; i < 4; ++i) {
             SCOPED_TRACE("mini enemy " + std::to_string(i + 1));
@@ -215,9 +215,9 @@ TEST_F(DriftFieldTest, ReleaseRingsTheDroneWithTheSceneKind) {
             facings.push_back(eulerToQuat(Vec3(0, static_cast<float>(mirror.range(0, 360)), 0)));
             EXPECT_EQ(minis[i]->rotation(), facings.back());
         }
-        runFrames(*scene, 1, kStep);
+        runFrames(*scene, 1, kSpawnerStep);
         for (size_t i = 0; i < 4; ++i)
-            expectNear(minis[i]->body().velocity(), 400.0f * kStep * rightOf(facings[i]));
+            expectNear(minis[i]->body().velocity(), 400.0f * kSpawnerStep * rightOf(facings[i]));
     }
 }
 
@@ -269,7 +269,7 @@ TEST_F(BigEnemyTest, PositionsFollowTheDrawsInsideTheBounds) {
             runFrames(*scene, 1, 15.0f);
         const std::vector<SceneObject*> enemies = objectsNamed(*scene, "bigEnemy");
         ASSERT_EQ(enemies.size(), 30u);
-        Random mirror(kSeed);
+        Random mirror(kSpawnerSeed);
         for (const SceneObject* enemy : enemies) {
             const int x = mirror.range(e.xMin, e.xMax);
             const int z = mirror.range(e.zMin, e.zMax);

@@ -11,7 +11,7 @@ namespace {
 constexpr float kChasePush = 10.0f;
 constexpr float kSpeedUp = 1.1f;
 constexpr float kSlowDown = 0.94f;
-const Vec3 kWorldUp(0.0f, 1.0f, 0.0f);
+const Vec3 kEnemyWorldUp(0.0f, 1.0f, 0.0f);
 } // namespace
 
 std::string selectedShipTag(const PrefStore& store) {
@@ -24,7 +24,7 @@ SceneObject* chaseStep(SceneObject& hunter, const std::string& shipTag, Ref<Scen
     if (ship == nullptr) return nullptr;
     target = ship->ref();
     hunter.body().addForce(kChasePush * hunter.forward(), ForceMode::Acceleration);
-    hunter.setRotation(lookRotation(ship->position() - hunter.position(), kWorldUp));
+    hunter.setRotation(lookRotation(ship->position() - hunter.position(), kEnemyWorldUp));
     return ship;
 }
 

@@ -10,7 +10,7 @@
 REGISTER_SCRIPT(enemyCratorLevel2);
 
 namespace {
-constexpr int kFieldMargin = 4;
+constexpr int kLevel2FieldMargin = 4;
 constexpr float kDriftForce = 1000.0f;
 constexpr float kReleasePush = 400.0f;
 } // namespace
@@ -22,8 +22,8 @@ void enemyCratorLevel2::sceneStart() {
 
 void enemyCratorLevel2::CrateEnemy() {
     for (int i = 0; i < numberOfAsteroids; ++i) {
-        const int x = random().range(xLeft + kFieldMargin, xRight - kFieldMargin);
-        const int z = random().range(zDwn + kFieldMargin, zUp - kFieldMargin);
+        const int x = random().range(xLeft + kLevel2FieldMargin, xRight - kLevel2FieldMargin);
+        const int z = random().range(zDwn + kLevel2FieldMargin, zUp - kLevel2FieldMargin);
         const Ref<SceneObject> copy = spawnOnField(scene(), asteroid, x, z);
         copy->body().addForce(kDriftForce * random().insideUnitSphere(), ForceMode::Acceleration);
         addRandomSpin(random(), *copy);

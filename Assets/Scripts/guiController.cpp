@@ -4,9 +4,9 @@
 #include <string>
 
 #include "GameOver.h"
+#include "MenuGui.h"
 #include "Ship.h"
 #include "engine/audio/Audio.h"
-#include "engine/core/MissingReference.h"
 #include "engine/gui/Gui.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/scene/Scene.h"
@@ -19,10 +19,6 @@ constexpr float kShotDisplayTime = 0.2f;
 // The HUD lies behind the results screen, whose backdrops draw at depths 3 and 2.
 constexpr int kHudDepth = 4;
 
-GuiStyle& requireStyle(GuiStyle* style, const char* field) {
-    if (style == nullptr) throw MissingReference(std::string("style ") + field + " is not set");
-    return *style;
-}
 } // namespace
 
 void guiController::describe(FieldTable<guiController>& t) {

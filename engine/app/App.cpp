@@ -17,6 +17,7 @@
 #include "engine/app/SystemLanguage.h"
 #include "engine/app/WindowRun.h"
 #include "engine/audio/MixerAudio.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/LanguageNames.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputScript.h"
@@ -29,8 +30,7 @@
 namespace {
 
 bool writeDump(Scene& scene, const std::string& target) {
-    const std::string text =
-        StateDump::make(scene).dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    const std::string text = jsonToText(StateDump::make(scene), 1, true) + "\n";
     if (target == "-") {
         std::fwrite(text.data(), 1, text.size(), stdout);
         std::fflush(stdout);

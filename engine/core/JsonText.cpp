@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
 bool isNumberChar(char c) {
@@ -49,4 +51,14 @@ JsonTextProblem checkJsonText(std::string_view text, int maxDepth) {
 std::optional<float> finiteFloat(double value) {
     if (!std::isfinite(value) || std::fabs(value) > double(FLT_MAX)) return std::nullopt;
     return float(value);
+}
+
+nlohmann::json parseJson(std::string_view text) {
+    return nlohmann::json::parse(text);
+}
+
+std::string jsonToText(const nlohmann::json& value, int indent, bool replaceInvalid) {
+    return value.dump(indent, ' ', false,
+                      replaceInvalid ? nlohmann::json::error_handler_t::replace
+                                     : nlohmann::json::error_handler_t::strict);
 }

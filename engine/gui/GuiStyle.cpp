@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonText.h"
+
 namespace {
 using nlohmann::json;
 
@@ -18,7 +20,8 @@ struct StyleReader {
 
     [[noreturn]] void fail(const std::string& key, std::string_view expected, const json& found) const {
         throw std::runtime_error("style '" + style + "': key '" + key + "': expected " +
-                                 std::string(expected) + ", found " + found.type_name() + " " + found.dump());
+                                 std::string(expected) + ", found " + found.type_name() + " " +
+                                 jsonToText(found));
     }
 
     std::string string(const std::string& key, const json& v) const {
@@ -89,7 +92,7 @@ GuiStyle GuiStyle::fromJson(const std::string& name, const json& j,
                             const std::function<const Texture*(std::string_view)>& findTexture) {
     if (!j.is_object()) {
         throw std::runtime_error("style '" + name + "': expected an object, found " + j.type_name() + " " +
-                                 j.dump());
+                                 jsonToText(j));
     }
     const StyleReader read{name, findTexture};
     GuiStyle style;

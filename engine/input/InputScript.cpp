@@ -142,7 +142,7 @@ Json parseJsonObject(const std::string& text) {
     if (const JsonTextProblem problem = checkJsonText(text)) fail(problem.what);
     Json line;
     try {
-        line = Json::parse(text);
+        line = parseJson(text);
     } catch (const Json::parse_error& e) {
         fail("invalid JSON near column " + std::to_string(e.byte));
     } catch (const Json::exception& e) {

@@ -1,5 +1,6 @@
 #include "engine/prefs/PrefStore.h"
 
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 
 #include <algorithm>
@@ -124,7 +125,7 @@ Parsed parseValues(const std::string& text) {
     Parsed parsed;
     nlohmann::json doc;
     try {
-        doc = nlohmann::json::parse(text);
+        doc = parseJson(text);
     } catch (const nlohmann::json::parse_error& e) {
         parsed.fileProblem = "invalid JSON at byte " + std::to_string(e.byte);
         return parsed;
@@ -153,7 +154,7 @@ std::string serialize(const Values& values) {
     nlohmann::json doc = nlohmann::json::object();
     for (const auto& [key, value] : values)
         doc[key] = value;
-    return doc.dump(2) + "\n";
+    return jsonToText(doc, 2) + "\n";
 }
 
 bool pathExists(const fs::path& path) {

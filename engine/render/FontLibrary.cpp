@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/gui/GuiStyle.h"
 #include "engine/scene/AssetLibrary.h"
@@ -58,7 +59,7 @@ FontLibrary::~FontLibrary() {
 void FontLibrary::openAll(const AssetLibrary& assets) {
     nlohmann::json list;
     try {
-        list = nlohmann::json::parse(assets.readFile(kFontList));
+        list = parseJson(assets.readFile(kFontList));
     } catch (const std::exception& e) {
         Log::warning(std::string(kFontList) + ": " + e.what() + "; no text is drawn");
         return;
@@ -70,7 +71,7 @@ void FontLibrary::openAll(const AssetLibrary& assets) {
     }
     for (const nlohmann::json& entry : *faces) {
         if (!entry.is_string() || !isFontFileName(entry.get<std::string>())) {
-            Log::warning(std::string(kFontList) + ": \"" + entry.dump() +
+            Log::warning(std::string(kFontList) + ": \"" + jsonToText(entry) +
                          "\" is not a .ttf or .otf file name; that face is skipped");
             continue;
         }

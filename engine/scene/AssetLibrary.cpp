@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "engine/core/AssetFile.h"
+#include "engine/core/JsonText.h"
 #include "engine/model/BuiltinMeshes.h"
 #include "engine/model/GltfReader.h"
 #include "engine/scene/SceneReader.h"
@@ -150,7 +151,7 @@ GuiStyle& AssetLibrary::style(std::string_view name) {
     const std::string path = checkedPath("Styles", name, ".json");
     nlohmann::json j;
     try {
-        j = nlohmann::json::parse(readFile(path));
+        j = parseJson(readFile(path));
     } catch (const nlohmann::json::exception& e) {
         throw std::runtime_error(path + ": " + e.what());
     }

@@ -11,7 +11,7 @@
 #include "engine/scene/Script.h"
 
 std::string describeJson(const Json& j) {
-    std::string text = j.dump(-1, ' ', false, Json::error_handler_t::replace);
+    std::string text = jsonToText(j, -1, true);
     if (text.size() > 60) {
         // Cut before a character, never inside one: a message must stay valid UTF-8.
         size_t cut = 57;

@@ -446,7 +446,7 @@ FileDesc SceneReader::readText(AssetLibrary& assets, const std::string& text, co
         throw SceneDataError(file + ":" + std::to_string(problem.line) + ": " + problem.what);
     Json j;
     try {
-        j = Json::parse(text);
+        j = parseJson(text);
     } catch (const Json::exception& e) {
         throw SceneDataError(file + ": not valid JSON: " + e.what());
     }
