@@ -227,10 +227,12 @@ TEST(BackdropRenderTest, ABackdropOnTheCameraIsBehindEverythingAndItsPictureFoll
         EXPECT_GT(pixel(frame, 2, 2).g, 200) << "a new colour";
         EXPECT_LT(pixel(frame, 2, 2).b, 20);
 
-        // Moved right so that its left edge is 2 units right of the view's middle, at its depth of 10.
-        backdrop.setLocalPosition(Vec3(12, 0, 10));
+        // Moved up and right so that its corner is 2 units above and right of the view's middle, at its
+        // depth of 10: it shows in the top right corner only, the picture copied the right way round.
+        backdrop.setLocalPosition(Vec3(12, 12, 10));
         frame = renderer.render(*scene);
         EXPECT_TRUE(isBackground(pixel(frame, 2, 2))) << "moved aside, it leaves the left side";
+        EXPECT_TRUE(isBackground(pixel(frame, kSize - 3, kSize - 3))) << "and the bottom";
         EXPECT_GT(pixel(frame, kSize - 3, 2).g, 200);
         EXPECT_TRUE(isBackground(pixel(frame, kSize / 2 + 8, kSize / 2 - 10)));
 

@@ -1,6 +1,9 @@
 #include "engine/render/GlyphAtlas.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -9,11 +12,19 @@ namespace {
 constexpr int kGap = 1; // keeps linear filtering from reaching a neighbour
 constexpr size_t kGlyphRoom = 4096;
 constexpr size_t kBitmapRoom = 256 * 256;
+
+// `size` zero bytes from calloc: a block that large comes as fresh pages the system has cleared, so
+// nothing is written to make them (filling a vector cost a few milliseconds of the first frame).
+std::unique_ptr<uint8_t, decltype(&std::free)> zeros(size_t size) {
+    std::unique_ptr<uint8_t, decltype(&std::free)> block(static_cast<uint8_t*>(std::calloc(size, 1)),
+                                                         &std::free);
+    if (!block) throw std::bad_alloc();
+    return block;
+}
 } // namespace
 
-GlyphAtlas::GlyphAtlas(const GlApi& gl) : texture_(gl, kSize, kSize, GlTexture::Format::Red, nullptr) {
-    const std::vector<uint8_t> clear(size_t(kSize) * kSize, 0);
-    texture_.update(0, 0, kSize, kSize, clear.data());
+GlyphAtlas::GlyphAtlas(const GlApi& gl)
+    : texture_(gl, kSize, kSize, GlTexture::Format::Red, zeros(size_t(kSize) * kSize).get()) {
     glyphs_.reserve(kGlyphRoom);
     rows_.reserve(kBitmapRoom);
 }

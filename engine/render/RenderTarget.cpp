@@ -8,23 +8,41 @@ namespace {
 constexpr GLint kSamples = 4;
 }
 
-RenderTarget::RenderTarget(const GlApi& gl, int width, int height, Samples samples)
+namespace {
+
+// A new renderbuffer of depth, `samples` of them per pixel unless 0.
+GLuint depthBuffer(const GlApi& gl, int width, int height, GLint samples) {
+    GLuint id = 0;
+    gl.GenRenderbuffers(1, &id);
+    gl.BindRenderbuffer(GL_RENDERBUFFER, id);
+    if (samples == 0)
+        gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    else
+        gl.RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, id);
+    return id;
+}
+
+} // namespace
+
+RenderTarget::RenderTarget(const GlApi& gl, int width, int height, Samples samples, Depth depth)
     : gl_(gl), width_(width), height_(height) {
     gl_.GenFramebuffers(1, &framebuffer_);
-    gl_.GenRenderbuffers(1, &colour_);
-    gl_.GenRenderbuffers(1, &depth_);
-    gl_.BindRenderbuffer(GL_RENDERBUFFER, colour_);
-    gl_.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    gl_.BindRenderbuffer(GL_RENDERBUFFER, depth_);
-    gl_.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    gl_.GenTextures(1, &colour_);
+    gl_.BindTexture(GL_TEXTURE_2D, colour_);
+    gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    gl_.BindTexture(GL_TEXTURE_2D, 0);
     gl_.BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-    gl_.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
-    gl_.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
+    gl_.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour_, 0);
+    if (depth == Depth::Buffer) depth_ = depthBuffer(gl_, width, height, 0);
     const GLenum status = gl_.CheckFramebufferStatus(GL_FRAMEBUFFER);
     if (status != GL_FRAMEBUFFER_COMPLETE) {
         gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
         gl_.DeleteRenderbuffers(1, &depth_);
-        gl_.DeleteRenderbuffers(1, &colour_);
+        gl_.DeleteTextures(1, &colour_);
         gl_.DeleteFramebuffers(1, &framebuffer_);
         throw std::runtime_error("the " + std::to_string(width) + "x" + std::to_string(height) +
                                  " offscreen framebuffer is incomplete (status " + std::to_string(status) +
@@ -38,14 +56,11 @@ RenderTarget::RenderTarget(const GlApi& gl, int width, int height, Samples sampl
     }
     gl_.GenFramebuffers(1, &msFramebuffer_);
     gl_.GenRenderbuffers(1, &msColour_);
-    gl_.GenRenderbuffers(1, &msDepth_);
     gl_.BindRenderbuffer(GL_RENDERBUFFER, msColour_);
     gl_.RenderbufferStorageMultisample(GL_RENDERBUFFER, kSamples, GL_RGBA8, width, height);
-    gl_.BindRenderbuffer(GL_RENDERBUFFER, msDepth_);
-    gl_.RenderbufferStorageMultisample(GL_RENDERBUFFER, kSamples, GL_DEPTH_COMPONENT24, width, height);
     gl_.BindFramebuffer(GL_FRAMEBUFFER, msFramebuffer_);
     gl_.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColour_);
-    gl_.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth_);
+    if (depth == Depth::Buffer) msDepth_ = depthBuffer(gl_, width, height, kSamples);
     if (gl_.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         gl_.DeleteRenderbuffers(1, &msDepth_);
         gl_.DeleteRenderbuffers(1, &msColour_);
@@ -62,19 +77,12 @@ RenderTarget::~RenderTarget() {
         gl_.DeleteFramebuffers(1, &msFramebuffer_);
     }
     gl_.DeleteRenderbuffers(1, &depth_);
-    gl_.DeleteRenderbuffers(1, &colour_);
+    gl_.DeleteTextures(1, &colour_);
     gl_.DeleteFramebuffers(1, &framebuffer_);
 }
 
 void RenderTarget::bind() const {
     gl_.BindFramebuffer(GL_FRAMEBUFFER, framebuffer());
-}
-
-void RenderTarget::copyTo(GLuint to, int width, int height, GLbitfield mask, GLenum filter) const {
-    gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer());
-    gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
-    gl_.BlitFramebuffer(0, 0, width_, height_, 0, 0, width, height, mask, filter);
-    gl_.BindFramebuffer(GL_FRAMEBUFFER, to);
 }
 
 std::vector<uint8_t> RenderTarget::readPixels() const {

@@ -1,7 +1,7 @@
 #pragma once
-// An offscreen framebuffer with an RGBA8 colour buffer and a depth buffer, read back as an image or
-// copied into another framebuffer. With Samples::Multi, drawing goes to a 4x multisampled copy where the
-// context offers one, resolved when read.
+// An offscreen framebuffer with an RGBA8 colour texture and a depth buffer (unless Depth::None), read
+// back as an image or drawn from as a texture. With Samples::Multi, drawing goes to a 4x multisampled
+// copy where the context offers one, resolved when read.
 #include <cstdint>
 #include <vector>
 
@@ -10,9 +10,11 @@
 class RenderTarget {
 public:
     enum class Samples { Single, Multi };
+    enum class Depth { Buffer, None };
 
     // Throws std::runtime_error when the framebuffer is incomplete.
-    RenderTarget(const GlApi& gl, int width, int height, Samples samples = Samples::Multi);
+    RenderTarget(const GlApi& gl, int width, int height, Samples samples = Samples::Multi,
+                 Depth depth = Depth::Buffer);
     ~RenderTarget();
     RenderTarget(const RenderTarget&) = delete;
     RenderTarget& operator=(const RenderTarget&) = delete;
@@ -20,10 +22,8 @@ public:
     void bind() const;
     // The framebuffer drawing goes to.
     GLuint framebuffer() const { return msFramebuffer_ != 0 ? msFramebuffer_ : framebuffer_; }
-    // Copies `mask` (GL_COLOR_BUFFER_BIT, GL_DEPTH_BUFFER_BIT) of the drawn image over the whole of the
-    // draw framebuffer `to`, `width` x `height` pixels, stretched with `filter`; `to` stays bound. Depth
-    // copies need a single-sampled target of this class of the same size.
-    void copyTo(GLuint to, int width, int height, GLbitfield mask, GLenum filter) const;
+    // The drawn image as a texture of one level; a multisampled target's holds the last one read.
+    GLuint colourTexture() const { return colour_; }
     int width() const { return width_; }
     int height() const { return height_; }
     // RGBA8, rows from the top of the image down.
@@ -35,8 +35,8 @@ private:
     int height_;
     GLuint framebuffer_ = 0;
     GLuint colour_ = 0;
-    GLuint depth_ = 0;
+    GLuint depth_ = 0;         // 0 without depth
     GLuint msFramebuffer_ = 0; // 0 without multisampling
     GLuint msColour_ = 0;
-    GLuint msDepth_ = 0;
+    GLuint msDepth_ = 0; // 0 without depth
 };

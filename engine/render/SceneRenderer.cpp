@@ -166,7 +166,7 @@ SceneRenderer::LitProgram::LitProgram(const GlApi& gl, const char* name, const s
 SceneRenderer::SceneRenderer(const GlApi& gl, TextureCache& textures, const AssetLibrary& assets)
     : gl_(gl), textures_(textures), assets_(assets), plain_(gl, "scene", kFragmentShader),
       mapped_(gl, "scene, mapped", std::string("#define MAPPED\n") + kFragmentShader),
-      unlitShader_(gl, "unlit", kVertexShader, kUnlitFragmentShader), particles_(gl),
+      unlitShader_(gl, "unlit", kVertexShader, kUnlitFragmentShader), particles_(gl), pictureCopy_(gl),
       unlitMvp_(unlitShader_.uniform("u_mvp")), unlitColor_(unlitShader_.uniform("u_color")) {
     unlitShader_.use();
     unlitShader_.set(unlitShader_.uniform("u_baseMap"), 0);
@@ -334,7 +334,9 @@ void SceneRenderer::copyPicture(Vec2 viewport, const Mat4& viewProjection, bool 
     const int w = int(viewport.x);
     const int h = int(viewport.y);
     if (!picture_ || picture_->width() != w || picture_->height() != h) {
-        picture_ = std::make_unique<RenderTarget>(gl_, w, h, RenderTarget::Samples::Single);
+        // Backdrops are drawn without depth, so the picture has none.
+        picture_ = std::make_unique<RenderTarget>(gl_, w, h, RenderTarget::Samples::Single,
+                                                  RenderTarget::Depth::None);
         unchanged = false;
     }
     if (!unchanged) {
@@ -342,7 +344,8 @@ void SceneRenderer::copyPicture(Vec2 viewport, const Mat4& viewProjection, bool 
         clear(viewport);
         drawBackdrops(viewProjection);
     }
-    picture_->copyTo(GLuint(out), w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, GLuint(out));
+    pictureCopy_.draw(picture_->colourTexture(), w, h);
     gl_.DepthMask(GL_TRUE);
     gl_.Clear(GL_DEPTH_BUFFER_BIT);
 }
@@ -416,7 +419,8 @@ void SceneRenderer::draw(const Scene& scene, Vec2 viewport) {
         p->program.set(p->eye, camera->position());
     }
     const bool unchanged = collectBackdrops(scene, *camera, projection);
-    // A picture can only be copied into a framebuffer of single samples.
+    // The picture serves framebuffers of single samples (a window on a CPU rasteriser); a multisampled
+    // one gets the backdrops drawn, at its own samples.
     GLint samples = 0;
     gl_.GetIntegerv(GL_SAMPLE_BUFFERS, &samples);
     if (samples == 0 && !backdrops_.empty()) {

@@ -14,7 +14,7 @@
 // window on a CPU rasteriser has) they are drawn once into a picture that each frame starts from, copied
 // in place of the clear. The picture is drawn again when one of them (its mesh, texture, colour or
 // transform below the camera), the camera's projection or the framebuffer's size changes. On a CPU
-// rasteriser a full-screen backdrop was most of a frame's fill.
+// rasteriser a full-screen backdrop was most of a frame's fill. The copy is drawn (PictureCopy).
 #include <array>
 #include <map>
 #include <memory>
@@ -27,6 +27,7 @@
 #include "engine/core/Math.h"
 #include "engine/render/GpuModel.h"
 #include "engine/render/ParticleRenderer.h"
+#include "engine/render/PictureCopy.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/ShaderProgram.h"
 #include "engine/render/TextureCache.h"
@@ -93,6 +94,7 @@ private:
     LitProgram mapped_;
     ShaderProgram unlitShader_;
     ParticleRenderer particles_;
+    PictureCopy pictureCopy_;
     GLint unlitMvp_;
     GLint unlitColor_;
     std::map<std::string, std::unique_ptr<GpuModel>, std::less<>> models_;

@@ -16,20 +16,9 @@ const uint8_t kWhite[4] = {255, 255, 255, 255};
 TextureCache::TextureCache(const GlApi& gl, const AssetLibrary& assets)
     : gl_(gl), assets_(assets), white_(gl, 1, 1, GlTexture::Format::Rgba, kWhite) {
 #ifndef __EMSCRIPTEN__ // a page has one thread; it decodes each texture at its first use
-    std::vector<const Texture*> known = assets.loadedTextures();
-    if (known.empty()) return;
     // The library keeps each texture, and its bytes unchanged, for as long as it lives.
-    decoding_ = std::async(std::launch::async, [known = std::move(known)] {
-        DecodedMap decoded;
-        for (const Texture* t : known) {
-            try {
-                decoded.emplace(t->name, decode(t->png));
-            } catch (const std::exception&) {
-                // Decoded again on first use, which says why it fails.
-            }
-        }
-        return decoded;
-    });
+    for (const Texture* t : assets.loadedTextures())
+        decoding_.emplace(t->name, std::async(std::launch::async, [t] { return decode(t->png); }));
 #endif
 }
 
@@ -47,19 +36,25 @@ TextureCache::Decoded TextureCache::decode(const std::string& png) {
     return d;
 }
 
+TextureCache::Decoded TextureCache::decoded(std::string_view name) {
+    const auto early = decoding_.find(name);
+    if (early != decoding_.end()) {
+        std::future<Decoded> result = std::move(early->second);
+        decoding_.erase(early);
+        return result.get();
+    }
+    // Textures of the scene's data were read with it; others are read here.
+    const Texture* const known = assets_.loadedTexture(name);
+    if (known != nullptr) return decode(known->png);
+    return decode(assets_.readFile(assets_.texturePath(name)));
+}
+
 const GlTexture* TextureCache::find(std::string_view name) {
     const auto it = textures_.find(name);
     if (it != textures_.end()) return it->second.texture.get();
-    if (decoding_.valid()) early_ = decoding_.get();
     Entry& slot = textures_[std::string(name)];
     try {
-        const auto ready = early_.find(name);
-        // Textures of the scene's data were read with it; others are read here.
-        const Texture* const known = assets_.loadedTexture(name);
-        Decoded d = ready != early_.end() ? std::move(ready->second)
-                    : known != nullptr    ? decode(known->png)
-                                          : decode(assets_.readFile(assets_.texturePath(name)));
-        if (ready != early_.end()) early_.erase(ready);
+        Decoded d = decoded(name);
         slot.texture = std::make_unique<GlTexture>(gl_, d.width, d.height, d.pixels.data(), d.smaller);
         slot.cover = std::move(d.cover);
     } catch (const std::exception& e) {

@@ -3,8 +3,9 @@
 // read or decoded is one warning naming it, and then draws nothing.
 //
 // The textures the asset library had read when the cache was made (those of the scene a window starts
-// with) are decoded on another thread at once, with their smaller levels, while the renderer sets up;
-// their first use takes the result. (Not in a browser, where the page has one thread.)
+// with) are decoded at once, each on a thread of its own, with their smaller levels, while the renderer
+// sets up; a texture's first use waits for its own result only. (Not in a browser, where the page has
+// one thread.)
 #include <cstdint>
 #include <future>
 #include <map>
@@ -38,9 +39,10 @@ private:
         std::vector<std::vector<uint8_t>> smaller;
         ImageCover cover;
     };
-    using DecodedMap = std::map<std::string, Decoded, std::less<>>;
     // Throws std::runtime_error saying why the bytes are not an image.
     static Decoded decode(const std::string& png);
+    // The texture decoded, from its early decoding if it has one, else from the library or its file.
+    Decoded decoded(std::string_view name);
 
     const GlApi& gl_;
     const AssetLibrary& assets_;
@@ -50,6 +52,5 @@ private:
         ImageCover cover;
     };
     std::map<std::string, Entry, std::less<>> textures_;
-    std::future<DecodedMap> decoding_;
-    DecodedMap early_;
+    std::map<std::string, std::future<Decoded>, std::less<>> decoding_;
 };
