@@ -97,7 +97,8 @@ void GuiRenderer::submit() {
 
 void GuiRenderer::background(const GuiDraw& d) {
     if (!d.texture.empty()) {
-        if (const GlTexture* t = textures_.find(d.texture)) image(d.rect, *t, *textures_.cover(d.texture));
+        const TextureCache::Image found = textures_.findImage(d.texture);
+        if (found.texture != nullptr) image(d.rect, *found.texture, *found.cover);
         return;
     }
     if (d.style.empty() && (d.kind == GuiDrawKind::Box || d.kind == GuiDrawKind::Button))

@@ -248,7 +248,7 @@ void SceneRenderer::drawObject(const SceneObject& object, const Mat4& viewProjec
         if (texture == nullptr) return;
     }
     const Mat4 world = worldMatrix(object);
-    if (!inView(world, Vec3(0.0f), gpu->radius())) return;
+    if (!inView(world, largestScale(world), Vec3(0.0f), gpu->radius())) return;
     const Mat4 mvp = viewProjection * world;
     if (texture != nullptr) {
         unlitShader_.use();
@@ -368,10 +368,12 @@ void SceneRenderer::setView(const Mat4& viewProjection) {
         plane /= glm::length(Vec3(plane));
 }
 
-bool SceneRenderer::inView(const Mat4& world, Vec3 centre, float radius) const {
+float SceneRenderer::largestScale(const Mat4& world) {
+    return std::max({glm::length(Vec3(world[0])), glm::length(Vec3(world[1])), glm::length(Vec3(world[2]))});
+}
+
+bool SceneRenderer::inView(const Mat4& world, float scale, Vec3 centre, float radius) const {
     const Vec3 at(world * Vec4(centre, 1.0f));
-    const float scale =
-        std::max({glm::length(Vec3(world[0])), glm::length(Vec3(world[1])), glm::length(Vec3(world[2]))});
     for (const Vec4& plane : frustum_)
         if (glm::dot(Vec3(plane), at) + plane.w < -radius * scale) return false;
     return true;
@@ -384,10 +386,11 @@ void SceneRenderer::drawMesh(const GpuMesh& mesh, const Mat4& world) const {
         return;
     }
     // Neighbouring pieces in view go in one call.
+    const float scale = largestScale(world);
     GLint first = 0;
     GLsizei count = 0;
     for (const GpuMesh::Piece& p : pieces) {
-        if (!inView(world, p.centre, p.radius)) continue;
+        if (!inView(world, scale, p.centre, p.radius)) continue;
         if (count > 0 && first + count != p.first) {
             mesh.draw(first, count);
             count = 0;

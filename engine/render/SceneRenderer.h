@@ -68,8 +68,10 @@ private:
     // Objects wholly outside the view are not drawn: the vertices of one cost a CPU rasteriser as
     // much as those in view.
     void setView(const Mat4& viewProjection);
-    // Whether a sphere in the space of `world` may be in view.
-    bool inView(const Mat4& world, Vec3 centre, float radius) const;
+    // The largest stretch `world` gives a length, for the radius of a sphere in its space.
+    static float largestScale(const Mat4& world);
+    // Whether a sphere in the space of `world`, of largest scale `scale`, may be in view.
+    bool inView(const Mat4& world, float scale, Vec3 centre, float radius) const;
     // The pieces of the mesh that may be in view.
     void drawMesh(const GpuMesh& mesh, const Mat4& world) const;
     // Fills backdrops_; true when they and the projection are those of the picture.

@@ -49,9 +49,14 @@ TextureCache::Decoded TextureCache::decoded(std::string_view name) {
     return decode(assets_.readFile(assets_.texturePath(name)));
 }
 
-const GlTexture* TextureCache::find(std::string_view name) {
+TextureCache::Image TextureCache::findImage(std::string_view name) {
     const auto it = textures_.find(name);
-    if (it != textures_.end()) return it->second.texture.get();
+    Entry& slot = it != textures_.end() ? it->second : load(name);
+    if (!slot.texture) return {};
+    return {slot.texture.get(), &slot.cover};
+}
+
+TextureCache::Entry& TextureCache::load(std::string_view name) {
     Entry& slot = textures_[std::string(name)];
     try {
         Decoded d = decoded(name);
@@ -60,10 +65,5 @@ const GlTexture* TextureCache::find(std::string_view name) {
     } catch (const std::exception& e) {
         Log::warning("texture \"" + std::string(name) + "\" is not drawn: " + e.what());
     }
-    return slot.texture.get();
-}
-
-const ImageCover* TextureCache::cover(std::string_view name) const {
-    const auto it = textures_.find(name);
-    return it == textures_.end() || !it->second.texture ? nullptr : &it->second.cover;
+    return slot;
 }

@@ -23,10 +23,14 @@ class TextureCache {
 public:
     TextureCache(const GlApi& gl, const AssetLibrary& assets);
 
+    // A texture with the parts of it that can show; both nullptr for one that could not be had.
+    struct Image {
+        const GlTexture* texture = nullptr;
+        const ImageCover* cover = nullptr;
+    };
+    Image findImage(std::string_view name);
     // nullptr for a texture that could not be had.
-    const GlTexture* find(std::string_view name);
-    // The parts of a texture find() has loaded that can show; nullptr for one it could not have.
-    const ImageCover* cover(std::string_view name) const;
+    const GlTexture* find(std::string_view name) { return findImage(name).texture; }
     // One opaque white texel, for untextured draws.
     const GlTexture& white() const { return white_; }
 
@@ -43,14 +47,16 @@ private:
     static Decoded decode(const std::string& png);
     // The texture decoded, from its early decoding if it has one, else from the library or its file.
     Decoded decoded(std::string_view name);
+    struct Entry {
+        std::unique_ptr<GlTexture> texture; // nullptr for a texture that could not be had
+        ImageCover cover;
+    };
+    // A new entry for a texture not asked for before; a failure is one warning naming it.
+    Entry& load(std::string_view name);
 
     const GlApi& gl_;
     const AssetLibrary& assets_;
     GlTexture white_;
-    struct Entry {
-        std::unique_ptr<GlTexture> texture;
-        ImageCover cover;
-    };
     std::map<std::string, Entry, std::less<>> textures_;
     std::map<std::string, std::future<Decoded>, std::less<>> decoding_;
 };
