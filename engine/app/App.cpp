@@ -23,6 +23,7 @@
 #include "engine/input/InputScript.h"
 #include "engine/prefs/Settings.h"
 #include "engine/render/OffscreenRenderer.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/ScriptClass.h"
 #include "engine/scene/ScriptRegistry.h"
@@ -123,10 +124,11 @@ private:
 };
 #endif
 
-// The scene a run starts with, or why there is none.
+// The scene a run starts with, or why there is none, and its textures being decoded.
 struct SceneStart {
     std::unique_ptr<Scene> scene;
     std::string error;
+    TextureCache::Decodings textures;
 };
 
 // The scene with its preferences and sound (a window plays them, headless runs only record them), the
@@ -154,7 +156,10 @@ SceneStart startScene(const CommandLine& cl, const std::string& dataDir, const S
     if (cl.platform) scene->setPlatform(*cl.platform);
     const std::string first = cl.scene.empty() ? "entrance" : cl.scene;
     SceneStart start;
-    if (scene->loadSceneNow(first, &start.error)) start.scene = std::move(scene);
+    if (!scene->loadSceneNow(first, &start.error)) return start;
+    // A window's first frame needs the scene's textures, which decode meanwhile.
+    if (!cl.headless) start.textures = TextureCache::decodeAhead(scene->assets());
+    start.scene = std::move(scene);
     return start;
 }
 
@@ -192,8 +197,8 @@ int runWindow(const CommandLine& cl, const std::string& dataDir, const ScriptCla
     Settings settings = openSettings(start.scene->prefs());
     if (cl.fullscreen) settings.setFullscreen(true);
     if (cl.mute) settings.setMuted(true);
-    return WindowRun::run(std::move(start.scene), std::move(settings), cl.language.empty(),
-                          std::move(device));
+    return WindowRun::run(std::move(start.scene), std::move(settings), cl.language.empty(), std::move(device),
+                          std::move(start.textures));
 }
 
 } // namespace

@@ -49,11 +49,13 @@ bool isFullscreenKey(const SDL_KeyboardEvent& key) {
 } // namespace
 
 WindowRun::WindowRun(Scene& scene, Settings& settings, bool followLocale, GlDevice::Mode mode)
-    : WindowRun(scene, settings, followLocale, openDevice(mode, scene.screenSize())) {}
+    : WindowRun(scene, settings, followLocale, openDevice(mode, scene.screenSize()),
+                TextureCache::decodeAhead(scene.assets())) {}
 
-WindowRun::WindowRun(Scene& scene, Settings& settings, bool followLocale, std::unique_ptr<GlDevice> device)
+WindowRun::WindowRun(Scene& scene, Settings& settings, bool followLocale, std::unique_ptr<GlDevice> device,
+                     TextureCache::Decodings ahead)
     : scene_(scene), settings_(settings), followLocale_(followLocale), device_(std::move(device)),
-      renderer_(std::make_unique<Renderer>(device_->gl(), scene.assets())) {
+      renderer_(std::make_unique<Renderer>(device_->gl(), scene.assets(), std::move(ahead))) {
     device_->show();
     if (settings_.fullscreen()) setFullscreen(true);
     scene_.audio().keepLatestRecords(kSoundsKept);
@@ -232,15 +234,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* prospector_state_dump() {
 #endif
 
 int WindowRun::run(std::unique_ptr<Scene> scene, Settings settings, bool followLocale,
-                   std::unique_ptr<GlDevice> device) {
+                   std::unique_ptr<GlDevice> device, TextureCache::Decodings ahead) {
     auto session = std::make_unique<RunSession>(RunSession{std::move(scene), std::move(settings), nullptr});
 #ifdef __EMSCRIPTEN__
     sizeToCanvas(*session->scene);
 #endif
     try {
         if (!device) device = openDevice(GlDevice::Mode::Window, session->scene->screenSize());
-        session->window =
-            std::make_unique<WindowRun>(*session->scene, session->settings, followLocale, std::move(device));
+        session->window = std::make_unique<WindowRun>(*session->scene, session->settings, followLocale,
+                                                      std::move(device), std::move(ahead));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "prospector: %s\n", e.what());
         return 1;

@@ -16,6 +16,7 @@
 #include "engine/input/SdlDevices.h"
 #include "engine/input/SdlInput.h"
 #include "engine/render/GlDevice.h"
+#include "engine/render/TextureCache.h"
 
 class Renderer;
 class Scene;
@@ -27,8 +28,10 @@ public:
     // With `followLocale` a change of the device's language reaches the scene at once.
     WindowRun(Scene& scene, Settings& settings, bool followLocale,
               GlDevice::Mode mode = GlDevice::Mode::Window);
-    // The same on a device opened beforehand (openDevice), which is shown now.
-    WindowRun(Scene& scene, Settings& settings, bool followLocale, std::unique_ptr<GlDevice> device);
+    // The same on a device opened beforehand (openDevice), which is shown now, with the scene's textures
+    // decoded ahead (TextureCache::decodeAhead) where `ahead` has them.
+    WindowRun(Scene& scene, Settings& settings, bool followLocale, std::unique_ptr<GlDevice> device,
+              TextureCache::Decodings ahead);
     // The game's window at `size` in screen pixels, still hidden. Throws std::runtime_error without one.
     static std::unique_ptr<GlDevice> openDevice(GlDevice::Mode mode, Vec2 size);
     ~WindowRun();
@@ -46,9 +49,9 @@ public:
     // and where presenting does not wait for the display it waits between frames to keep to the
     // display's refresh rate (FramePacer). In a browser it hands the run to the page's frame loop and
     // returns at once. `device` is the window opened beforehand, or null to open it here at the scene's
-    // screen size. Exit status: 0, or 1 without a GL window.
+    // screen size; `ahead`, the scene's textures being decoded. Exit status: 0, or 1 without a GL window.
     static int run(std::unique_ptr<Scene> scene, Settings settings, bool followLocale,
-                   std::unique_ptr<GlDevice> device = nullptr);
+                   std::unique_ptr<GlDevice> device = nullptr, TextureCache::Decodings ahead = {});
 
 private:
     enum PauseReason : unsigned { kUnfocused = 1u, kMinimised = 2u, kBackground = 4u };

@@ -1,13 +1,18 @@
 #include "engine/render/Renderer.h"
 
 #include <span>
+#include <utility>
 
 #include "engine/core/LanguageNames.h"
 #include "engine/render/WorldTextLabels.h"
 #include "engine/scene/Scene.h"
 
+Renderer::Renderer(const GlApi& gl, const AssetLibrary& assets, TextureCache::Decodings ahead)
+    : textures_(gl, assets, std::move(ahead)), sceneRenderer_(gl, textures_, assets),
+      guiRenderer_(gl, textures_, assets) {}
+
 Renderer::Renderer(const GlApi& gl, const AssetLibrary& assets)
-    : textures_(gl, assets), sceneRenderer_(gl, textures_, assets), guiRenderer_(gl, textures_, assets) {}
+    : Renderer(gl, assets, TextureCache::decodeAhead(assets)) {}
 
 void Renderer::drawFrame(Scene& scene, Vec2 viewport) {
     sceneRenderer_.draw(scene, viewport);

@@ -15,7 +15,9 @@ class Scene;
 
 class Renderer {
 public:
-    // Throws std::runtime_error when a shader does not build.
+    // Throws std::runtime_error when a shader does not build. The textures come from `ahead` where it has
+    // them (TextureCache::decodeAhead); without it, the library's are decoded ahead from now.
+    Renderer(const GlApi& gl, const AssetLibrary& assets, TextureCache::Decodings ahead);
     Renderer(const GlApi& gl, const AssetLibrary& assets);
 
     // `viewport` is the framebuffer's size in pixels; GUI rects are in the scene's screen pixels and

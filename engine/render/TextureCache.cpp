@@ -13,14 +13,19 @@ namespace {
 const uint8_t kWhite[4] = {255, 255, 255, 255};
 }
 
-TextureCache::TextureCache(const GlApi& gl, const AssetLibrary& assets)
-    : gl_(gl), assets_(assets), white_(gl, 1, 1, GlTexture::Format::Rgba, kWhite) {
-#ifndef __EMSCRIPTEN__ // a page has one thread; it decodes each texture at its first use
-    // The library keeps each texture, and its bytes unchanged, for as long as it lives.
+TextureCache::Decodings TextureCache::decodeAhead(const AssetLibrary& assets) {
+    Decodings ahead;
+#ifdef __EMSCRIPTEN__ // a page has one thread; it decodes each texture at its first use
+    (void)assets;
+#else
     for (const Texture* t : assets.loadedTextures())
-        decoding_.emplace(t->name, std::async(std::launch::async, [t] { return decode(t->png); }));
+        ahead.emplace(t->name, std::async(std::launch::async, [t] { return decode(t->png); }));
 #endif
+    return ahead;
 }
+
+TextureCache::TextureCache(const GlApi& gl, const AssetLibrary& assets, Decodings ahead)
+    : gl_(gl), assets_(assets), white_(gl, 1, 1, GlTexture::Format::Rgba, kWhite), ahead_(std::move(ahead)) {}
 
 TextureCache::Decoded TextureCache::decode(const std::string& png) {
     Decoded d;
@@ -37,10 +42,10 @@ TextureCache::Decoded TextureCache::decode(const std::string& png) {
 }
 
 TextureCache::Decoded TextureCache::decoded(std::string_view name) {
-    const auto early = decoding_.find(name);
-    if (early != decoding_.end()) {
-        std::future<Decoded> result = std::move(early->second);
-        decoding_.erase(early);
+    const auto ahead = ahead_.find(name);
+    if (ahead != ahead_.end()) {
+        std::future<Decoded> result = std::move(ahead->second);
+        ahead_.erase(ahead);
         return result.get();
     }
     // Textures of the scene's data were read with it; others are read here.

@@ -2,10 +2,10 @@
 // GPU textures of the data folder's PNG files, loaded by name on first use. A file that cannot be
 // read or decoded is one warning naming it, and then draws nothing.
 //
-// The textures the asset library had read when the cache was made (those of the scene a window starts
-// with) are decoded at once, each on a thread of its own, with their smaller levels, while the renderer
-// sets up; a texture's first use waits for its own result only. (Not in a browser, where the page has
-// one thread.)
+// The textures an asset library has read (those of the scene a run starts with) can be decoded ahead,
+// each on a thread of its own, with their smaller levels (decodeAhead): a window starts that as soon as
+// its first scene is read, while its window and context open, and hands the decodings to the cache; a
+// texture's first use waits for its own result only. (Not in a browser, where the page has one thread.)
 #include <cstdint>
 #include <future>
 #include <map>
@@ -21,7 +21,22 @@ class AssetLibrary;
 
 class TextureCache {
 public:
-    TextureCache(const GlApi& gl, const AssetLibrary& assets);
+    // An image decoded from its PNG file, with every smaller level, ready for upload.
+    struct Decoded {
+        int width = 0;
+        int height = 0;
+        std::vector<uint8_t> pixels;
+        std::vector<std::vector<uint8_t>> smaller;
+        ImageCover cover;
+    };
+    // Decodings under way, by texture name.
+    using Decodings = std::map<std::string, std::future<Decoded>, std::less<>>;
+    // Starts decoding every texture the library has read. The library keeps each texture, and its bytes
+    // unchanged, for as long as it lives; it must outlive the decodings.
+    static Decodings decodeAhead(const AssetLibrary& assets);
+
+    // Takes over `ahead`; textures without a decoding there are decoded at their first use.
+    TextureCache(const GlApi& gl, const AssetLibrary& assets, Decodings ahead);
 
     // A texture with the parts of it that can show; both nullptr for one that could not be had.
     struct Image {
@@ -35,17 +50,9 @@ public:
     const GlTexture& white() const { return white_; }
 
 private:
-    // An image decoded from its PNG file, with every smaller level, ready for upload.
-    struct Decoded {
-        int width = 0;
-        int height = 0;
-        std::vector<uint8_t> pixels;
-        std::vector<std::vector<uint8_t>> smaller;
-        ImageCover cover;
-    };
     // Throws std::runtime_error saying why the bytes are not an image.
     static Decoded decode(const std::string& png);
-    // The texture decoded, from its early decoding if it has one, else from the library or its file.
+    // The texture decoded, from its decoding ahead if it has one, else from the library or its file.
     Decoded decoded(std::string_view name);
     struct Entry {
         std::unique_ptr<GlTexture> texture; // nullptr for a texture that could not be had
@@ -58,5 +65,5 @@ private:
     const AssetLibrary& assets_;
     GlTexture white_;
     std::map<std::string, Entry, std::less<>> textures_;
-    std::map<std::string, std::future<Decoded>, std::less<>> decoding_;
+    Decodings ahead_;
 };
