@@ -196,7 +196,8 @@ TEST_F(RenderTest, AdditiveParticlesBrightenWhatIsBehindThem) {
 }
 
 // A multisampled framebuffer gets the backdrop drawn every frame; a single-sampled one (a window on a CPU
-// rasteriser) gets a copy of its picture, which must follow every change just the same.
+// rasteriser) gets it drawn in the frame it changes and a copy of its picture from the next frame on,
+// which must look the same and follow every change just the same.
 TEST(BackdropRenderTest, ABackdropOnTheCameraIsBehindEverythingAndItsPictureFollowsItsChanges) {
     for (const RenderTarget::Samples samples :
          {RenderTarget::Samples::Multi, RenderTarget::Samples::Single}) {
@@ -214,7 +215,14 @@ TEST(BackdropRenderTest, ABackdropOnTheCameraIsBehindEverythingAndItsPictureFoll
             const size_t i = (size_t(y) * kSize + size_t(x)) * 4;
             return Pixel{p[i], p[i + 1], p[i + 2], p[i + 3]};
         };
-        std::vector<uint8_t> frame = renderer.render(*scene);
+        // Two frames of the same backdrop, the second from its picture where there is one.
+        const auto renderHeld = [&] {
+            const std::vector<uint8_t> first = renderer.render(*scene);
+            const std::vector<uint8_t> second = renderer.render(*scene);
+            EXPECT_TRUE(first == second) << "the picture's copy looks like the backdrop drawn";
+            return second;
+        };
+        std::vector<uint8_t> frame = renderHeld();
         const Pixel centre = pixel(frame, kSize / 2, kSize / 2);
         EXPECT_GT(centre.r, 60) << "an object beyond the backdrop is drawn over it";
         EXPECT_LT(centre.b, centre.r / 2);
@@ -223,21 +231,21 @@ TEST(BackdropRenderTest, ABackdropOnTheCameraIsBehindEverythingAndItsPictureFoll
 
         SceneObject& backdrop = *scene->find("backdrop");
         backdrop.mesh->color = Vec4(0, 1, 0, 1);
-        frame = renderer.render(*scene);
+        frame = renderHeld();
         EXPECT_GT(pixel(frame, 2, 2).g, 200) << "a new colour";
         EXPECT_LT(pixel(frame, 2, 2).b, 20);
 
         // Moved up and right so that its corner is 2 units above and right of the view's middle, at its
         // depth of 10: it shows in the top right corner only, the picture copied the right way round.
         backdrop.setLocalPosition(Vec3(12, 12, 10));
-        frame = renderer.render(*scene);
+        frame = renderHeld();
         EXPECT_TRUE(isBackground(pixel(frame, 2, 2))) << "moved aside, it leaves the left side";
         EXPECT_TRUE(isBackground(pixel(frame, kSize - 3, kSize - 3))) << "and the bottom";
         EXPECT_GT(pixel(frame, kSize - 3, 2).g, 200);
         EXPECT_TRUE(isBackground(pixel(frame, kSize / 2 + 8, kSize / 2 - 10)));
 
         scene->find("camera")->camera->fieldOfView = 120.0f;
-        frame = renderer.render(*scene);
+        frame = renderHeld();
         EXPECT_GT(pixel(frame, kSize / 2 + 8, kSize / 2 - 10).g, 200)
             << "a wider view brings it nearer the middle";
     }

@@ -305,10 +305,10 @@ bool SceneRenderer::collectBackdrops(const Scene& scene, const SceneObject& came
         if (b.model == nullptr || b.texture == nullptr || b.model->translucent()) continue;
         if (relativeTo(*o, camera, b.fromCamera)) backdrops_.push_back(b);
     }
-    const bool same = backdrops_ == pictured_ && projection == picturedProjection_;
+    const bool same = backdrops_ == lastBackdrops_ && projection == lastProjection_;
     if (!same) {
-        pictured_.assign(backdrops_.begin(), backdrops_.end());
-        picturedProjection_ = projection;
+        lastBackdrops_.assign(backdrops_.begin(), backdrops_.end());
+        lastProjection_ = projection;
     }
     return same;
 }
@@ -423,13 +423,17 @@ void SceneRenderer::draw(const Scene& scene, Vec2 viewport) {
     }
     const bool unchanged = collectBackdrops(scene, *camera, projection);
     // The picture serves framebuffers of single samples (a window on a CPU rasteriser); a multisampled
-    // one gets the backdrops drawn, at its own samples.
+    // one gets the backdrops drawn, at its own samples. It is made once the backdrops hold still for a
+    // frame: until then (a window's first frame among them) drawing them straight costs less than
+    // drawing the picture and copying it.
     GLint samples = 0;
     gl_.GetIntegerv(GL_SAMPLE_BUFFERS, &samples);
-    if (samples == 0 && !backdrops_.empty()) {
-        copyPicture(viewport, viewProjection, unchanged);
+    if (samples == 0 && !backdrops_.empty() && unchanged) {
+        copyPicture(viewport, viewProjection, pictureCurrent_);
+        pictureCurrent_ = true;
         gl_.Viewport(0, 0, GLsizei(viewport.x), GLsizei(viewport.y));
     } else {
+        pictureCurrent_ = false;
         clear(viewport);
         drawBackdrops(viewProjection);
     }

@@ -74,7 +74,7 @@ private:
     bool inView(const Mat4& world, float scale, Vec3 centre, float radius) const;
     // The pieces of the mesh that may be in view.
     void drawMesh(const GpuMesh& mesh, const Mat4& world) const;
-    // Fills backdrops_; true when they and the projection are those of the picture.
+    // Fills backdrops_; true when they and the projection are those of the frame before.
     bool collectBackdrops(const Scene& scene, const SceneObject& camera, const Mat4& projection);
     bool isBackdrop(const SceneObject* object) const;
     // The backdrops, behind whatever the bound framebuffer holds, leaving its depth as it is.
@@ -105,9 +105,11 @@ private:
     std::vector<std::pair<float, const SceneObject*>> translucent_;
     std::vector<const SceneObject*> textured_;
     std::vector<Backdrop> backdrops_;
-    std::vector<Backdrop> pictured_;
-    Mat4 picturedProjection_{0.0f};
+    std::vector<Backdrop> lastBackdrops_;
+    Mat4 lastProjection_{0.0f};
     std::unique_ptr<RenderTarget> picture_;
+    // Whether the picture holds lastBackdrops_ as they are.
+    bool pictureCurrent_ = false;
     std::array<Vec4, 6> frustum_{};
     GLenum culled_ = GL_NONE;
 };
