@@ -170,6 +170,10 @@ int runWindow(const CommandLine& cl, const std::string& dataDir, const ScriptCla
     SceneStart start = startScene(cl, dataDir, pilot, config);
     std::unique_ptr<GlDevice> device;
 #else
+    // The game reads no typed text, so the X input method SDL opens needs no table of compose
+    // sequences; reading the locale's (half a megabyte for UTF-8) took about 10 ms of the video's start.
+    // A table the player names stays.
+    SDL_setenv("XCOMPOSEFILE", "/dev/null", 0);
     // The window and its context take the longest on a driver that compiles its code at start; the
     // sound device opens and the first scene is read on another thread meanwhile. SDL's video starts
     // here first: it sets up the event queue that opening the sound device uses too.
