@@ -1,30 +1,20 @@
 #include "engine/render/GlyphAtlas.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <memory>
-#include <new>
 #include <vector>
 
 #include "engine/core/Log.h"
 
 namespace {
-constexpr int kGap = 1; // keeps linear filtering from reaching a neighbour
+// Clear texels around each glyph, as far as linear filtering reaches from its edges.
+constexpr int kBorder = 1;
 constexpr size_t kGlyphRoom = 4096;
-constexpr size_t kBitmapRoom = 256 * 256;
-
-// `size` zero bytes from calloc: a block that large comes as fresh pages the system has cleared, so
-// nothing is written to make them (filling a vector cost a few milliseconds of the first frame).
-std::unique_ptr<uint8_t, decltype(&std::free)> zeros(size_t size) {
-    std::unique_ptr<uint8_t, decltype(&std::free)> block(static_cast<uint8_t*>(std::calloc(size, 1)),
-                                                         &std::free);
-    if (!block) throw std::bad_alloc();
-    return block;
-}
+constexpr size_t kBitmapRoom = (256 + 2 * kBorder) * (256 + 2 * kBorder);
 } // namespace
 
-GlyphAtlas::GlyphAtlas(const GlApi& gl)
-    : texture_(gl, kSize, kSize, GlTexture::Format::Red, zeros(size_t(kSize) * kSize).get()) {
+// The texture starts with no contents: each glyph goes in with its border, so whatever a glyph's quad
+// samples was written. (Clearing all of it first cost a few milliseconds of the first frame.)
+GlyphAtlas::GlyphAtlas(const GlApi& gl) : texture_(gl, kSize, kSize, GlTexture::Format::Red, nullptr) {
     glyphs_.reserve(kGlyphRoom);
     rows_.reserve(kBitmapRoom);
 }
@@ -39,29 +29,39 @@ const AtlasGlyph* GlyphAtlas::glyph(FontFace& face, unsigned glyphIndex) {
     if (slot->bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) return nullptr;
     const int w = int(slot->bitmap.width);
     const int h = int(slot->bitmap.rows);
-    if (shelfX_ + w + kGap > kSize) {
-        shelfX_ = 0;
-        shelfY_ += shelfHeight_ + kGap;
-        shelfHeight_ = 0;
-    }
-    if (shelfY_ + h + kGap > kSize || w + kGap > kSize) {
-        if (!warnedFull_) Log::warning("the glyph atlas is full; further characters are not drawn");
-        warnedFull_ = true;
-        return nullptr;
-    }
-    rows_.resize(size_t(w) * size_t(h));
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            rows_[size_t(y) * size_t(w) + size_t(x)] = slot->bitmap.buffer[y * slot->bitmap.pitch + x];
-    if (w > 0 && h > 0) texture_.update(shelfX_, shelfY_, w, h, rows_.data());
     AtlasGlyph g;
-    g.uv0 = Vec2(float(shelfX_), float(shelfY_)) / float(kSize);
-    g.uv1 = Vec2(float(shelfX_ + w), float(shelfY_ + h)) / float(kSize);
     g.width = w;
     g.height = h;
     g.left = slot->bitmap_left;
     g.top = slot->bitmap_top;
-    shelfX_ += w + kGap;
-    shelfHeight_ = std::max(shelfHeight_, h);
+    if (w > 0 && h > 0 && !place(slot->bitmap, g)) return nullptr;
     return &glyphs_.insert(at, {key, g})->second;
+}
+
+bool GlyphAtlas::place(const FT_Bitmap& bitmap, AtlasGlyph& g) {
+    const int w = int(bitmap.width);
+    const int h = int(bitmap.rows);
+    const int boxWidth = w + 2 * kBorder;
+    const int boxHeight = h + 2 * kBorder;
+    if (shelfX_ + boxWidth > kSize) {
+        shelfX_ = 0;
+        shelfY_ += shelfHeight_;
+        shelfHeight_ = 0;
+    }
+    if (shelfY_ + boxHeight > kSize || boxWidth > kSize) {
+        if (!warnedFull_) Log::warning("the glyph atlas is full; further characters are not drawn");
+        warnedFull_ = true;
+        return false;
+    }
+    rows_.assign(size_t(boxWidth) * size_t(boxHeight), 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            rows_[size_t(y + kBorder) * size_t(boxWidth) + size_t(x + kBorder)] =
+                bitmap.buffer[y * bitmap.pitch + x];
+    texture_.update(shelfX_, shelfY_, boxWidth, boxHeight, rows_.data());
+    g.uv0 = Vec2(float(shelfX_ + kBorder), float(shelfY_ + kBorder)) / float(kSize);
+    g.uv1 = Vec2(float(shelfX_ + kBorder + w), float(shelfY_ + kBorder + h)) / float(kSize);
+    shelfX_ += boxWidth;
+    shelfHeight_ = std::max(shelfHeight_, boxHeight);
+    return true;
 }

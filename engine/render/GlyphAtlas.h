@@ -33,10 +33,13 @@ public:
     const GlTexture& texture() const { return texture_; }
 
 private:
+    // Puts a rendered bitmap in the texture and sets `g`'s corners; false when it does not fit.
+    bool place(const FT_Bitmap& bitmap, AtlasGlyph& g);
+
     GlTexture texture_;
     using Key = std::tuple<FT_Face, unsigned, int>;
     std::vector<std::pair<Key, AtlasGlyph>> glyphs_; // sorted by key
-    std::vector<uint8_t> rows_;                      // a new glyph's bitmap, packed
+    std::vector<uint8_t> rows_;                      // a new glyph's bitmap with its border, packed
     int shelfX_ = 0;
     int shelfY_ = 0;
     int shelfHeight_ = 0;
