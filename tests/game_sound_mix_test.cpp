@@ -1,15 +1,22 @@
 // The shipped effects and the level music are summed by the mixer with saturation; a busy moment of play
 // must not clip. Clips are decoded by SDL_mixer itself, into the format the game opens.
+#include "engine/audio/MixerAudio.h"
+#include "engine/scene/AssetLibrary.h"
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,7 +36,7 @@ std::vector<int16_t> decoded(const std::string& file) {
     return out;
 }
 
-int peakOf(const std::vector<int>& samples) {
+template <typename Sample> int peakOf(const std::vector<Sample>& samples) {
     int peak = 0;
     for (const int s : samples)
         peak = std::max(peak, std::abs(s));
@@ -54,6 +61,24 @@ struct Sound {
     const char* clip;
     float startSeconds;
 };
+
+// What the open device's mixer sends out, summed and clamped, while `start` starts sounds and the
+// device plays on for `seconds` (the dummy driver plays in real time).
+std::vector<int16_t> rendered(const std::function<void()>& start, float seconds) {
+    std::vector<int16_t> out;
+    out.reserve(size_t(2.0f * (seconds + 1.0f) * kRate));
+    Mix_SetPostMix(
+        [](void* into, Uint8* stream, int bytes) {
+            const auto* const samples = reinterpret_cast<const int16_t*>(stream);
+            auto& mix = *static_cast<std::vector<int16_t>*>(into);
+            mix.insert(mix.end(), samples, samples + size_t(bytes) / sizeof(int16_t));
+        },
+        &out);
+    start();
+    SDL_Delay(Uint32(seconds * 1000.0f));
+    Mix_SetPostMix(nullptr, nullptr);
+    return out;
+}
 
 } // namespace
 
@@ -97,5 +122,45 @@ TEST(SoundMix, BusyMomentsOfALevelStayUnderFullScaleOverTheMusic) {
 
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    unsetenv("SDL_AUDIODRIVER");
+}
+
+TEST(SoundMix, APileUpOfEffectsStaysUnderFullScaleWhileAShotAloneKeepsItsLevel) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    {
+        const std::unique_ptr<Audio> audio = MixerAudio::open();
+        ASSERT_NE(dynamic_cast<MixerAudio*>(audio.get()), nullptr);
+        AssetLibrary assets(PROSPECTOR_SOURCE_DIR);
+
+        const int shotPeak = peakOf(decoded("shot.wav"));
+        const std::vector<int16_t> shot =
+            rendered([&] { audio->playOneShot(&assets.sound("shot"), {}); }, 0.3f);
+        EXPECT_GE(peakOf(shot), shotPeak * 99 / 100) << "a shot alone plays at its own level";
+        EXPECT_LE(peakOf(shot), shotPeak);
+
+        // A volley from both guns bursts a drone, two asteroids and a big enemy while big enemies fire
+        // and the engine runs, over the level theme at the player's music volume.
+        const AudioMix mix{1.0f, 0.6f, false};
+        audio->setMix(mix);
+        AudioSource music;
+        music.clip = &assets.sound("level_theme");
+        music.loop = true;
+        music.volume = levelMusicVolume();
+        const char* const pileUp[] = {"shot",           "explosion",     "explosion",      "explosion",
+                                      "explosion_big",  "explosion_big", "tiny_explosion", "tiny_explosion",
+                                      "tiny_explosion", "enemy_shot",    "enemy_shot",     "enemy_shot",
+                                      "ship_hit",       "thrust"};
+        const std::vector<int16_t> loud = rendered(
+            [&] {
+                audio->play(music, {});
+                for (const char* clip : pileUp)
+                    audio->playOneShot(&assets.sound(clip), {});
+            },
+            0.5f);
+        EXPECT_LT(peakOf(loud), 32767) << "the summed mix reaches full scale";
+        EXPECT_EQ(Mix_Volume(0, -1), int(std::lround(music.volume * mix.music * MIX_MAX_VOLUME)))
+            << "the music, on the first free channel, keeps its level while the effects make room";
+        EXPECT_EQ(audio->records().size(), 2 + std::size(pileUp)) << "every play is recorded";
+    }
     unsetenv("SDL_AUDIODRIVER");
 }

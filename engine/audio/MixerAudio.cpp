@@ -10,6 +10,10 @@
 #include "engine/core/Log.h"
 
 namespace {
+// The loudest the summed effects and music are let reach: a little under full scale, where the mixer
+// clamps.
+constexpr int kCeiling = 32000;
+
 // The driver SDL uses, or the one asked for when none could start.
 std::string driverName() {
     const char* name = SDL_GetCurrentAudioDriver();
@@ -20,6 +24,22 @@ std::string driverName() {
 void warnSilent(const std::string& driver) {
     Log::warning("audio: no sound device could be opened through SDL's \"" + driver + "\" audio driver (" +
                  SDL_GetError() + "); the game goes on without sound");
+}
+
+// A clip's 16-bit samples in blocks of `block` frames: for each block, the loudest sample from its
+// start to the clip's end.
+std::vector<int> remainingPeaks(const Mix_Chunk& chunk, int block) {
+    int channels = MIX_DEFAULT_CHANNELS;
+    Mix_QuerySpec(nullptr, nullptr, &channels);
+    const auto* const samples = reinterpret_cast<const Sint16*>(chunk.abuf);
+    const size_t count = chunk.alen / sizeof(Sint16);
+    const size_t perBlock = size_t(block) * size_t(channels);
+    std::vector<int> peaks((count + perBlock - 1) / perBlock, 0);
+    for (size_t i = 0; i < count; ++i)
+        peaks[i / perBlock] = std::max(peaks[i / perBlock], std::abs(int(samples[i])));
+    for (size_t b = peaks.size(); b > 1; --b)
+        peaks[b - 2] = std::max(peaks[b - 2], peaks[b - 1]);
+    return peaks;
 }
 
 // The recording Audio of a run whose audio driver started but opened no device. It keeps the driver
@@ -43,56 +63,106 @@ std::unique_ptr<Audio> MixerAudio::open() {
         warnSilent(driverName());
         return std::make_unique<Audio>();
     }
-    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, MIX_DEFAULT_CHANNELS, 1024) != 0) {
+    // 16-bit samples, as the peaks are measured: the mixer converts every clip to that as it decodes.
+    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, AUDIO_S16SYS, MIX_DEFAULT_CHANNELS, kBufferFrames) != 0) {
         warnSilent(driverName());
         return std::make_unique<SilentAudio>();
     }
-    return std::unique_ptr<Audio>(new MixerAudio());
+    int frequency = MIX_DEFAULT_FREQUENCY;
+    Mix_QuerySpec(&frequency, nullptr, nullptr);
+    return std::unique_ptr<Audio>(new MixerAudio(frequency));
 }
 
-MixerAudio::MixerAudio() : channels_(size_t(Mix_AllocateChannels(kChannels))) {}
+MixerAudio::MixerAudio(int frequency)
+    : channels_(size_t(Mix_AllocateChannels(kChannels))), frequency_(frequency) {}
 
 MixerAudio::~MixerAudio() {
     Mix_HaltChannel(-1);
-    chunks_.clear();
+    sounds_.clear();
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-Mix_Chunk* MixerAudio::chunk(const AudioClip& clip) {
-    const auto it = chunks_.find(clip.name);
-    if (it != chunks_.end()) return it->second.get();
-    Chunk loaded;
+const MixerAudio::Sound* MixerAudio::sound(const AudioClip& clip) {
+    const auto it = sounds_.find(clip.name);
+    if (it != sounds_.end()) return it->second.chunk ? &it->second : nullptr;
+    Sound loaded;
     if (!clip.bytes.empty())
-        loaded.reset(Mix_LoadWAV_RW(SDL_RWFromConstMem(clip.bytes.data(), int(clip.bytes.size())), 1));
-    if (!loaded) {
+        loaded.chunk.reset(Mix_LoadWAV_RW(SDL_RWFromConstMem(clip.bytes.data(), int(clip.bytes.size())), 1));
+    if (!loaded.chunk) {
         const std::string file = clip.file.empty() ? "sound \"" + clip.name + "\"" : clip.file;
         const std::string why = clip.bytes.empty() ? std::string("no data") : std::string(SDL_GetError());
         Log::warning("audio: " + file + " cannot be played (" + why + "); it stays silent");
+        sounds_.emplace(clip.name, std::move(loaded));
+        return nullptr;
     }
-    return chunks_.emplace(clip.name, std::move(loaded)).first->second.get();
+    loaded.peaks = remainingPeaks(*loaded.chunk, kPeakBlock);
+    return &sounds_.emplace(clip.name, std::move(loaded)).first->second;
 }
 
 int MixerAudio::output(const AudioClip& clip, bool loop, float volume) {
-    Mix_Chunk* sound = chunk(clip);
-    if (sound == nullptr) return -1;
+    const Sound* const decoded = sound(clip);
+    if (decoded == nullptr) return -1;
     // A free channel takes its volume before it starts, so no sample plays at another's volume.
     const int channel = Mix_GroupAvailable(-1);
     if (channel < 0 || channel >= int(channels_.size())) return -1;
-    Channel& c = channels_[size_t(channel)];
-    c.volume = volume;
-    c.loop = loop;
-    setChannelVolume(channel);
-    if (Mix_PlayChannel(channel, sound, loop ? -1 : 0) < 0) return -1;
-    c.play = nextPlay_;
+    channels_[size_t(channel)] = Channel{nextPlay_, volume, loop, decoded, SDL_GetTicks64()};
+    setVolumes(channel);
+    if (Mix_PlayChannel(channel, decoded->chunk.get(), loop ? -1 : 0) < 0) {
+        channels_[size_t(channel)].play = -1;
+        return -1;
+    }
     nextPlay_ = nextPlay_ == INT_MAX ? 0 : nextPlay_ + 1;
-    return c.play;
+    return channels_[size_t(channel)].play;
 }
 
-void MixerAudio::setChannelVolume(int channel) const {
-    const Channel& c = channels_[size_t(channel)];
+int MixerAudio::wantedVolume(const Channel& c) const {
     const float level = std::clamp(c.volume * gain(c.loop), 0.0f, 1.0f);
-    Mix_Volume(channel, int(std::lround(level * MIX_MAX_VOLUME)));
+    return int(std::lround(level * MIX_MAX_VOLUME));
+}
+
+int MixerAudio::peakAhead(const Channel& c, uint64_t now) const {
+    const std::vector<int>& peaks = c.sound->peaks;
+    // A loop comes round to its loudest again.
+    if (c.loop) return peaks.empty() ? 0 : peaks.front();
+    // The device plays up to a buffer or two behind the clock; counting the play that much younger
+    // errs on the loud side.
+    const int64_t frame = int64_t(now - c.startedAt) * frequency_ / 1000 - 2 * kBufferFrames;
+    const size_t block = frame <= 0 ? 0 : size_t(frame / kPeakBlock);
+    return block < peaks.size() ? peaks[block] : 0;
+}
+
+// The mixer adds the channels up and clamps the sum, so a pile-up of effects (a volley bursting
+// several enemies at once) clips, and a clipped sum cannot be mended after the mix. So the effects
+// share the range the music leaves: when the loudest samples the sounding effects still have to come
+// would together pass that range, every effect channel is turned down by the same factor until they
+// fit, which no alignment of their peaks can clip. Each clip's peaks are known from each point to its
+// end, so a sound past its burst (an explosion's tail) takes little room, and one or two sounds, which
+// fit with room to spare, play exactly at the mix's volume. The factor is worked out only when a play
+// starts (or the mix changes): a rise then is covered by the new sound's onset, whereas one at the
+// moment a sound ends would be heard as the others swelling. The music keeps the level the mix gives it.
+void MixerAudio::setVolumes(int starting) {
+    const auto sounding = [this, starting](int channel) {
+        return channel == starting || (channels_[size_t(channel)].play >= 0 && Mix_Playing(channel) != 0);
+    };
+    const uint64_t now = SDL_GetTicks64();
+    int64_t music = 0;
+    int64_t effects = 0;
+    for (int channel = 0; channel < int(channels_.size()); ++channel) {
+        if (!sounding(channel)) continue;
+        const Channel& c = channels_[size_t(channel)];
+        (c.loop ? music : effects) += int64_t(peakAhead(c, now)) * wantedVolume(c);
+    }
+    // In sample times volume. Music too loud to leave the effects half the range still leaves them
+    // half: they are how the game answers the player.
+    constexpr int64_t kRange = int64_t(kCeiling) * MIX_MAX_VOLUME;
+    const int64_t room = std::max(kRange - music, kRange / 2);
+    for (int channel = 0; channel < int(channels_.size()); ++channel) {
+        if (!sounding(channel)) continue;
+        const Channel& c = channels_[size_t(channel)];
+        const int wanted = wantedVolume(c);
+        Mix_Volume(channel, c.loop || effects <= room ? wanted : int(wanted * room / effects));
+    }
 }
 
 void MixerAudio::stopOutput(int play) {
@@ -105,13 +175,18 @@ void MixerAudio::stopOutput(int play) {
 }
 
 void MixerAudio::applyMix() {
-    for (int channel = 0; channel < int(channels_.size()); ++channel)
-        setChannelVolume(channel);
+    setVolumes(-1);
 }
 
 void MixerAudio::pauseOutput(bool paused) {
-    if (paused)
+    if (paused) {
         Mix_Pause(-1);
-    else
-        Mix_Resume(-1);
+        pausedAt_ = SDL_GetTicks64();
+        return;
+    }
+    // The plays went nowhere while paused: their starts move on by the pause.
+    const uint64_t pause = SDL_GetTicks64() - pausedAt_;
+    for (Channel& c : channels_)
+        c.startedAt += pause;
+    Mix_Resume(-1);
 }

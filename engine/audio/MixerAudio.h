@@ -1,5 +1,6 @@
 #pragma once
 // Sound through SDL2_mixer: one-shots and sources on free mixer channels, on top of Audio's record.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -32,18 +33,34 @@ private:
     };
     using Chunk = std::unique_ptr<Mix_Chunk, ChunkFree>;
 
-    MixerAudio();
-    // The clip's decoded sound, loaded once; nullptr (after one warning) when it cannot be loaded.
-    Mix_Chunk* chunk(const AudioClip& clip);
-
-    std::map<std::string, Chunk, std::less<>> chunks_;
+    // A decoded clip and, for each block of kPeakBlock frames, the loudest sample from there to its end.
+    struct Sound {
+        Chunk chunk;
+        std::vector<int> peaks;
+    };
     struct Channel {
         int play = -1; // the play last started on it (-1: none)
         float volume = 1.0f;
         bool loop = false;
+        const Sound* sound = nullptr;
+        uint64_t startedAt = 0; // SDL's clock, in ms
     };
-    void setChannelVolume(int channel) const;
+    static constexpr int kBufferFrames = 1024;
+    static constexpr int kPeakBlock = 512;
 
+    explicit MixerAudio(int frequency);
+    // The clip's decoded sound, loaded once; nullptr (after one warning) when it cannot be loaded.
+    const Sound* sound(const AudioClip& clip);
+    // The volume, 0 to MIX_MAX_VOLUME, the mix asks of the channel's play.
+    int wantedVolume(const Channel& c) const;
+    // The loudest sample the channel's play still has to come, at full volume.
+    int peakAhead(const Channel& c, uint64_t now) const;
+    // Sets the volume of every sounding channel, and of `starting`, which is about to sound.
+    void setVolumes(int starting);
+
+    std::map<std::string, Sound, std::less<>> sounds_;
     std::vector<Channel> channels_;
+    const int frequency_;
     int nextPlay_ = 0;
+    uint64_t pausedAt_ = 0;
 };
