@@ -18,6 +18,7 @@
 #include "engine/render/FontLibrary.h"
 #include "engine/render/GlDevice.h"
 #include "engine/render/GlTexture.h"
+#include "engine/render/GlyphAtlas.h"
 #include "engine/render/GpuMesh.h"
 #include "engine/render/ImageCover.h"
 #include "engine/render/OffscreenRenderer.h"
@@ -565,6 +566,52 @@ TEST_F(TextRenderTest, WordWrapBreaksAtSpacesAndPaddingKeepsTheTextIn) {
     const Coverage inset = drawLabel(Rect{0, 0, 64, 64}, "aa", padded);
     EXPECT_GE(inset.minX, 20);
     EXPECT_GE(inset.minY, 30);
+}
+
+// Glyphs go on one page after another; once the last page is full, glyphs are refused with one warning.
+// On a page no glyph reaches into another's clear border.
+TEST(GlyphAtlasTest, GlyphsFillPageAfterPageAndKeepApart) {
+    Log::setEcho(false);
+    Log::clear();
+    GlDevice device(GlDevice::Mode::Offscreen, "atlas", 16, 16);
+    const AssetLibrary assets(PROSPECTOR_SOURCE_DIR);
+    FontLibrary fonts(assets);
+    FontFace& face = *fonts.face("default");
+    face.setPixelSize(240);
+    GlyphAtlas atlas(device.gl());
+    std::vector<const GlTexture*> pages;
+    std::vector<AtlasGlyph> placed;
+    int refused = 0;
+    for (unsigned index = 1; index < unsigned(face.face->num_glyphs) && refused < 3; ++index) {
+        const AtlasGlyph* g = atlas.glyph(face, index);
+        if (g == nullptr) {
+            ++refused;
+            continue;
+        }
+        if (g->width == 0 || g->height == 0) continue;
+        if (std::find(pages.begin(), pages.end(), g->texture) == pages.end()) pages.push_back(g->texture);
+        placed.push_back(*g);
+    }
+    EXPECT_EQ(pages.size(), GlyphAtlas::kPages);
+    EXPECT_EQ(refused, 3);
+    EXPECT_EQ(Log::lines().size(), 1u);
+    EXPECT_TRUE(logContains("the glyph atlas is full"));
+    const auto texels = [](const AtlasGlyph& g) {
+        const float n = float(GlyphAtlas::kPageSize);
+        return std::array<int, 4>{int(std::lround(g.uv0.x * n)), int(std::lround(g.uv0.y * n)),
+                                  int(std::lround(g.uv1.x * n)), int(std::lround(g.uv1.y * n))};
+    };
+    for (size_t i = 0; i < placed.size(); ++i) {
+        const std::array<int, 4> a = texels(placed[i]);
+        EXPECT_GE(std::min(a[0], a[1]), 1);
+        EXPECT_LE(std::max(a[2], a[3]), GlyphAtlas::kPageSize - 1);
+        for (size_t j = i + 1; j < placed.size(); ++j) {
+            if (placed[j].texture != placed[i].texture) continue;
+            const std::array<int, 4> b = texels(placed[j]);
+            const bool apart = b[0] >= a[2] + 1 || a[0] >= b[2] + 1 || b[1] >= a[3] + 1 || a[1] >= b[3] + 1;
+            EXPECT_TRUE(apart) << "glyphs " << i << " and " << j;
+        }
+    }
 }
 
 TEST(FontLibraryTest, CharactersTheFaceLacksComeFromAnotherShippedFace) {

@@ -22,6 +22,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/InputScript.h"
 #include "engine/prefs/Settings.h"
+#include "engine/render/GlDevice.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
@@ -170,10 +171,7 @@ int runWindow(const CommandLine& cl, const std::string& dataDir, const ScriptCla
     SceneStart start = startScene(cl, dataDir, pilot, config);
     std::unique_ptr<GlDevice> device;
 #else
-    // The game reads no typed text, so the X input method SDL opens needs no table of compose
-    // sequences; reading the locale's (half a megabyte for UTF-8) took about 10 ms of the video's start.
-    // A table the player names stays.
-    SDL_setenv("XCOMPOSEFILE", "/dev/null", 0);
+    GlDevice::prepareVideo();
     // The window and its context take the longest on a driver that compiles its code at start; the
     // sound device opens and the first scene is read on another thread meanwhile. SDL's video starts
     // here first: it sets up the event queue that opening the sound device uses too.

@@ -16,6 +16,9 @@ public:
 
     // Throws std::runtime_error saying why there is no context (SDL's own reason included).
     GlDevice(Mode mode, const std::string& title, int width, int height);
+    // What SDL's video reads as it starts: called by the constructor, and by whoever starts the video
+    // before a device is made.
+    static void prepareVideo();
     ~GlDevice();
     GlDevice(const GlDevice&) = delete;
     GlDevice& operator=(const GlDevice&) = delete;
@@ -48,6 +51,10 @@ private:
     // A window and its context, with or without multisampling; false (and nothing kept but a window
     // without multisampling) when either cannot be had.
     bool open(Mode mode, const std::string& title, int width, int height, bool multisample);
+#ifndef __EMSCRIPTEN__
+    // The single-sampled open again, through GLX, once EGL gave no context.
+    bool openThroughGlx(Mode mode, const std::string& title, int width, int height);
+#endif
     // Releases what was opened and throws the reason there is no context.
     [[noreturn]] void failToOpen();
     void loadFunctions();

@@ -48,22 +48,25 @@ GlTexture::GlTexture(const GlApi& gl, int width, int height, const uint8_t* pixe
     upload(GL_RGBA8, pixels, smaller);
 }
 
-// Images are mipmapped (all their smaller levels given), atlases filled later are not.
+// Images are mipmapped (all their smaller levels given), atlases filled later are not. The storage of
+// every level is made at once, at its final size: level by level, the driver may make it again as the
+// levels come, and clear and copy each time.
 void GlTexture::upload(GLenum internal, const uint8_t* pixels,
                        std::span<const std::vector<uint8_t>> smaller) {
     gl_.GenTextures(1, &id_);
     gl_.BindTexture(GL_TEXTURE_2D, id_);
     gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl_.TexStorage2D(GL_TEXTURE_2D, GLsizei(smaller.size() + 1), internal, width_, height_);
     const GLenum pixelLayout = layout(format_);
-    gl_.TexImage2D(GL_TEXTURE_2D, 0, GLint(internal), width_, height_, 0, pixelLayout, GL_UNSIGNED_BYTE,
-                   pixels);
+    if (pixels != nullptr)
+        gl_.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width_, height_, pixelLayout, GL_UNSIGNED_BYTE, pixels);
     int w = width_;
     int h = height_;
     for (size_t i = 0; i < smaller.size(); ++i) {
         w = std::max(w / 2, 1);
         h = std::max(h / 2, 1);
-        gl_.TexImage2D(GL_TEXTURE_2D, GLint(i + 1), GLint(internal), w, h, 0, pixelLayout, GL_UNSIGNED_BYTE,
-                       smaller[i].data());
+        gl_.TexSubImage2D(GL_TEXTURE_2D, GLint(i + 1), 0, 0, w, h, pixelLayout, GL_UNSIGNED_BYTE,
+                          smaller[i].data());
     }
     const bool mipmapped = !smaller.empty();
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);

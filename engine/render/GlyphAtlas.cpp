@@ -12,11 +12,10 @@ constexpr size_t kGlyphRoom = 4096;
 constexpr size_t kBitmapRoom = (256 + 2 * kBorder) * (256 + 2 * kBorder);
 } // namespace
 
-// The texture starts with no contents: each glyph goes in with its border, so whatever a glyph's quad
-// samples was written. (Clearing all of it first cost a few milliseconds of the first frame.)
-GlyphAtlas::GlyphAtlas(const GlApi& gl) : texture_(gl, kSize, kSize, GlTexture::Format::Red, nullptr) {
+GlyphAtlas::GlyphAtlas(const GlApi& gl) : gl_(gl) {
     glyphs_.reserve(kGlyphRoom);
     rows_.reserve(kBitmapRoom);
+    pages_.reserve(kPages);
 }
 
 const AtlasGlyph* GlyphAtlas::glyph(FontFace& face, unsigned glyphIndex) {
@@ -43,24 +42,35 @@ bool GlyphAtlas::place(const FT_Bitmap& bitmap, AtlasGlyph& g) {
     const int h = int(bitmap.rows);
     const int boxWidth = w + 2 * kBorder;
     const int boxHeight = h + 2 * kBorder;
-    if (shelfX_ + boxWidth > kSize) {
+    if (shelfX_ + boxWidth > kPageSize) {
         shelfX_ = 0;
         shelfY_ += shelfHeight_;
         shelfHeight_ = 0;
     }
-    if (shelfY_ + boxHeight > kSize || boxWidth > kSize) {
+    const bool newPage = pages_.empty() || shelfY_ + boxHeight > kPageSize;
+    if (boxWidth > kPageSize || boxHeight > kPageSize || (newPage && pages_.size() == kPages)) {
         if (!warnedFull_) Log::warning("the glyph atlas is full; further characters are not drawn");
         warnedFull_ = true;
         return false;
+    }
+    if (newPage) {
+        // A page starts with no contents: each glyph goes in with its border, so whatever a glyph's
+        // quad samples was written.
+        pages_.push_back(
+            std::make_unique<GlTexture>(gl_, kPageSize, kPageSize, GlTexture::Format::Red, nullptr));
+        shelfX_ = 0;
+        shelfY_ = 0;
+        shelfHeight_ = 0;
     }
     rows_.assign(size_t(boxWidth) * size_t(boxHeight), 0);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             rows_[size_t(y + kBorder) * size_t(boxWidth) + size_t(x + kBorder)] =
                 bitmap.buffer[y * bitmap.pitch + x];
-    texture_.update(shelfX_, shelfY_, boxWidth, boxHeight, rows_.data());
-    g.uv0 = Vec2(float(shelfX_ + kBorder), float(shelfY_ + kBorder)) / float(kSize);
-    g.uv1 = Vec2(float(shelfX_ + kBorder + w), float(shelfY_ + kBorder + h)) / float(kSize);
+    pages_.back()->update(shelfX_, shelfY_, boxWidth, boxHeight, rows_.data());
+    g.texture = pages_.back().get();
+    g.uv0 = Vec2(float(shelfX_ + kBorder), float(shelfY_ + kBorder)) / float(kPageSize);
+    g.uv1 = Vec2(float(shelfX_ + kBorder + w), float(shelfY_ + kBorder + h)) / float(kPageSize);
     shelfX_ += boxWidth;
     shelfHeight_ = std::max(shelfHeight_, boxHeight);
     return true;

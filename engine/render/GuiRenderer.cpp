@@ -138,7 +138,7 @@ void GuiRenderer::layOut(CachedText& cached, FontFace& primary) {
         const Vec2 span = a->uv1 - a->uv0;
         const Vec2 uv0 = a->uv0 + span * Vec2((cx0 - x0) / (x1 - x0), (cy0 - y0) / (y1 - y0));
         const Vec2 uv1 = a->uv0 + span * Vec2((cx1 - x0) / (x1 - x0), (cy1 - y0) / (y1 - y0));
-        cached.quads.push_back({Rect{cx0, cy0, cx1 - cx0, cy1 - cy0}, uv0, uv1});
+        cached.quads.push_back({Rect{cx0, cy0, cx1 - cx0, cy1 - cy0}, uv0, uv1, a->texture});
     }
 }
 
@@ -181,7 +181,7 @@ void GuiRenderer::text(const GuiDraw& d) {
     const int size = d.fontSize > 0 ? d.fontSize : kDefaultFontSize;
     const Vec4 color(d.textColor.r, d.textColor.g, d.textColor.b, d.textColor.a);
     for (const GlyphQuad& q : glyphQuads(d, *primary, size))
-        quad(q.rect, q.uv0, q.uv1, color, atlas_.texture(), Sampling::Coverage, false);
+        quad(q.rect, q.uv0, q.uv1, color, *q.texture, Sampling::Coverage, false);
 }
 
 void GuiRenderer::draw(std::span<const std::span<const GuiDraw>> lists, Vec2 screen, Vec2 viewport) {

@@ -59,6 +59,7 @@ private:
         Rect rect;
         Vec2 uv0;
         Vec2 uv1;
+        const GlTexture* texture; // the atlas page
     };
     // One label's glyphs, clipped to its rect, and what they were laid out from.
     struct CachedText {
