@@ -15,7 +15,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -146,21 +145,22 @@ TEST(SoundMix, APileUpOfEffectsStaysUnderFullScaleWhileAShotAloneKeepsItsLevel) 
         music.clip = &assets.sound("level_theme");
         music.loop = true;
         music.volume = levelMusicVolume();
-        const char* const pileUp[] = {"shot",           "explosion",     "explosion",      "explosion",
-                                      "explosion_big",  "explosion_big", "tiny_explosion", "tiny_explosion",
-                                      "tiny_explosion", "enemy_shot",    "enemy_shot",     "enemy_shot",
-                                      "ship_hit",       "thrust"};
+        std::vector<const AudioClip*> pileUp;
+        for (const char* clip : {"shot", "explosion", "explosion", "explosion", "explosion_big",
+                                 "explosion_big", "tiny_explosion", "tiny_explosion", "tiny_explosion",
+                                 "enemy_shot", "enemy_shot", "enemy_shot", "ship_hit", "thrust"})
+            pileUp.push_back(&assets.sound(clip)); // read before, so that the sounds start together
         const std::vector<int16_t> loud = rendered(
             [&] {
                 audio->play(music, {});
-                for (const char* clip : pileUp)
-                    audio->playOneShot(&assets.sound(clip), {});
+                for (const AudioClip* clip : pileUp)
+                    audio->playOneShot(clip, {});
             },
             0.5f);
         EXPECT_LT(peakOf(loud), 32767) << "the summed mix reaches full scale";
         EXPECT_EQ(Mix_Volume(0, -1), int(std::lround(music.volume * mix.music * MIX_MAX_VOLUME)))
             << "the music, on the first free channel, keeps its level while the effects make room";
-        EXPECT_EQ(audio->records().size(), 2 + std::size(pileUp)) << "every play is recorded";
+        EXPECT_EQ(audio->records().size(), 2 + pileUp.size()) << "every play is recorded";
     }
     unsetenv("SDL_AUDIODRIVER");
 }
