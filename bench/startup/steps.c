@@ -1,16 +1,14 @@
 /* Where a launch's time goes up to its first presented frame: LD_PRELOAD it (with first_frame.so, which
    ends the program there) and FIRST_FRAME_T0_NS set to the CLOCK_REALTIME nanoseconds just before the
    launch. Each line appended to STEPS_OUT (or stderr) is "STEP ms_since_launch thread_cpu_ms llvm_ms":
-   the end of SDL's start-up calls, of the window and context, of the first glBlitFramebuffer, of the
-   backdrop picture's copy, and the first swap (called, not returned). llvm_ms is the wall time spent
-   until then in the LLVM calls through which Mesa's llvmpipe compiles its code (LLVMRunPasses,
-   LLVMGetPointerToGlobal). */
+   the end of SDL's start-up calls, of the window and context, of showing the window, and the first swap
+   (called, not returned). llvm_ms is the wall time spent until then in the LLVM calls through which
+   Mesa's llvmpipe compiles its code (LLVMRunPasses, LLVMGetPointerToGlobal). */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <string.h>
 #include <time.h>
 
 static double ms(clockid_t clock) {
@@ -96,36 +94,4 @@ void* LLVMGetPointerToGlobal(void* engine, void* global) {
     void* r = real(engine, global);
     llvmMs += ms(CLOCK_MONOTONIC) - t;
     return r;
-}
-
-typedef void (*BlitFn)(int, int, int, int, int, int, int, int, unsigned, unsigned);
-static BlitFn realBlit;
-static void blit(int a, int b, int c, int d, int e, int f, int g, int h, unsigned mask, unsigned filter) {
-    static int seen;
-    realBlit(a, b, c, d, e, f, g, h, mask, filter);
-    if (!seen++) step("first_blit");
-}
-
-/* The backdrop picture's copy is the one draw of 3 vertices from 0 without a vertex buffer: the first
-   such draw of triangles is stamped. */
-typedef void (*DrawArraysFn)(unsigned, int, int);
-static DrawArraysFn realDrawArrays;
-static void drawArrays(unsigned mode, int first, int count) {
-    static int seen;
-    realDrawArrays(mode, first, count);
-    if (mode == 0x0004u && first == 0 && count == 3 && !seen++) step("picture_copied");
-}
-
-void* SDL_GL_GetProcAddress(const char* name) {
-    REAL(SDL_GL_GetProcAddress);
-    void* p = real(name);
-    if (p != NULL && strcmp(name, "glBlitFramebuffer") == 0) {
-        realBlit = (BlitFn)p;
-        return (void*)blit;
-    }
-    if (p != NULL && strcmp(name, "glDrawArrays") == 0) {
-        realDrawArrays = (DrawArraysFn)p;
-        return (void*)drawArrays;
-    }
-    return p;
 }

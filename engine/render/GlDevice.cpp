@@ -72,7 +72,7 @@ GlDevice::GlDevice(Mode mode, const std::string& title, int width, int height) :
     // every sample is paid for in fill, for edges few would miss, and a multisampled context costs a
     // second set of the driver's compiled code. On a GPU it is replaced by a 4x multisampled window
     // when the driver offers one. Offscreen targets multisample in their own framebuffer.
-    if (!open(mode, title, width, height, false) && !openThroughGlx(mode, title, width, height)) failToOpen();
+    if (!open(mode, title, width, height, false)) failToOpen();
     loadFunctions();
     if (wantsMultisampling(mode, rendererName())) {
         closeWindow();
@@ -89,21 +89,8 @@ void GlDevice::prepareVideo() {
     // sequences; reading the locale's (half a megabyte for UTF-8) took about 10 ms of the video's start.
     // A table the player names stays.
     SDL_setenv("XCOMPOSEFILE", "/dev/null", 0);
-    // On X11, SDL reaches the driver through EGL rather than GLX: GLX first makes a window and a
-    // context of its own to list the driver's extensions, which took about 20 ms of every launch on a
-    // driver that compiles its code at start. Where EGL gives no window, GLX is asked next
-    // (openThroughGlx). A player's own setting of SDL_VIDEO_X11_FORCE_EGL stands.
-    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
 #endif
 }
-
-#ifndef __EMSCRIPTEN__
-bool GlDevice::openThroughGlx(Mode mode, const std::string& title, int width, int height) {
-    closeWindow();
-    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
-    return open(mode, title, width, height, false);
-}
-#endif
 
 bool GlDevice::wantsMultisampling(Mode mode, std::string_view renderer) {
     return mode == Mode::Window && !isSoftwareRenderer(renderer);

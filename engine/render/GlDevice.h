@@ -51,10 +51,6 @@ private:
     // A window and its context, with or without multisampling; false (and nothing kept but a window
     // without multisampling) when either cannot be had.
     bool open(Mode mode, const std::string& title, int width, int height, bool multisample);
-#ifndef __EMSCRIPTEN__
-    // The single-sampled open again, through GLX, once EGL gave no context.
-    bool openThroughGlx(Mode mode, const std::string& title, int width, int height);
-#endif
     // Releases what was opened and throws the reason there is no context.
     [[noreturn]] void failToOpen();
     void loadFunctions();
