@@ -148,11 +148,18 @@ TEST_F(MixerAudioTest, AClipThatCannotBeLoadedWarnsOnceNamingItsFileAndStaysSile
         {"corrupt",
          AudioClip{"noise", 1.0f, "Assets/Sounds/noise.wav", "RIFF\x10\0\0\0WAVEjunk that is no sound"}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
+    // Decoded at its first play, or ahead (as a window's first scene is): the same at its first play.
+    for (const auto& [c, ahead] : {std::pair{cases[0], false}, std::pair{cases[1], false},
+                                   std::pair{cases[0], true}, std::pair{cases[1], true}}) {
+        SCOPED_TRACE(std::string(c.what) + (ahead ? ", decoded ahead" : ""));
         Log::clear();
         const std::unique_ptr<Audio> audio = openWith("dummy");
         ASSERT_NE(dynamic_cast<MixerAudio*>(audio.get()), nullptr);
+        if (ahead) {
+            const AudioClip* const clips[] = {&c.clip, &assets_.sound("shot")};
+            audio->decodeAhead(clips);
+            EXPECT_TRUE(warnings().empty()) << "a clip that cannot be decoded says so when it is to play";
+        }
         AudioSource source;
         source.clip = &c.clip;
         source.loop = true;

@@ -158,8 +158,11 @@ SceneStart startScene(const CommandLine& cl, const std::string& dataDir, const S
     const std::string first = cl.scene.empty() ? "entrance" : cl.scene;
     SceneStart start;
     if (!scene->loadSceneNow(first, &start.error)) return start;
-    // A window's first frame needs the scene's textures, which decode meanwhile.
-    if (!cl.headless) start.textures = TextureCache::decodeAhead(scene->assets());
+    // A window's first frame needs the scene's textures and sounds, which decode meanwhile.
+    if (!cl.headless) {
+        start.textures = TextureCache::decodeAhead(scene->assets());
+        scene->audio().decodeAhead(scene->assets().loadedSounds());
+    }
     start.scene = std::move(scene);
     return start;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <span>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,10 @@ public:
     // While paused nothing sounds; what was sounding goes on where it stopped when resumed.
     void setPaused(bool paused);
     bool paused() const { return paused_; }
+
+    // A device that decodes its clips may start on these now, so that their first plays need not wait
+    // for it. They stay, unchanged, for as long as this lives.
+    virtual void decodeAhead(std::span<const AudioClip* const> /*clips*/) {}
 
     const std::vector<SoundRecord>& records() const { return records_; }
     void clearRecords() { records_.clear(); }

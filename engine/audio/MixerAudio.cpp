@@ -77,27 +77,63 @@ MixerAudio::MixerAudio(int frequency)
     : channels_(size_t(Mix_AllocateChannels(kChannels))), frequency_(frequency) {}
 
 MixerAudio::~MixerAudio() {
+    if (decodingAhead_.valid()) decodingAhead_.wait();
     Mix_HaltChannel(-1);
+    ahead_.clear();
     sounds_.clear();
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+void MixerAudio::decodeAhead(std::span<const AudioClip* const> clips) {
+    std::vector<const AudioClip*> order;
+    for (const AudioClip* clip : clips)
+        if (!sounds_.contains(clip->name) && !ahead_.contains(clip->name)) order.push_back(clip);
+    std::stable_sort(order.begin(), order.end(), [](const AudioClip* a, const AudioClip* b) {
+        return a->bytes.size() > b->bytes.size();
+    });
+    std::vector<std::promise<Decoded>> results(order.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        ahead_.emplace(order[i]->name, results[i].get_future());
+    if (decodingAhead_.valid()) decodingAhead_.wait();
+    decodingAhead_ = std::async(std::launch::async, [this, order, results = std::move(results)]() mutable {
+        for (size_t i = 0; i < order.size(); ++i)
+            results[i].set_value(decode(*order[i]));
+    });
+}
+
+MixerAudio::Decoded MixerAudio::decode(const AudioClip& clip) {
+    Decoded d;
+    if (clip.bytes.empty()) {
+        d.error = "no data";
+        return d;
+    }
+    {
+        const std::lock_guard<std::mutex> one(decoding_);
+        d.sound.chunk.reset(Mix_LoadWAV_RW(SDL_RWFromConstMem(clip.bytes.data(), int(clip.bytes.size())), 1));
+        if (!d.sound.chunk) d.error = SDL_GetError();
+    }
+    if (d.sound.chunk) d.sound.peaks = remainingPeaks(*d.sound.chunk, kPeakBlock);
+    return d;
+}
+
 const MixerAudio::Sound* MixerAudio::sound(const AudioClip& clip) {
     const auto it = sounds_.find(clip.name);
     if (it != sounds_.end()) return it->second.chunk ? &it->second : nullptr;
-    Sound loaded;
-    if (!clip.bytes.empty())
-        loaded.chunk.reset(Mix_LoadWAV_RW(SDL_RWFromConstMem(clip.bytes.data(), int(clip.bytes.size())), 1));
-    if (!loaded.chunk) {
-        const std::string file = clip.file.empty() ? "sound \"" + clip.name + "\"" : clip.file;
-        const std::string why = clip.bytes.empty() ? std::string("no data") : std::string(SDL_GetError());
-        Log::warning("audio: " + file + " cannot be played (" + why + "); it stays silent");
-        sounds_.emplace(clip.name, std::move(loaded));
-        return nullptr;
+    const auto ahead = ahead_.find(clip.name);
+    Decoded d;
+    if (ahead != ahead_.end()) {
+        d = ahead->second.get();
+        ahead_.erase(ahead);
+    } else {
+        d = decode(clip);
     }
-    loaded.peaks = remainingPeaks(*loaded.chunk, kPeakBlock);
-    return &sounds_.emplace(clip.name, std::move(loaded)).first->second;
+    if (!d.sound.chunk) {
+        const std::string file = clip.file.empty() ? "sound \"" + clip.name + "\"" : clip.file;
+        Log::warning("audio: " + file + " cannot be played (" + d.error + "); it stays silent");
+    }
+    const Sound& kept = sounds_.emplace(clip.name, std::move(d.sound)).first->second;
+    return kept.chunk ? &kept : nullptr;
 }
 
 int MixerAudio::output(const AudioClip& clip, bool loop, float volume) {

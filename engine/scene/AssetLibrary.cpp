@@ -196,6 +196,13 @@ std::vector<const Texture*> AssetLibrary::loadedTextures() const {
     return all;
 }
 
+std::vector<const AudioClip*> AssetLibrary::loadedSounds() const {
+    std::vector<const AudioClip*> all;
+    for (const auto& [name, clip] : sounds_)
+        all.push_back(clip.get());
+    return all;
+}
+
 const AudioClip& AssetLibrary::sound(std::string_view name) {
     const auto it = sounds_.find(name);
     if (it != sounds_.end()) return *it->second;

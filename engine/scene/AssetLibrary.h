@@ -55,6 +55,8 @@ public:
     // Every texture read so far; each stays, unchanged, as long as the library.
     std::vector<const Texture*> loadedTextures() const;
     const AudioClip& sound(std::string_view name);
+    // Every sound read so far; each stays, unchanged, as long as the library.
+    std::vector<const AudioClip*> loadedSounds() const;
     // A built-in mesh by its name, or else the model Assets/Meshes/NAME.glb; kept once read.
     const Model& model(std::string_view name);
     // The same, read afresh each call (for a renderer that keeps only its GPU copy).
