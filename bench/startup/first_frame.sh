@@ -2,7 +2,8 @@
 # Launch to first drawn frame of the game in a 1280x960 window under Xvfb, against the peer shooter.
 # Each run starts a fresh Xvfb, takes the clock just before the launch and stops the program at its
 # first presented frame (first_frame.so, built here). The game starts as a returning player does: into
-# the main menu, with a preference file that has the calibration done.
+# the main menu, with a preference file that has the calibration done; once as the machine is, and once
+# with a sound device.
 # usage: bench/startup/first_frame.sh BUILD_DIR [RUNS]
 set -eu
 build=${1:?usage: first_frame.sh BUILD_DIR [RUNS]}
@@ -27,4 +28,7 @@ measure() {
 }
 
 measure ours "$build/prospector" --data "$here/../.." --screen 1280x960 --prefs "$work/prefs.json"
+# A player has a sound device, which the machines this runs on may lack: SDL's disk driver stands in.
+measure ours_with_sound env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw" \
+    "$build/prospector" --data "$here/../.." --screen 1280x960 --prefs "$work/prefs.json"
 if [ -x /usr/games/chromium-bsu ]; then measure peer /usr/games/chromium-bsu -w -v 4 -na; fi
