@@ -86,6 +86,9 @@ MixerAudio::~MixerAudio() {
 }
 
 void MixerAudio::decodeAhead(std::span<const AudioClip* const> clips) {
+#ifdef __EMSCRIPTEN__ // a page has one thread; it decodes each clip at its first play
+    (void)clips;
+#else
     std::vector<const AudioClip*> order;
     for (const AudioClip* clip : clips)
         if (!sounds_.contains(clip->name) && !ahead_.contains(clip->name)) order.push_back(clip);
@@ -99,7 +102,10 @@ void MixerAudio::decodeAhead(std::span<const AudioClip* const> clips) {
     decodingAhead_ = std::async(std::launch::async, [this, order, results = std::move(results)]() mutable {
         for (size_t i = 0; i < order.size(); ++i)
             results[i].set_value(decode(*order[i]));
+        // SDL keeps an error text per thread, which it frees by itself only for its own threads.
+        SDL_TLSCleanup();
     });
+#endif
 }
 
 MixerAudio::Decoded MixerAudio::decode(const AudioClip& clip) {
