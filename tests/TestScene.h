@@ -35,6 +35,14 @@ inline bool logContains(const std::string& text) {
     return false;
 }
 
+// How many lines of this level the log holds.
+inline int countLogLines(LogLevel level) {
+    int n = 0;
+    for (const LogLine& l : Log::lines())
+        n += l.level == level ? 1 : 0;
+    return n;
+}
+
 // How many of the scene's objects have this name.
 inline int countNamed(const Scene& scene, std::string_view name) {
     int n = 0;

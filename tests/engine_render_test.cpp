@@ -146,10 +146,7 @@ TEST_F(RenderTest, AMissingTextureIsOneWarningAndDrawsNothing) {
     draw();
     draw();
     EXPECT_TRUE(isBackground(at(kSize / 2, kSize / 2)));
-    int warnings = 0;
-    for (const LogLine& l : Log::lines())
-        if (l.level == LogLevel::Warning) ++warnings;
-    EXPECT_EQ(warnings, 1);
+    EXPECT_EQ(countLogLines(LogLevel::Warning), 1);
     EXPECT_TRUE(logContains("texture \"no_such_texture\""));
 }
 
@@ -340,12 +337,16 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(dataDir); }
 
+    // A square RGBA texture of the data folder, `size` texels across.
+    void writeTexture(const char* name, int size, const std::vector<uint8_t>& texels) {
+        const std::string path = (dataDir / "Assets/Textures" / (std::string(name) + ".png")).string();
+        ASSERT_NE(stbi_write_png(path.c_str(), size, size, 4, texels.data(), size * 4), 0);
+    }
     void writeFlat(const char* name, std::array<uint8_t, 4> rgba) {
         std::vector<uint8_t> texels(16);
         for (size_t i = 0; i < texels.size(); ++i)
             texels[i] = rgba[i % 4];
-        const std::string path = (dataDir / "Assets/Textures" / (std::string(name) + ".png")).string();
-        ASSERT_NE(stbi_write_png(path.c_str(), 2, 2, 4, texels.data(), 8), 0);
+        writeTexture(name, 2, texels);
     }
     Gui& gui() { return scene->gui(); }
     const Texture* texture(const char* name) { return &scene->assets().texture(name); }
@@ -379,10 +380,7 @@ TEST_F(GuiRenderTest, TexturesReadBeforeTheRendererDrawAndABrokenOneWarnsOnce) {
     draw();
     EXPECT_EQ(at(16, 32).r, 255);
     EXPECT_TRUE(isBackground(at(48, 32)));
-    int warnings = 0;
-    for (const LogLine& l : Log::lines())
-        warnings += l.level == LogLevel::Warning ? 1 : 0;
-    EXPECT_EQ(warnings, 1);
+    EXPECT_EQ(countLogLines(LogLevel::Warning), 1);
     EXPECT_TRUE(logContains("texture \"broken\" is not drawn: cannot be decoded"));
 }
 
@@ -392,8 +390,7 @@ TEST_F(GuiRenderTest, AMostlySeeThroughTextureShowsItsOpaqueTexelsInPlace) {
     for (int y = 40; y < 48; ++y)
         for (int x = 8; x < 16; ++x)
             std::copy_n(std::array<uint8_t, 4>{0, 255, 0, 255}.begin(), 4, texels.begin() + (y * 64 + x) * 4);
-    const std::string path = (dataDir / "Assets/Textures/dot.png").string();
-    ASSERT_NE(stbi_write_png(path.c_str(), 64, 64, 4, texels.data(), 64 * 4), 0);
+    writeTexture("dot", 64, texels);
     gui().drawTexture(Rect{0, 0, 64, 64}, texture("dot"));
     gui().endFrame();
     draw();
@@ -451,8 +448,7 @@ TEST_F(GuiRenderTest, ATextureDrawnSmallShowsTheMeanOfItsPixels) {
     std::vector<uint8_t> texels(64 * 64 * 4);
     for (size_t i = 0; i < texels.size(); ++i)
         texels[i] = (i / 4) % 8 < 2 || i % 4 == 3 ? 255 : 0;
-    const std::string path = (dataDir / "Assets/Textures/stripes.png").string();
-    ASSERT_NE(stbi_write_png(path.c_str(), 64, 64, 4, texels.data(), 64 * 4), 0);
+    writeTexture("stripes", 64, texels);
     gui().drawTexture(Rect{0, 0, 8, 8}, texture("stripes"));
     gui().endFrame();
     draw();

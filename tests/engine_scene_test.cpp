@@ -134,10 +134,7 @@ TEST_F(SceneTest, AMissingReferenceEndsOnlyThatCallbackAndIsLoggedOnce) {
     const Trace t = take();
     EXPECT_EQ(only(t, "frameStep").size(), 6u);
     EXPECT_EQ(only(t, "guiPass").size(), 6u) << "the next callback of the faulty script still runs";
-    int errors = 0;
-    for (const LogLine& l : Log::lines())
-        errors += l.level == LogLevel::Error ? 1 : 0;
-    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(countLogLines(LogLevel::Error), 1);
     EXPECT_TRUE(logContains("EngineProbe.frameStep on \"faulty\": missing reference"));
 }
 

@@ -19,13 +19,19 @@ Vec3 centroid(const MeshVertex* t) {
     return (t[0].position + t[1].position + t[2].position) / 3.0f;
 }
 
-GpuMesh::Piece bound(const std::vector<MeshVertex>& vertices, size_t first, size_t count) {
+// The smallest and largest corner of the box around `count` vertices from `first`.
+std::pair<Vec3, Vec3> box(const std::vector<MeshVertex>& vertices, size_t first, size_t count) {
     Vec3 lo(vertices[first].position);
     Vec3 hi(lo);
     for (size_t i = first; i < first + count; ++i) {
         lo = glm::min(lo, vertices[i].position);
         hi = glm::max(hi, vertices[i].position);
     }
+    return {lo, hi};
+}
+
+GpuMesh::Piece bound(const std::vector<MeshVertex>& vertices, size_t first, size_t count) {
+    const auto [lo, hi] = box(vertices, first, count);
     const Vec3 centre = (lo + hi) * 0.5f;
     float radius = 0.0f;
     for (size_t i = first; i < first + count; ++i)
@@ -38,13 +44,9 @@ GpuMesh::Piece bound(const std::vector<MeshVertex>& vertices, size_t first, size
 std::vector<GpuMesh::Piece> split(std::vector<MeshVertex>& vertices) {
     const size_t triangles = vertices.size() / 3;
     if (triangles < kSplitTriangles) return {bound(vertices, 0, vertices.size())};
-    Vec3 lo(vertices[0].position);
-    Vec3 hi(lo);
-    for (const MeshVertex& v : vertices) {
-        lo = glm::min(lo, v.position);
-        hi = glm::max(hi, v.position);
-    }
-    const Vec3 extent = hi - lo;
+    const std::pair<Vec3, Vec3> corners = box(vertices, 0, vertices.size());
+    const Vec3 lo = corners.first;
+    const Vec3 extent = corners.second - lo;
     const float cell = std::max({extent.x, extent.y, extent.z}) / kCellsAcross;
     if (cell <= 0.0f) return {bound(vertices, 0, vertices.size())};
     const auto cellOf = [&](size_t t) {

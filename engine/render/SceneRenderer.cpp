@@ -328,7 +328,7 @@ void SceneRenderer::drawBackdrops(const Mat4& viewProjection) {
     gl_.Enable(GL_DEPTH_TEST);
 }
 
-void SceneRenderer::copyPicture(Vec2 viewport, const Mat4& viewProjection, bool unchanged) {
+void SceneRenderer::copyPicture(Vec2 viewport, const Mat4& viewProjection) {
     GLint out = 0;
     gl_.GetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &out);
     const int w = int(viewport.x);
@@ -337,15 +337,16 @@ void SceneRenderer::copyPicture(Vec2 viewport, const Mat4& viewProjection, bool 
         // Backdrops are drawn without depth, so the picture has none.
         picture_ = std::make_unique<RenderTarget>(gl_, w, h, RenderTarget::Samples::Single,
                                                   RenderTarget::Depth::None);
-        unchanged = false;
+        pictureCurrent_ = false;
     }
-    if (!unchanged) {
+    if (!pictureCurrent_) {
         picture_->bind();
         clear(viewport);
         drawBackdrops(viewProjection);
     }
     gl_.BindFramebuffer(GL_FRAMEBUFFER, GLuint(out));
     pictureCopy_.draw(picture_->colourTexture(), w, h);
+    pictureCurrent_ = true;
     gl_.DepthMask(GL_TRUE);
     gl_.Clear(GL_DEPTH_BUFFER_BIT);
 }
@@ -429,8 +430,7 @@ void SceneRenderer::draw(const Scene& scene, Vec2 viewport) {
     GLint samples = 0;
     gl_.GetIntegerv(GL_SAMPLE_BUFFERS, &samples);
     if (samples == 0 && !backdrops_.empty() && unchanged) {
-        copyPicture(viewport, viewProjection, pictureCurrent_);
-        pictureCurrent_ = true;
+        copyPicture(viewport, viewProjection);
         gl_.Viewport(0, 0, GLsizei(viewport.x), GLsizei(viewport.y));
     } else {
         pictureCurrent_ = false;

@@ -79,9 +79,9 @@ private:
     bool isBackdrop(const SceneObject* object) const;
     // The backdrops, behind whatever the bound framebuffer holds, leaving its depth as it is.
     void drawBackdrops(const Mat4& viewProjection);
-    // Draws the picture again unless `unchanged`, copies it into the bound framebuffer and clears
+    // Draws the picture again unless it is current, copies it into the bound framebuffer and clears
     // that one's depth.
-    void copyPicture(Vec2 viewport, const Mat4& viewProjection, bool unchanged);
+    void copyPicture(Vec2 viewport, const Mat4& viewProjection);
     const GpuModel* model(std::string_view name);
     void drawObject(const SceneObject& object, const Mat4& viewProjection);
     // GL_BACK or GL_FRONT faces left out from now on, or GL_NONE for none.
