@@ -202,4 +202,18 @@ TEST(BlackBoxMenus, ExitEndsAHeadlessRunCleanlyAndTheDumpSaysSo) {
     EXPECT_TRUE(told);
 }
 
+
+
+// A headless run has a tilt sensor only when its input carries readings: without one, the first run
+// stays on the main menu with the x axis stored, and the menu can be used at once.
+TEST(BlackBoxMenus, AFirstRunWithoutATiltSensorStaysOnTheMainMenu) {
+    MenuLoop loop("{}");
+    loop.click(3, kPlayGame);
+    const Json dump = loop.runTo(6);
+    EXPECT_EQ(loadFrame(dump, "calibration"), -1);
+    EXPECT_EQ(dump["scene"], "shipselect");
+    const Json prefs = loop.prefsFile();
+    expectProgress(prefs, 1000, 1, 1, 1);
+    EXPECT_EQ(prefs.value("XorY", -1), 1);
+}
 } // namespace

@@ -89,6 +89,7 @@ int runHeadless(const CommandLine& cl, Scene& scene) {
     }
     // Effects change nothing but pictures, so a run that draws none skips them.
     scene.effects().setEnabled(offscreen != nullptr);
+    scene.input().setTiltSensor(script.hasTiltReadings());
     for (int frame = 0; frame < cl.frames && !scene.quitRequested(); ++frame) {
         scene.input().beginFrame();
         script.apply(frame, scene.input());

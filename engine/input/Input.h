@@ -36,6 +36,13 @@ public:
     Vec3 acceleration() const { return acceleration_; }
     // GUI clicks of this frame in screen pixels, origin top left.
     std::span<const Vec2> clicks() const { return clicks_; }
+    // Whether the acceleration comes from a tilt sensor (a device's or a gamepad's accelerometer, a
+    // browser's device motion, a headless run's scripted readings). Without one the reading is only a
+    // stand-in, and nothing can be learnt from tilting.
+    bool hasTiltSensor() const { return tiltSensor_; }
+    // Where the mouse pointer is, in screen pixels with the origin top left, while it is over the
+    // window; nothing on touch screens or before it first moves.
+    const Vec2* pointer() const { return hasPointer_ ? &pointer_ : nullptr; }
 
     // Starts a frame: forgets presses and clicks, drops touches that ended or were canceled in
     // the previous frame and marks the others Stationary with no movement.
@@ -48,6 +55,12 @@ public:
     void setTouch(int fingerId, TouchPhase phase, Vec2 position);
     void setAcceleration(const Vec3& a) { acceleration_ = a; }
     void addClick(const Vec2& screenPointTopLeft) { clicks_.push_back(screenPointTopLeft); }
+    void setTiltSensor(bool present) { tiltSensor_ = present; }
+    void setPointer(const Vec2& screenPointTopLeft) {
+        pointer_ = screenPointTopLeft;
+        hasPointer_ = true;
+    }
+    void clearPointer() { hasPointer_ = false; }
 
 private:
     // Keys stay in the list once seen, so pressing a known key again does not allocate.
@@ -65,4 +78,7 @@ private:
     std::vector<Touch> touches_;
     std::vector<Vec2> clicks_;
     Vec3 acceleration_;
+    bool tiltSensor_ = false;
+    Vec2 pointer_{0.0f, 0.0f};
+    bool hasPointer_ = false;
 };

@@ -187,6 +187,11 @@ void InputScript::apply(int frame, Input& input) const {
         apply(*it, input);
 }
 
+bool InputScript::hasTiltReadings() const {
+    return std::any_of(events_.begin(), events_.end(),
+                       [](const Event& e) { return e.kind == EventKind::Accel; });
+}
+
 InputScript::Event InputScript::parseLine(const std::string& text) {
     const Json line = parseJsonObject(text);
     checkFields(line);

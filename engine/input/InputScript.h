@@ -27,6 +27,8 @@ public:
 
     // Feeds every event of `frame` to `input`, after the frame's Input::beginFrame().
     void apply(int frame, Input& input) const;
+    // A script with "accel" lines stands for a device with a tilt sensor, from its first frame on.
+    bool hasTiltReadings() const;
 
 private:
     enum class EventKind { Key, Touch, Accel, Click };

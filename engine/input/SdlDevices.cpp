@@ -11,12 +11,21 @@
 
 namespace {
 
-// The key of each gamepad input, in the order of SdlDevices::PadInput.
-constexpr const char* kPadKeys[SdlDevices::kInputs] = {"Space", "Up",   "Escape", "Escape", "Up",
-                                                       "Down",  "Left", "Right",  "Up",     "Space"};
+// The key of each gamepad input, in the order of SdlDevices::PadInput ("" for none), and the key of its
+// own name, which the GUI reads where the first would be ambiguous (B also holds "Up").
+constexpr const char* kPadKeys[SdlDevices::kInputs] = {"Space", "Up",    "Escape", "Escape", "Up", "Down", "Left",
+                                                       "Right", "Up",    "Space",  "",       "",   "",     ""};
+constexpr const char* kPadNames[SdlDevices::kInputs] = {
+    "Gamepad A",          "Gamepad B",           "Gamepad Back",       "Gamepad Start",
+    "Gamepad Up",         "Gamepad Down",        "Gamepad Left",       "Gamepad Right",
+    "Gamepad Left Trigger", "Gamepad Right Trigger", "Gamepad Stick Up", "Gamepad Stick Down",
+    "Gamepad Stick Left", "Gamepad Stick Right"};
 constexpr float kStickDeadZone = 0.1f;
 constexpr float kStickFullTilt = 0.6f;
 constexpr float kTriggerDown = 0.5f;
+// The left stick counts as pushed in a direction past half its travel, and as let go below 0.3.
+constexpr float kStickPushed = 0.5f;
+constexpr float kStickReleased = 0.3f;
 // The stick's reading: a device held up, its y axis carrying most of gravity, x tilted by the stick.
 const Vec3 kHeldUp(0.0f, -0.8f, -0.6f);
 
@@ -104,10 +113,25 @@ void SdlDevices::setHeld(Pad& pad, PadInput which, bool down, Input& input) {
 void SdlDevices::syncKey(PadInput which, Input& input) const {
     const std::string_view key = kPadKeys[which];
     bool held = false;
-    for (const Pad& pad : pads_)
+    bool named = false;
+    for (const Pad& pad : pads_) {
+        named = named || pad.held[which];
         for (int i = 0; i < kInputs; ++i)
             held = held || (pad.held[i] && key == kPadKeys[i]);
-    if (held != input.getKey(key)) input.setKey(key, held);
+    }
+    if (!key.empty() && held != input.getKey(key)) input.setKey(key, held);
+    if (named != input.getKey(kPadNames[which])) input.setKey(kPadNames[which], named);
+}
+
+// A stick direction is held past kStickPushed and let go below kStickReleased, so a stick resting near
+// the middle of that range does not flicker.
+void SdlDevices::setStick(Pad& pad, PadInput negative, PadInput positive, float value, Input& input) {
+    const auto push = [&](PadInput which, float along) {
+        const bool down = pad.held[which] ? along > kStickReleased : along > kStickPushed;
+        setHeld(pad, which, down, input);
+    };
+    push(negative, -value);
+    push(positive, value);
 }
 
 void SdlDevices::handle(const SDL_Event& event, Input& input) {
@@ -131,7 +155,11 @@ void SdlDevices::handle(const SDL_Event& event, Input& input) {
         Pad* const pad = findPad(event.caxis.which);
         if (pad == nullptr) break;
         const float value = axisValue(event.caxis.value);
-        if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) pad->stickX = value;
+        if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
+            pad->stickX = value;
+            setStick(*pad, kStickLeft, kStickRight, value, input);
+        }
+        if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) setStick(*pad, kStickUp, kStickDown, value, input);
         if (event.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT)
             setHeld(*pad, kLeftTrigger, value > kTriggerDown, input);
         if (event.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT)
@@ -144,6 +172,11 @@ void SdlDevices::handle(const SDL_Event& event, Input& input) {
 }
 
 void SdlDevices::update(Input& input) const {
+    float motionData[3] = {0.0f, 0.0f, 0.0f};
+    const bool motion = motion_.read(motionData);
+    const bool padSensor =
+        std::any_of(pads_.begin(), pads_.end(), [](const Pad& pad) { return pad.hasAccelerometer; });
+    input.setTiltSensor(accelerometer_ != nullptr || motion || padSensor);
     for (const Pad& pad : pads_) {
         if (std::fabs(pad.stickX) >= kStickDeadZone) {
             input.setAcceleration(Vec3(kStickFullTilt * pad.stickX, kHeldUp.y, kHeldUp.z));
@@ -155,8 +188,8 @@ void SdlDevices::update(Input& input) const {
         input.setAcceleration(fromSdlAcceleration(data));
         return;
     }
-    if (motion_.read(data)) {
-        input.setAcceleration(fromSdlAcceleration(data));
+    if (motion) {
+        input.setAcceleration(fromSdlAcceleration(motionData));
         return;
     }
     for (const Pad& pad : pads_) {

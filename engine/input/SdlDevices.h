@@ -5,7 +5,9 @@
 // as the keys the ship templates already name:
 //   A, right trigger -> "Space"     B, left trigger -> "Up"     Back, Start -> "Escape"
 //   d-pad            -> "Up", "Down", "Left", "Right"
-// A key stays held while any gamepad input mapped to it is held (a trigger past half way).
+// A key stays held while any gamepad input mapped to it is held (a trigger past half way). Every input
+// is also a key of its own name, "Gamepad A" to "Gamepad Right Trigger", and the left stick pushed past
+// half way a "Gamepad Stick Up", "Down", "Left" or "Right", for the GUI's focus.
 //
 // Tilt, in units of gravity with the game's axes (a device lying flat, screen up, reads (0, 0, -1);
 // tilting its right edge down makes x positive, its top edge down makes y positive). SDL reports
@@ -42,13 +44,30 @@ public:
 
     // Gamepads coming and going, buttons and triggers.
     void handle(const SDL_Event& event, Input& input);
-    // After a frame's events: the tilt reading from the first source that applies.
+    // After a frame's events: the tilt reading from the first source that applies, and whether a tilt
+    // sensor is there at all (a device's or a gamepad's accelerometer, or device motion; a stick is none).
     void update(Input& input) const;
 
     size_t gamepadCount() const { return pads_.size(); }
 
     // Gamepad inputs that act as keys.
-    enum PadInput { kA, kB, kBack, kStart, kUp, kDown, kLeft, kRight, kLeftTrigger, kRightTrigger, kInputs };
+    enum PadInput {
+        kA,
+        kB,
+        kBack,
+        kStart,
+        kUp,
+        kDown,
+        kLeft,
+        kRight,
+        kLeftTrigger,
+        kRightTrigger,
+        kStickUp,
+        kStickDown,
+        kStickLeft,
+        kStickRight,
+        kInputs
+    };
 
 private:
     struct Pad {
@@ -63,6 +82,7 @@ private:
     void open(int deviceIndex);
     void close(int32_t instanceId, Input& input);
     void setHeld(Pad& pad, PadInput which, bool down, Input& input);
+    void setStick(Pad& pad, PadInput negative, PadInput positive, float value, Input& input);
     // Sets the key of one gamepad input from every pad's state.
     void syncKey(PadInput which, Input& input) const;
 
