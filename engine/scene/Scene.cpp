@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/scene/GuiKeys.h"
 #include "engine/scene/RunningScene.h"
 #include "engine/scene/SceneBuilder.h"
 #include "engine/scene/SceneReader.h"
@@ -439,7 +440,9 @@ void Scene::resumeRoutines() {
 }
 
 void Scene::guiPasses() {
-    gui_.beginFrame(screenSize_, input_.clicks());
+    // Where the screen is touched, the focus shows only once keys or a gamepad are used.
+    gui_.setFocusShownBeforeUse(platform_ != Platform::Android && platform_ != Platform::Web);
+    gui_.beginFrame(screenSize_, guiInputFrom(input_, screenSize_));
     for (int pass = 0; pass < guiPassesPerFrame; ++pass) {
         gui_.beginPass(pass);
         if (pass == 0) drawUiElements();
@@ -628,6 +631,7 @@ bool Scene::loadSceneText(const std::string& text, const std::string& file, std:
 
 void Scene::buildLoaded(const FileDesc& file) {
     clearScene();
+    gui_.resetFocus();
     // Only the objects kept across the load may still point into earlier templates and styles; the
     // spares and the survivors' template parts may belong to those that go.
     spares_.clear();
