@@ -97,7 +97,8 @@ TEST(BlackBoxCommandLine, AMistakeExitsTwoWithAHintAndHelpThatCannotBeWrittenExi
     EXPECT_EQ(version.out, "prospector " PROSPECTOR_VERSION "\n");
 
     for (const char* option : {"--help", "--version"}) {
-        const int status = std::system((shellQuote(PROSPECTOR_BIN) + " " + option + " >/dev/full 2>/dev/null").c_str());
+        const int status =
+            std::system((shellQuote(PROSPECTOR_BIN) + " " + option + " >/dev/full 2>/dev/null").c_str());
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << option << " " << status;
     }
 }

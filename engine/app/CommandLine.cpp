@@ -1,8 +1,8 @@
 #include "engine/app/CommandLine.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
-#include <algorithm>
 #include <locale>
 #include <sstream>
 
@@ -63,7 +63,8 @@ const std::array kOptions = {
                         [](CommandLine& c, S, S v) { c.dataDir = v; }},
     CommandLine::Option{"scene", "NAME", "scene to start in (default: entrance)",
                         [](CommandLine& c, S, S v) { c.scene = v; }},
-    CommandLine::Option{"autopilot", nullptr, "the built-in pilot flies the player's ship (headless or in a window)",
+    CommandLine::Option{"autopilot", nullptr,
+                        "the built-in pilot flies the player's ship (headless or in a window)",
                         [](CommandLine& c, S, S) { c.autopilot = true; }},
     CommandLine::Option{"platform", "NAME", "act as on another platform: android, linux, macos, windows, web",
                         setPlatform},
@@ -73,13 +74,15 @@ const std::array kOptions = {
                         [](CommandLine& c, S n, S v) { c.frames = parseNumber<int>(n, v, 0, 100000000); }},
     CommandLine::Option{"dt", "SECONDS", "fixed frame delta of a headless run (default 1/60)",
                         [](CommandLine& c, S n, S v) { c.dt = parseNumber<float>(n, v, 1e-6f, 10.0f); }},
-    CommandLine::Option{"seed", "K", "random seed (default 1)",
-                        [](CommandLine& c, S n, S v) { c.seed = parseNumber<uint64_t>(n, v, 0, UINT64_MAX); }},
+    CommandLine::Option{
+        "seed", "K", "random seed (default 1)",
+        [](CommandLine& c, S n, S v) { c.seed = parseNumber<uint64_t>(n, v, 0, UINT64_MAX); }},
     CommandLine::Option{"input", "FILE", "scripted input, one JSON object per line",
                         [](CommandLine& c, S, S v) { c.inputFile = v; }},
     CommandLine::Option{"dump", "FILE|-", "write the final state as JSON to FILE or standard output",
                         [](CommandLine& c, S, S v) { c.dumpFile = v; }},
-    CommandLine::Option{"screenshot", "FILE", "headless: draw the last frame offscreen and save it as a PNG file",
+    CommandLine::Option{"screenshot", "FILE",
+                        "headless: draw the last frame offscreen and save it as a PNG file",
                         [](CommandLine& c, S, S v) { c.screenshotFile = v; }},
     CommandLine::Option{"gui-passes", "N", "GUI passes per frame (default 1)",
                         [](CommandLine& c, S n, S v) { c.guiPasses = parseNumber<int>(n, v, 1, 16); }},
