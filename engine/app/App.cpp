@@ -79,6 +79,12 @@ Settings openSettings(const PrefStore& progress) {
     return Settings::open(Settings::pathBeside(progress.path()));
 }
 
+// The game's records go with its progress, like the settings.
+PrefStore openRecords(const PrefStore& progress) {
+    if (!progress.persistent()) return PrefStore::inMemory();
+    return PrefStore::open(PrefStore::pathBeside(progress.path(), Scene::kRecordsFile));
+}
+
 int runHeadless(const CommandLine& cl, Scene& scene) {
     InputScript script;
     if (!cl.inputFile.empty()) {
@@ -149,6 +155,7 @@ struct SceneStart {
 SceneStart startScene(const CommandLine& cl, const std::string& dataDir, const ScriptClass* pilot,
                       const AppConfig& config) {
     auto scene = std::make_unique<Scene>(dataDir, openPrefs(cl), cl.headless ? nullptr : MixerAudio::open());
+    scene->setRecords(openRecords(scene->prefs()));
     scene->random().setSeed(cl.seed);
     scene->setScreenSize(Vec2(float(cl.screenWidth), float(cl.screenHeight)));
     scene->guiPassesPerFrame = cl.guiPasses;

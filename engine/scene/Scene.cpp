@@ -499,6 +499,7 @@ void Scene::endOfFrame() {
     }
     // Every preference written in this frame reaches the disk in one save.
     prefs_.flush();
+    records_.flush();
 }
 
 // Frees the object now: its slot, physics, tag entry and the list entries (nulled, compacted later).

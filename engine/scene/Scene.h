@@ -125,6 +125,11 @@ public:
     Audio& audio() { return *audio_; }
     Gui& gui() { return gui_; }
     PrefStore& prefs() { return prefs_; }
+    // The game's records of its runs (personal bests and counts), kept apart from the progress in
+    // kRecordsFile beside it; in memory until a driver hands one over.
+    static constexpr const char* kRecordsFile = "stats.json";
+    PrefStore& records() { return records_; }
+    void setRecords(PrefStore records) { records_ = std::move(records); }
     Random& random() { return random_; }
     Clock& clock() { return clock_; }
     const Clock& clock() const { return clock_; }
@@ -194,6 +199,7 @@ private:
     std::string dataDir_;
     AssetLibrary assets_;
     PrefStore prefs_;
+    PrefStore records_ = PrefStore::inMemory();
     std::unique_ptr<Audio> audio_;
     Input input_;
     Gui gui_;
