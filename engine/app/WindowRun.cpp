@@ -89,7 +89,7 @@ bool WindowRun::runOneFrame() {
         std::min(float(double(now - lastFrame_) / double(SDL_GetPerformanceFrequency())), kMaxFrameSeconds);
     lastFrame_ = now;
     scene_.runFrame(std::max(dt, 1e-4f));
-    renderer_->drawFrame(scene_, device_->drawableSize());
+    renderer_->drawFrame(scene_, device_->drawTarget());
     device_->present();
     return !scene_.quitRequested();
 }
