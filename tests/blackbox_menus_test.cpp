@@ -202,8 +202,6 @@ TEST(BlackBoxMenus, ExitEndsAHeadlessRunCleanlyAndTheDumpSaysSo) {
     EXPECT_TRUE(told);
 }
 
-
-
 // A headless run has a tilt sensor only when its input carries readings: without one, the first run
 // stays on the main menu with the x axis stored, and the menu can be used at once.
 TEST(BlackBoxMenus, AFirstRunWithoutATiltSensorStaysOnTheMainMenu) {

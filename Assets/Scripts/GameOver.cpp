@@ -201,6 +201,9 @@ void GameOver::drawButtons(GuiStyle& style) {
     const float h = static_cast<float>(gui().screenHeight());
     const float i = guiImageSize;
     style.fontSize = static_cast<int>(style.fontSize * 1.5);
+    // "Replay" becomes the forward action once the total shows, so a key still held from the level
+    // does not skip the tally.
+    if (totalTime <= 0.0f) gui().setDefaultFocus();
     if (gui().button(Rect{w - 4 * i, h - i, 4 * i, i}, caption("Replay"), endStyle))
         scene().loadScene(scene().sceneName());
     if (gui().button(Rect{guiSpace, h - i, 2 * i, i}, caption("Main"), endStyle))

@@ -133,8 +133,10 @@ void caliration::guiPass() {
         const std::string count = timesHitLeft <= 0 ? text("Calibrated") : std::to_string(timesHitLeft);
         gui().label(Rect{third, float(h / 3), third, float(h / 3)}, count, calibrateStyle);
     }
+    gui().setDefaultFocus();
     if (gui().button(Rect{cSpaces, float(h) - cBtnHeight, cBtnsWidth, cBtnHeight}, " " + text("Main"),
-                     btnStyle)) {
+                     btnStyle) ||
+        gui().takeBack()) {
         if (notCalibrated) prefs().setInt("XorY", kStoreX);
         scene().loadScene("entrance");
     }

@@ -1,5 +1,6 @@
 #include "sectionsScript.h"
 
+#include <algorithm>
 #include <string>
 
 #include "LevelRecords.h"
@@ -112,6 +113,8 @@ void sectionsScript::UnlockLevel(int cost, int levelNo) {
 
 void sectionsScript::levelButton(int level, float x, GuiStyle* picture, const char* field, int cost) {
     const Rect r{x, 0.2f * float(gui().screenHeight()), buttonWidth, buttonHeight};
+    // The highest open level is the screen's forward action.
+    if (level == std::clamp(levelNumber, 1, 4)) gui().setDefaultFocus();
     if (!needSomeGold && gui().button(r, "", &requireStyle(picture, field))) {
         if (level == 1 || levelNumber >= level)
             scene().loadScene("level" + std::to_string(level));
@@ -155,6 +158,13 @@ void sectionsScript::guiPass() {
     gui().drawTexture(Rect{0, 0, float(W), float(H)}, &requireTexture(backGround, "backGround"));
     if (gui().button(Rect{cSpaces, float(H) - cBtnHeight, cBtnsWidth, cBtnHeight}, " " + loc("Back"), &back))
         scene().loadScene("shipselect");
+    // Back closes an open dialog without a purchase, else leaves as "Back" does.
+    if (gui().takeBack()) {
+        if (unLockMode)
+            unLockMode = false;
+        else
+            scene().loadScene("shipselect");
+    }
     GuiStyle& gold = requireStyle(totalGoldStyle, "totalGoldStyle");
     const float L = guiImageSize;
     gui().label(Rect{centre - 0.25f * L, 0, 0.5f * L, 3.6f * float(gold.fontSize)},

@@ -89,7 +89,8 @@ const Gui::Seen* Gui::defaultButton() const {
 void Gui::settleFocus() {
     if (lastSeen_.empty()) return;
     const auto find = [this](const Rect& r) -> const Seen* {
-        const auto it = std::find_if(lastSeen_.begin(), lastSeen_.end(), [&r](const Seen& b) { return b.rect == r; });
+        const auto it =
+            std::find_if(lastSeen_.begin(), lastSeen_.end(), [&r](const Seen& b) { return b.rect == r; });
         return it == lastSeen_.end() ? nullptr : &*it;
     };
     if (focus_) {
@@ -122,16 +123,16 @@ float spanGap(float a0, float a1, float b0, float b1) {
     return std::max({0.0f, b0 - a1, a0 - b1});
 }
 
-// The cost of moving from `from` to `to` in a direction (unit vector along x or y): the distance ahead
-// of the centres, plus twice the gap across, so a button straight ahead wins over a nearer one beside
-// it. Below 0: not in that direction.
-float moveCost(const Rect& from, const Rect& to, Vec2 direction) {
+// The cost of moving from `from` to `to` in a direction (unit vector along x or y), compared in order:
+// whether `to` lies beside the line of `from` (a button in line wins), then the distance ahead of the
+// centres plus twice the gap across. Nothing when `to` is not in that direction.
+std::optional<std::pair<bool, float>> moveCost(const Rect& from, const Rect& to, Vec2 direction) {
     const Vec2 d = centreOf(to) - centreOf(from);
     const float ahead = direction.x != 0.0f ? d.x * direction.x : d.y * direction.y;
-    if (ahead <= 0.0f) return -1.0f;
+    if (ahead <= 0.0f) return std::nullopt;
     const float across = direction.x != 0.0f ? spanGap(from.y, from.y + from.height, to.y, to.y + to.height)
                                              : spanGap(from.x, from.x + from.width, to.x, to.x + to.width);
-    return ahead + 2.0f * across;
+    return std::pair(across > 0.0f, ahead + 2.0f * across);
 }
 
 Vec2 directionOf(FocusMove move) {
@@ -172,10 +173,11 @@ void Gui::moveFocus(FocusMove move) {
         return;
     }
     const Vec2 direction = directionOf(move);
-    float best = -1.0f;
+    const Rect from = *focus_;
+    std::optional<std::pair<bool, float>> best;
     for (const Rect& r : targets) {
-        const float cost = moveCost(*focus_, r, direction);
-        if (cost >= 0.0f && (best < 0.0f || cost < best)) {
+        const auto cost = moveCost(from, r, direction);
+        if (cost && (!best || *cost < *best)) {
             best = cost;
             focus_ = r;
         }

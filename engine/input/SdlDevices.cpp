@@ -13,13 +13,22 @@ namespace {
 
 // The key of each gamepad input, in the order of SdlDevices::PadInput ("" for none), and the key of its
 // own name, which the GUI reads where the first would be ambiguous (B also holds "Up").
-constexpr const char* kPadKeys[SdlDevices::kInputs] = {"Space", "Up",    "Escape", "Escape", "Up", "Down", "Left",
-                                                       "Right", "Up",    "Space",  "",       "",   "",     ""};
-constexpr const char* kPadNames[SdlDevices::kInputs] = {
-    "Gamepad A",          "Gamepad B",           "Gamepad Back",       "Gamepad Start",
-    "Gamepad Up",         "Gamepad Down",        "Gamepad Left",       "Gamepad Right",
-    "Gamepad Left Trigger", "Gamepad Right Trigger", "Gamepad Stick Up", "Gamepad Stick Down",
-    "Gamepad Stick Left", "Gamepad Stick Right"};
+constexpr const char* kPadKeys[SdlDevices::kInputs] = {
+    "Space", "Up", "Escape", "Escape", "Up", "Down", "Left", "Right", "Up", "Space", "", "", "", ""};
+constexpr const char* kPadNames[SdlDevices::kInputs] = {"Gamepad A",
+                                                        "Gamepad B",
+                                                        "Gamepad Back",
+                                                        "Gamepad Start",
+                                                        "Gamepad Up",
+                                                        "Gamepad Down",
+                                                        "Gamepad Left",
+                                                        "Gamepad Right",
+                                                        "Gamepad Left Trigger",
+                                                        "Gamepad Right Trigger",
+                                                        "Gamepad Stick Up",
+                                                        "Gamepad Stick Down",
+                                                        "Gamepad Stick Left",
+                                                        "Gamepad Stick Right"};
 constexpr float kStickDeadZone = 0.1f;
 constexpr float kStickFullTilt = 0.6f;
 constexpr float kTriggerDown = 0.5f;

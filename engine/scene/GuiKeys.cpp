@@ -18,7 +18,8 @@ constexpr MoveKeys kMoves[] = {
 
 FocusMove moveOf(const Input& input) {
     if (input.getKeyDown("Tab"))
-        return input.getKey("Left Shift") || input.getKey("Right Shift") ? FocusMove::Previous : FocusMove::Next;
+        return input.getKey("Left Shift") || input.getKey("Right Shift") ? FocusMove::Previous
+                                                                         : FocusMove::Next;
     for (const MoveKeys& m : kMoves)
         if (input.getKeyDown(m.key) || input.getKeyDown(m.stick)) return m.move;
     return FocusMove::None;

@@ -184,9 +184,17 @@ void guiScripts::guiPass() {
     } else if (prefs().getInt("selectedShip") != shipNumber) {
         if (gui().button(middle, loc("Select"), &buttons)) prefs().setInt("selectedShip", shipNumber);
     }
+    gui().setDefaultFocus();
     if (gui().button(Rect{w - (C + B), h - bh, B, bh}, "  " + loc("Play"), &buttons))
         scene().loadScene("sections");
     if (unLockMode) unlockDialog(buttons);
+    // Back closes an open dialog without a purchase, else leaves as "Main" does.
+    if (gui().takeBack()) {
+        if (unLockMode)
+            unLockMode = false;
+        else
+            scene().loadScene("entrance");
+    }
 }
 
 void guiScripts::unlockDialog(GuiStyle& style) {
