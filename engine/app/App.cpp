@@ -80,6 +80,12 @@ Settings openSettings(const PrefStore& progress) {
     return Settings::open(Settings::pathBeside(progress.path()));
 }
 
+// The game's records go with its progress, like the settings.
+PrefStore openRecords(const PrefStore& progress) {
+    if (!progress.persistent()) return PrefStore::inMemory();
+    return PrefStore::open(PrefStore::pathBeside(progress.path(), EngineContext::kRecordsFile));
+}
+
 int runHeadless(const CommandLine& cl, Scene& scene) {
     InputScript script;
     if (!cl.inputFile.empty()) {
@@ -152,6 +158,7 @@ std::unique_ptr<EngineContext> makeContext(const CommandLine& cl, const std::str
     auto context =
         std::make_unique<EngineContext>(dataDir, openPrefs(cl), cl.headless ? nullptr : MixerAudio::open());
     context->random.setSeed(cl.seed);
+    context->records = openRecords(context->prefs);
     std::string language = cl.language.empty() ? SystemLanguage::current() : cl.language;
     if (!cl.language.empty()) {
         const std::string_view name = LanguageNames::findName(cl.language);

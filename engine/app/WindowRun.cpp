@@ -71,6 +71,7 @@ std::unique_ptr<GlDevice> WindowRun::openDevice(GlDevice::Mode mode, Vec2 size) 
 WindowRun::~WindowRun() {
     scene_.audio().setPaused(false);
     scene_.prefs().flush();
+    scene_.records().flush();
     settings_.flush();
 }
 
@@ -89,7 +90,7 @@ bool WindowRun::runOneFrame() {
         std::min(float(double(now - lastFrame_) / double(SDL_GetPerformanceFrequency())), kMaxFrameSeconds);
     lastFrame_ = now;
     scene_.runFrame(std::max(dt, 1e-4f));
-    renderer_->drawFrame(scene_, device_->drawableSize());
+    renderer_->drawFrame(scene_, device_->drawTarget());
     device_->present();
     return !scene_.quitRequested();
 }
@@ -105,11 +106,13 @@ void WindowRun::handle(const SDL_Event& event) {
     case SDL_APP_WILLENTERBACKGROUND:
         // A phone may end a backgrounded app without another word: save what is pending now.
         scene_.prefs().flush();
+        scene_.records().flush();
         settings_.flush();
         setPauseReason(kBackground, true);
         break;
     case SDL_APP_TERMINATING:
         scene_.prefs().flush();
+        scene_.records().flush();
         settings_.flush();
         break;
     case SDL_APP_DIDENTERFOREGROUND:

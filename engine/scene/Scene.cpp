@@ -519,6 +519,7 @@ void Scene::endOfFrame() {
     }
     // Every preference written in this frame reaches the disk in one save.
     context_.prefs.flush();
+    context_.records.flush();
 }
 
 // Frees the object now: its slot, physics, tag entry and the list entries (nulled, compacted later).

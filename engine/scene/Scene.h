@@ -128,6 +128,8 @@ public:
     Audio& audio() { return *context_.audio; }
     Gui& gui() { return context_.gui; }
     PrefStore& prefs() { return context_.prefs; }
+    // The game's records of its runs (personal bests and counts), kept apart from the progress.
+    PrefStore& records() { return context_.records; }
     Random& random() { return context_.random; }
     Clock& clock() { return context_.clock; }
     const Clock& clock() const { return context_.clock; }
