@@ -23,7 +23,7 @@ constexpr int kPlayGame[] = {640, 244};
 constexpr int kHangarPlay[] = {1096, 684};
 constexpr int kHangarNext[] = {1244, 378};
 constexpr int kHangarUnlock[] = {640, 684};
-constexpr int kDialogOk[] = {640, 444};
+constexpr int kDialogOk[] = {486, 504};
 constexpr int kLevel1[] = {256, 367};
 constexpr int kLevel2[] = {512, 367};
 
