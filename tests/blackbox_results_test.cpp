@@ -7,6 +7,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "LevelRun.h"
@@ -159,6 +160,28 @@ TEST(BlackBoxResults, CaptionsComeInThePlayersLanguage) {
     EXPECT_NE(textDrawn(gui, "button", "Tekrar"), nullptr);
     EXPECT_NE(textDrawn(gui, "button", "Giris"), nullptr);
     EXPECT_EQ(textDrawn(gui, "button", "Replay"), nullptr);
+}
+
+// The level goes on behind the results: level 4 with the autopilot, seed 4, kills a target well after
+// its total shows (frames 4300 and 6000). The screen and the bank hold what the total showed.
+TEST(BlackBoxResults, TheResultsHoldStillOnceTheTotalShows) {
+    const auto resultAt = [](int frames) {
+        const LevelRun r =
+            runLevel("level4", 1, {"--autopilot", "--frames", std::to_string(frames), "--seed", "4"});
+        EXPECT_EQ(r.run.status, 0) << r.run.err;
+        std::string shown;
+        for (const Json& d : r.dump["gui"])
+            if (d["text"].get<std::string>().rfind('=', 0) == 0) shown = d["text"];
+        const Json hud = hudOf(r.dump);
+        return std::tuple(shown, r.dump["prefs"].value("totalGolds", -1), hud["enemyKilled"].get<int>());
+    };
+    const auto [early, bankEarly, killsEarly] = resultAt(4300);
+    const auto [late, bankLate, killsLate] = resultAt(6000);
+    ASSERT_FALSE(early.empty()) << "the total shows by frame 4300";
+    ASSERT_GT(killsLate, killsEarly) << "a kill comes after the total shows";
+    EXPECT_EQ(late, early);
+    EXPECT_EQ(bankLate, bankEarly);
+    EXPECT_EQ("=" + std::to_string(bankLate), late) << "the bank holds what the screen shows";
 }
 
 } // namespace
