@@ -24,8 +24,8 @@ void WindowIdentity::setIcon(SDL_Window* window, std::span<const unsigned char> 
         Log::warning(std::string("window icon: cannot decode it (") + stbi_failure_reason() + ")");
         return;
     }
-    SDL_Surface* const surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.get(), width, height, 32, width * 4,
-                                                                    SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* const surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.get(), width, height, 32,
+                                                                    width * 4, SDL_PIXELFORMAT_RGBA32);
     if (surface == nullptr) {
         Log::warning(std::string("window icon: ") + SDL_GetError());
         return;

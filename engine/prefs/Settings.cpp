@@ -65,7 +65,7 @@ std::string Settings::folder() const {
 }
 
 std::string Settings::pathBeside(const std::string& progressFile) {
-    return (fs::path(progressFile).parent_path() / kFileName).string();
+    return PrefStore::pathBeside(progressFile, kFileName);
 }
 
 int Settings::volume(const char* key) const {

@@ -1,5 +1,7 @@
 #pragma once
-// The loaded scene: its objects, the frame loop, and the services scripts use.
+// The loaded scene: its objects, tags, routines and the order of a frame's steps. What lives across
+// scene loads (assets, progress, sound, input, GUI, clock, random source, platform) is the engine
+// context it works in; the services scripts call here forward to it.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -10,16 +12,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine/audio/Audio.h"
-#include "engine/core/Clock.h"
-#include "engine/core/Platform.h"
-#include "engine/core/Random.h"
 #include "engine/core/Routine.h"
-#include "engine/gui/Gui.h"
-#include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/prefs/PrefStore.h"
-#include "engine/scene/AssetLibrary.h"
+#include "engine/scene/EngineContext.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneObject.h"
@@ -32,6 +27,9 @@ struct SceneLoadRecord {
 
 class Scene {
 public:
+    // Works in `context`, which outlives the scene.
+    explicit Scene(EngineContext& context);
+    // Makes a context of its own (tests and tools).
     Scene(std::string dataDir, PrefStore prefs, std::unique_ptr<Audio> audio = nullptr);
     ~Scene();
     Scene(const Scene&) = delete;
@@ -57,12 +55,12 @@ public:
     uint64_t runId() const { return runId_; }
     // The device's system language as one of the platform's language names ("English",
     // "ChineseTraditional", "Unknown"...); the driver sets it from the locale or --language.
-    const std::string& systemLanguage() const { return systemLanguage_; }
-    void setSystemLanguage(std::string_view name) { systemLanguage_ = name; }
+    const std::string& systemLanguage() const { return context_.systemLanguage; }
+    void setSystemLanguage(std::string_view name) { context_.systemLanguage = name; }
     bool quitRequested() const { return quitRequested_; }
     // The platform the game believes it runs on: the build's, unless a driver or test says otherwise.
-    Platform platform() const { return platform_; }
-    void setPlatform(Platform platform) { platform_ = platform; }
+    Platform platform() const { return context_.platform; }
+    void setPlatform(Platform platform) { context_.platform = platform; }
 
     // --- notices -------------------------------------------------------------------------------
     // A short text for the player, drawn by the engine in front of every scene's GUI for
@@ -121,24 +119,28 @@ public:
     void deliverTriggerEntry(SceneObject& object, SceneObject& other);
 
     // --- services ------------------------------------------------------------------------------
-    Input& input() { return input_; }
-    Audio& audio() { return *audio_; }
-    Gui& gui() { return gui_; }
-    PrefStore& prefs() { return prefs_; }
-    Random& random() { return random_; }
-    Clock& clock() { return clock_; }
-    const Clock& clock() const { return clock_; }
+    EngineContext& context() { return context_; }
+    Input& input() { return context_.input; }
+    Audio& audio() { return *context_.audio; }
+    Gui& gui() { return context_.gui; }
+    PrefStore& prefs() { return context_.prefs; }
+    // The game's records of its runs (personal bests and counts), kept apart from the progress.
+    PrefStore& records() { return context_.records; }
+    Random& random() { return context_.random; }
+    Clock& clock() { return context_.clock; }
+    const Clock& clock() const { return context_.clock; }
+    AssetLibrary& assets() { return context_.assets; }
     PhysicsWorld& physics() { return physics_; }
     // Particles: looks only, run after the GUI passes; off, nothing is emitted.
     ParticleSystem& effects() { return effects_; }
     const ParticleSystem& effects() const { return effects_; }
-    AssetLibrary& assets() { return assets_; }
     void startRoutine(Script& owner, Routine routine);
 
 private:
     friend class SceneObject;
     friend class SceneBuilder;
-    friend bool isObjectLive(const Scene*, ObjectId);
+
+    Scene(EngineContext* borrowed, std::unique_ptr<EngineContext> owned);
 
     struct Slot {
         std::unique_ptr<SceneObject> object;
@@ -191,14 +193,9 @@ private:
     template <class F> void guard(Script& script, const char* callback, F&& fn);
     void reportError(const Script& script, const char* callback, const char* what);
 
-    std::string dataDir_;
-    AssetLibrary assets_;
-    PrefStore prefs_;
-    std::unique_ptr<Audio> audio_;
-    Input input_;
-    Gui gui_;
-    Random random_;
-    Clock clock_;
+    // Set when the scene made its own context; destroyed last.
+    std::unique_ptr<EngineContext> ownedContext_;
+    EngineContext& context_;
     PhysicsWorld physics_;
     ParticleSystem effects_;
 
@@ -237,9 +234,7 @@ private:
     std::vector<Notice> notices_;
     GuiStyle noticeStyle_;
     bool quitRequested_ = false;
-    Platform platform_ = buildPlatform();
     uint64_t runId_;
-    std::string systemLanguage_ = "Unknown";
     Vec2 screenSize_{1280.0f, 720.0f};
     bool screenResized_ = false;
 };
