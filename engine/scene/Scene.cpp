@@ -54,6 +54,10 @@ SceneObject& Scene::createObject(std::string_view name) {
     return placeInSlot(nullptr, name);
 }
 
+SceneObject& Scene::makeObject(const ObjectDesc& part, bool fromTemplate) {
+    return fromTemplate ? createFromTemplate(part) : createObject(part.name);
+}
+
 SceneObject& Scene::createFromTemplate(const ObjectDesc& part) {
     std::unique_ptr<SceneObject> spare;
     if (const auto it = spares_.find(&part); it != spares_.end() && !it->second.empty()) {
@@ -101,7 +105,7 @@ SceneObject& Scene::placeInSlot(std::unique_ptr<SceneObject> spare, std::string_
         spare->renew(id);
         slot.object = std::move(spare);
     } else {
-        slot.object = std::make_unique<SceneObject>(*this, id);
+        slot.object = std::make_unique<SceneObject>(*this, static_cast<ObjectHost&>(*this), id);
     }
     SceneObject& o = *slot.object;
     o.name_ = name;
@@ -155,8 +159,7 @@ Ref<SceneObject> Scene::spawn(const TemplateRef& objectTemplate, const Vec3& pos
         ~DepthScope() { depth = outer; }
     } scope{spawnDepth_, spawnDepth_};
     ++spawnDepth_;
-    SceneBuilder builder(*this);
-    return builder.buildTemplate(*objectTemplate.desc, position, rotation).ref();
+    return builder_.buildTemplate(*objectTemplate.desc, position, rotation).ref();
 }
 
 void Scene::setParent(SceneObject& child, SceneObject* parent) {
@@ -203,6 +206,10 @@ std::span<SceneObject* const> Scene::findAllWithTag(std::string_view tag) const 
     const auto it = tags_.find(tag);
     return it == tags_.end() ? std::span<SceneObject* const>(kNoObjects)
                              : std::span<SceneObject* const>(it->second);
+}
+
+void Scene::tagChanged(SceneObject& object, std::string_view oldTag) {
+    indexTag(object, oldTag);
 }
 
 void Scene::indexTag(SceneObject& object, std::string_view oldTag) {
@@ -368,9 +375,13 @@ void Scene::deliverContact(SceneObject& a, SceneObject& b) {
     heldDestroys_.clear();
 }
 
-bool Scene::holdDestroy(SceneObject& object) {
-    if (holdDestroys_) heldDestroys_.push_back(&object);
-    return holdDestroys_;
+bool Scene::queueDestroy(SceneObject& object) {
+    if (holdDestroys_) {
+        heldDestroys_.push_back(&object);
+        return false;
+    }
+    pendingDestroy_.push_back(&object);
+    return true;
 }
 
 void Scene::deliverTriggerEntry(SceneObject& object, SceneObject& other) {
@@ -556,6 +567,10 @@ void Scene::placeCollider(const SceneObject& o, size_t index) {
     physics_.setColliderPose(o.colliders_[index], pose, o.lossyScale());
 }
 
+void Scene::collidersMoved(SceneObject& object) {
+    markCollidersDirty(object);
+}
+
 void Scene::markCollidersDirty(SceneObject& object) {
     if (!object.collidersDirty_ && (!object.colliders_.empty() || !object.children_.empty())) {
         object.collidersDirty_ = true;
@@ -649,6 +664,5 @@ void Scene::buildLoaded(const FileDesc& file) {
     context_.assets.releaseRetired(inUse);
     sceneName_ = file.name;
     sceneLoads_.push_back(SceneLoadRecord{context_.clock.frameCount(), sceneName_});
-    SceneBuilder builder(*this);
-    builder.buildScene(file);
+    builder_.buildScene(file);
 }

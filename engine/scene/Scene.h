@@ -15,8 +15,11 @@
 #include "engine/core/Routine.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/EngineContext.h"
+#include "engine/scene/ObjectHost.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Ref.h"
+#include "engine/scene/SceneBuildSite.h"
+#include "engine/scene/SceneBuilder.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Script.h"
 
@@ -25,7 +28,8 @@ struct SceneLoadRecord {
     std::string scene;
 };
 
-class Scene {
+// Objects tell it what changes through ObjectHost, and its builder builds through SceneBuildSite.
+class Scene final : private ObjectHost, private SceneBuildSite {
 public:
     // Works in `context`, which outlives the scene.
     explicit Scene(EngineContext& context);
@@ -90,14 +94,14 @@ public:
     template <class T> T& addScript(SceneObject& object) {
         return static_cast<T&>(addScript(object, *ScriptRegistry::find(T::kTypeName)));
     }
-    void setParent(SceneObject& child, SceneObject* parent);
-    void addRigidBody(SceneObject& object, const BodySettings& settings);
+    void setParent(SceneObject& child, SceneObject* parent) override;
+    void addRigidBody(SceneObject& object, const BodySettings& settings) override;
     // The collider belongs to the nearest body of the object or its ancestors, if any.
-    void addCollider(SceneObject& object, const ColliderShape& shape, bool isTrigger);
+    void addCollider(SceneObject& object, const ColliderShape& shape, bool isTrigger) override;
     // Gives the object a screen-space control: drawn before the scripts' GUI in the first pass, pressed
     // by a touch that begins on it ("OnPointerDown" to its scripts) and let go when that touch ends
     // ("OnPointerUp").
-    void setUiElement(SceneObject& object, const UiElement& element);
+    void setUiElement(SceneObject& object, const UiElement& element) override;
 
     SceneObject* resolve(ObjectId id) const;
     SceneObject* find(std::string_view name) const;
@@ -129,7 +133,7 @@ public:
     Random& random() { return context_.random; }
     Clock& clock() { return context_.clock; }
     const Clock& clock() const { return context_.clock; }
-    AssetLibrary& assets() { return context_.assets; }
+    AssetLibrary& assets() override { return context_.assets; }
     PhysicsWorld& physics() { return physics_; }
     // Particles: looks only, run after the GUI passes; off, nothing is emitted.
     ParticleSystem& effects() { return effects_; }
@@ -137,9 +141,6 @@ public:
     void startRoutine(Script& owner, Routine routine);
 
 private:
-    friend class SceneObject;
-    friend class SceneBuilder;
-
     Scene(EngineContext* borrowed, std::unique_ptr<EngineContext> owned);
 
     struct Slot {
@@ -157,20 +158,25 @@ private:
     };
     using TagIndex = std::unordered_map<std::string, std::vector<SceneObject*>, StringHash, std::equal_to<>>;
 
-    Script& attachScript(SceneObject& object, const ScriptClass& cls);
+    // What objects tell their scene.
+    void tagChanged(SceneObject& object, std::string_view oldTag) override;
+    void collidersMoved(SceneObject& object) override;
+    bool queueDestroy(SceneObject& object) override;
+    // What a build asks of it.
+    SceneObject& makeObject(const ObjectDesc& part, bool fromTemplate) override;
+    Script& attachScript(SceneObject& object, const ScriptClass& cls) override;
+    void callCreated(Script& script) override;
+
     // An object for a template part: one destroyed earlier that came from the same part when there
     // is one (its scripts renewed and listed again), else a new one.
     SceneObject& createFromTemplate(const ObjectDesc& part);
     SceneObject& placeInSlot(std::unique_ptr<SceneObject> object, std::string_view name);
     // Keeps a destroyed template object for the next spawn of its part; false when it cannot be kept.
     bool keepForReuse(std::unique_ptr<SceneObject>& object);
-    void callCreated(Script& script);
     void startStep();
     void physicsSteps();
     void deliverEntries();
     void deliverContact(SceneObject& a, SceneObject& b);
-    // While a contact is being delivered, destructions wait for its end; true when this one waits.
-    bool holdDestroy(SceneObject& object);
     void pointerEvents();
     SceneObject* uiElementAt(Vec2 pixel) const;
     void drawUiElements();
@@ -215,9 +221,7 @@ private:
     // Destroyed objects by the template part they came from, for its next spawns; emptied by every
     // scene load (the templates themselves are read afresh).
     std::unordered_map<const ObjectDesc*, std::vector<std::unique_ptr<SceneObject>>> spares_;
-    // The objects each running build has made (a created callback may spawn inside a build).
-    std::vector<std::unique_ptr<std::vector<std::pair<const ObjectDesc*, SceneObject*>>>> buildLists_;
-    size_t buildsRunning_ = 0;
+    SceneBuilder builder_{*this};
     std::unordered_set<std::string> reportedErrors_;
     uint64_t nextCreationIndex_ = 0;
     // The spawn depth of the callback running now; objects created now get it.
