@@ -8,9 +8,9 @@
 
 #include "engine/gui/Gui.h"
 
-namespace {
+namespace gui_focus_test {
 
-constexpr Vec2 kScreen{1280, 720};
+constexpr Vec2 kFocusScreen{1280, 720};
 
 // A screen of five buttons: a 2 x 2 grid with "Play" (the forward action) at the bottom right and a
 // wide "Title" bar over the grid.
@@ -30,7 +30,7 @@ class FocusTest : public testing::Test {
 protected:
     // One frame with this input; the names of the buttons that fired.
     std::vector<std::string> frame(GuiInput input = {}, const std::function<void(Gui&)>& more = {}) {
-        gui.beginFrame(kScreen, input);
+        gui.beginFrame(kFocusScreen, input);
         gui.beginPass(0);
         std::vector<std::string> fired;
         for (const Layout& b : kButtons) {
@@ -110,7 +110,7 @@ TEST_F(FocusTest, ADialogTakesTheFocusAndGivesItBack) {
         g.button(Rect{500, 380, 200, 60}, "Cancel");
     };
     const auto withDialog = [&](GuiInput input) {
-        gui.beginFrame(kScreen, input);
+        gui.beginFrame(kFocusScreen, input);
         gui.beginPass(0);
         std::vector<std::string> fired;
         gui.beginInactive();
@@ -181,7 +181,7 @@ TEST_F(FocusTest, HoverAndPressedLooksFollowThePointer) {
 TEST(Focus, WithoutAForwardActionNothingIsFocusedUntilAMove) {
     Gui gui;
     const auto draw = [&gui](GuiInput input) {
-        gui.beginFrame(kScreen, input);
+        gui.beginFrame(kFocusScreen, input);
         gui.beginPass(0);
         const bool fired = gui.button(Rect{0, 0, 100, 50}, "Main");
         gui.endFrame();
@@ -197,4 +197,4 @@ TEST(Focus, WithoutAForwardActionNothingIsFocusedUntilAMove) {
     EXPECT_TRUE(draw(press));
 }
 
-} // namespace
+} // namespace gui_focus_test

@@ -7,7 +7,7 @@
 
 #include "MenuFixture.h"
 
-namespace {
+namespace menu_keys_test {
 
 // One frame in which `key` goes down (and is let go in the next).
 void tap(Scene& scene, const std::string& key) {
@@ -92,4 +92,4 @@ TEST(MenuKeys, ThreePressesFromTheMainMenuStartALevel) {
     }
 }
 
-} // namespace
+} // namespace menu_keys_test
