@@ -12,8 +12,8 @@
 namespace {
 
 // The key of each gamepad input, in the order of SdlDevices::PadInput.
-constexpr const char* kPadKeys[SdlDevices::kInputs] = {"Space", "Up",   "Escape", "Escape", "Up",
-                                                       "Down",  "Left", "Right",  "Up",     "Space"};
+constexpr const char* kPadKeys[SdlDevices::kInputs] = {"Space", "Up",   "Escape", "Pause", "Up",
+                                                       "Down",  "Left", "Right",  "Up",    "Space"};
 constexpr float kStickDeadZone = 0.1f;
 constexpr float kStickFullTilt = 0.6f;
 constexpr float kTriggerDown = 0.5f;

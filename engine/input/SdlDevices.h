@@ -3,7 +3,7 @@
 //
 // Gamepads (SDL_GameController, SDL's mapping database, plugged in and out at any time) reach the game
 // as the keys the ship templates already name:
-//   A, right trigger -> "Space"     B, left trigger -> "Up"     Back, Start -> "Escape"
+//   A, right trigger -> "Space"     B, left trigger -> "Up"     Back -> "Escape"     Start -> "Pause"
 //   d-pad            -> "Up", "Down", "Left", "Right"
 // A key stays held while any gamepad input mapped to it is held (a trigger past half way).
 //

@@ -277,6 +277,14 @@ void Scene::runFrame(float dt) {
     if (std::exchange(screenResized_, false))
         for (size_t i = 0; i < ordered_.size(); ++i)
             if (ordered_[i] != nullptr) sendMessage(*ordered_[i], "OnScreenResized");
+    if (input_.focusLost())
+        for (size_t i = 0; i < ordered_.size(); ++i)
+            if (ordered_[i] != nullptr) sendMessage(*ordered_[i], "OnFocusLost");
+    applyPause();
+    if (paused_) {
+        runPausedFrame();
+        return;
+    }
     clock_.beginFrame(dt);
     audio_->beginFrame(clock_.frameCount(), clock_.time());
     startStep();
@@ -422,8 +430,24 @@ void Scene::drawUiElements() {
 void Scene::frameSteps() {
     for (size_t i = 0; i < scripts_.size(); ++i) {
         Script* s = scripts_[i];
-        if (s->started_ && s->class_->hasFrameStep) guard(*s, "frameStep", [s] { s->frameStep(); });
+        if (s->started_ && s->class_->hasFrameStep && (!paused_ || s->class_->runsWhilePaused))
+            guard(*s, "frameStep", [s] { s->frameStep(); });
     }
+}
+
+void Scene::applyPause() {
+    if (paused_ == pauseWanted_) return;
+    paused_ = pauseWanted_;
+    if (paused_) heldDraws_ = gui_.draws();
+    audio_->setHeld(paused_);
+}
+
+// Nothing of the scene's time passes: no start step, no pointer events, physics, routines or effects,
+// and the clock keeps the frame it had.
+void Scene::runPausedFrame() {
+    frameSteps();
+    guiPasses();
+    endOfFrame();
 }
 
 void Scene::resumeRoutines() {
@@ -442,10 +466,14 @@ void Scene::guiPasses() {
     gui_.beginFrame(screenSize_, input_.clicks());
     for (int pass = 0; pass < guiPassesPerFrame; ++pass) {
         gui_.beginPass(pass);
-        if (pass == 0) drawUiElements();
+        if (pass == 0 && paused_)
+            for (const GuiDraw& draw : heldDraws_)
+                gui_.repeat(draw);
+        else if (pass == 0)
+            drawUiElements();
         for (size_t i = 0; i < scripts_.size(); ++i) {
             Script* s = scripts_[i];
-            if (!s->started_) continue;
+            if (!s->started_ || (paused_ && !s->class_->runsWhilePaused)) continue;
             gui_.setDepth(s->guiDepth);
             if (s->class_->hasGuiPass) guard(*s, "guiPass", [s] { s->guiPass(); });
         }
@@ -637,6 +665,9 @@ void Scene::buildLoaded(const FileDesc& file) {
         inUse.push_back(o->assetGeneration_);
     }
     assets_.releaseRetired(inUse);
+    pauseWanted_ = false;
+    applyPause();
+    heldDraws_.clear();
     sceneName_ = file.name;
     sceneLoads_.push_back(SceneLoadRecord{clock_.frameCount(), sceneName_});
     SceneBuilder builder(*this);
