@@ -3,7 +3,9 @@
 #include <SDL.h>
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <future>
 #include <iostream>
@@ -45,6 +47,16 @@ bool writeDump(Scene& scene, const std::string& target) {
         return false;
     }
     return true;
+}
+
+// --help and --version: 0 once the text is out, 1 with the reason when it could not be written (a full
+// disk, a closed pipe).
+int printAndExit(const std::string& text, const char* what) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return 0;
+    const int error = errno;
+    std::fprintf(stderr, "prospector: cannot write %s: %s\n", what, std::strerror(error));
+    return 1;
 }
 
 PrefStore openPrefs(const CommandLine& cl) {
@@ -213,17 +225,11 @@ int App::run(const std::vector<std::string>& args, const AppConfig& config) {
     try {
         cl = CommandLine::parse(args);
     } catch (const UsageError& e) {
-        std::fprintf(stderr, "prospector: %s\n%s", e.what(), CommandLine::usage());
+        std::fprintf(stderr, "prospector: %s\nTry 'prospector --help' for more information.\n", e.what());
         return 2;
     }
-    if (cl.help) {
-        std::fputs(CommandLine::usage(), stdout);
-        return 0;
-    }
-    if (cl.version) {
-        std::puts("prospector " PROSPECTOR_VERSION);
-        return 0;
-    }
+    if (cl.help) return printAndExit(CommandLine::usage(), "the help");
+    if (cl.version) return printAndExit("prospector " PROSPECTOR_VERSION "\n", "the version");
     const ScriptClass* pilot = nullptr;
     if (cl.autopilot) {
         pilot = config.autopilotScript.empty() ? nullptr : ScriptRegistry::find(config.autopilotScript);
