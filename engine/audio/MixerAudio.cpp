@@ -173,14 +173,13 @@ int MixerAudio::output(const AudioClip& clip, bool loop, float volume) {
     if (channel < 0 || channel >= int(channels_.size())) return -1;
     channels_[size_t(channel)] = Channel{nextPlay_, volume, loop, decoded, SDL_GetTicks64(), !held()};
     setVolumes(channel);
-    // A new play starts at its level; the ramp goes on with the channel (playing ends its effects).
+    // A new play starts at its level (setVolumes). The mixer drops a channel's effects when its play
+    // ends, so the ramp goes on the free channel before the play starts and none of its samples miss it.
     Ramp& ramp = ramps_[size_t(channel)];
-    ramp.current.store(ramp.target.load());
-    Mix_LockAudio();
-    const bool started = Mix_PlayChannel(channel, decoded->chunk.get(), loop ? -1 : 0) >= 0;
-    if (started) Mix_RegisterEffect(channel, applyRamp, nullptr, &ramp);
-    Mix_UnlockAudio();
-    if (!started) {
+    Mix_UnregisterEffect(channel, applyRamp);
+    Mix_RegisterEffect(channel, applyRamp, nullptr, &ramp);
+    if (Mix_PlayChannel(channel, decoded->chunk.get(), loop ? -1 : 0) < 0) {
+        Mix_UnregisterEffect(channel, applyRamp);
         channels_[size_t(channel)].play = -1;
         return -1;
     }
@@ -233,14 +232,23 @@ void MixerAudio::setVolumes(int starting) {
     // half: they are how the game answers the player.
     constexpr int64_t kRange = int64_t(kCeiling) * MIX_MAX_VOLUME;
     const int64_t room = std::max(kRange - music, kRange / 2);
+    // A play that started within the last buffer has barely been heard: it takes its level at once,
+    // so sounds that start together never sum above the range while their ramps run.
+    const uint64_t fresh = uint64_t(kBufferFrames) * 1000 / uint64_t(frequency_);
     for (int channel = 0; channel < int(channels_.size()); ++channel) {
         if (!sounding(channel)) continue;
         const Channel& c = channels_[size_t(channel)];
         const int wanted = audible(c) ? wantedVolume(c) : 0;
         const int volume = c.loop || effects <= room ? wanted : int(wanted * room / effects);
-        ramps_[size_t(channel)].target.store(float(volume) / float(MIX_MAX_VOLUME));
+        Ramp& ramp = ramps_[size_t(channel)];
+        ramp.target.store(float(volume) / float(MIX_MAX_VOLUME));
+        if (now - c.startedAt <= fresh) ramp.current.store(ramp.target.load());
     }
     settlePauses();
+}
+
+float MixerAudio::channelLevel(int channel) const {
+    return channel >= 0 && channel < int(channels_.size()) ? ramps_[size_t(channel)].target.load() : 0.0f;
 }
 
 // A play that is not to be heard stands still once its ramp has brought it to silence, and a play

@@ -27,6 +27,8 @@ public:
     // Decodes the clips on a thread of its own, the longest first (a piece of music takes the longest
     // and is often the first to play); a clip's first play waits for its own result only.
     void decodeAhead(std::span<const AudioClip* const> clips) override;
+    // The level, 0 to 1, a channel is turned to (or is turning to, over kRampSeconds).
+    float channelLevel(int channel) const;
 
 protected:
     int output(const AudioClip& clip, bool loop, float volume) override;

@@ -384,15 +384,19 @@ void Scene::deliverTriggerEntry(SceneObject& object, SceneObject& other) {
 }
 
 void Scene::pointerEvents() {
+    // Hidden elements let go of their touches and take no new ones.
+    const bool shown = uiElementsShown();
     for (size_t i = 0; i < uiObjects_.size(); ++i) {
         SceneObject* o = uiObjects_[i];
         if (o == nullptr || !o->ui_->pressed()) continue;
         const Touch* touch = input_.findTouchByFinger(o->ui_->pressedBy);
-        if (touch != nullptr && touch->phase != TouchPhase::Ended && touch->phase != TouchPhase::Canceled)
+        if (shown && touch != nullptr && touch->phase != TouchPhase::Ended &&
+            touch->phase != TouchPhase::Canceled)
             continue;
         o->ui_->pressedBy = -1;
         sendMessage(*o, "OnPointerUp");
     }
+    if (!shown) return;
     for (int t = 0; t < input_.touchCount(); ++t) {
         const Touch& touch = input_.getTouch(t);
         if (touch.phase != TouchPhase::Began) continue;
@@ -415,6 +419,7 @@ SceneObject* Scene::uiElementAt(Vec2 pixel) const {
 }
 
 void Scene::drawUiElements() {
+    if (!uiElementsShown()) return;
     for (SceneObject* o : uiObjects_) {
         if (o == nullptr) continue;
         const UiElement& ui = *o->ui_;

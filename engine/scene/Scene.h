@@ -17,6 +17,7 @@
 #include "engine/core/Routine.h"
 #include "engine/gui/Gui.h"
 #include "engine/input/Input.h"
+#include "engine/input/TouchControls.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/scene/AssetLibrary.h"
@@ -107,8 +108,15 @@ public:
     void addCollider(SceneObject& object, const ColliderShape& shape, bool isTrigger);
     // Gives the object a screen-space control: drawn before the scripts' GUI in the first pass, pressed
     // by a touch that begins on it ("OnPointerDown" to its scripts) and let go when that touch ends
-    // ("OnPointerUp").
+    // ("OnPointerUp"), while the UI elements are shown.
     void setUiElement(SceneObject& object, const UiElement& element);
+    // Whether the UI elements show and take touches; Always unless the driver sets the player's choice.
+    void setTouchControls(TouchControls mode) { touchControls_ = mode; }
+    TouchControls touchControls() const { return touchControls_; }
+    bool uiElementsShown() const {
+        return touchControls_ == TouchControls::Always ||
+               (touchControls_ == TouchControls::Auto && input_.fingerSeen());
+    }
 
     SceneObject* resolve(ObjectId id) const;
     SceneObject* find(std::string_view name) const;
@@ -256,6 +264,7 @@ private:
     bool screenResized_ = false;
     bool paused_ = false;
     bool pauseWanted_ = false;
+    TouchControls touchControls_ = TouchControls::Always;
     // The GUI of the last frame before the pause, shown under the paused scripts' own.
     std::vector<GuiDraw> heldDraws_;
 };
