@@ -23,6 +23,7 @@
 #include "engine/render/ImageCover.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/render/RenderTarget.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/TextLayout.h"
 #include "engine/render/WorldTextLabels.h"
 
@@ -278,6 +279,64 @@ TEST(BackdropRenderTest, FrameAfterFrameAnObjectShowsWhereverItMoves) {
             else
                 EXPECT_GT(p[centre], p[centre + 2]) << "the red box shows over the blue backdrop";
         }
+    }
+}
+
+// GL state queried during a frame, through a copy of the context's functions whose queries count.
+int g_queries = 0;
+GlApi g_real;
+
+GlApi countingQueries(const GlApi& real) {
+    g_real = real;
+    GlApi api = real;
+    api.GetIntegerv = [](GLenum name, GLint* out) { ++g_queries, g_real.GetIntegerv(name, out); };
+    api.GetString = [](GLenum name) { return ++g_queries, g_real.GetString(name); };
+    api.GetError = [] { return ++g_queries, g_real.GetError(); };
+    api.CheckFramebufferStatus = [](GLenum t) { return ++g_queries, g_real.CheckFramebufferStatus(t); };
+    api.GetProgramiv = [](GLuint p, GLenum name, GLint* out) {
+        ++g_queries, g_real.GetProgramiv(p, name, out);
+    };
+    api.GetShaderiv = [](GLuint s, GLenum name, GLint* out) {
+        ++g_queries, g_real.GetShaderiv(s, name, out);
+    };
+    api.GetUniformLocation = [](GLuint p, const GLchar* n) {
+        return ++g_queries, g_real.GetUniformLocation(p, n);
+    };
+    return api;
+}
+
+// In a browser each query of GL state waits for the GPU process, so once the renderer is made and its
+// targets exist no frame asks GL anything: not what is bound, nor how many samples it has.
+TEST(RenderStateTest, FramesQueryNoGlState) {
+    for (const RenderTarget::Samples samples :
+         {RenderTarget::Samples::Multi, RenderTarget::Samples::Single}) {
+        SCOPED_TRACE(samples == RenderTarget::Samples::Multi ? "multisampled" : "single-sampled");
+        std::unique_ptr<Scene> scene = makeTestScene(PROSPECTOR_FIXTURES);
+        scene->setScreenSize(Vec2(float(kSize)));
+        std::unique_ptr<GlDevice> device;
+        try {
+            device = std::make_unique<GlDevice>(GlDevice::Mode::Offscreen, "queries", kSize, kSize);
+        } catch (const std::exception& e) {
+            GTEST_SKIP() << "no offscreen GL context: " << e.what();
+        }
+        const GlApi gl = countingQueries(device->gl());
+        const RenderTarget target(gl, kSize, kSize, samples);
+        Renderer renderer(gl, scene->assets());
+        loadTestScene(*scene, R"({"scene": "t", "objects": [
+            {"name": "camera", "camera": {"main": true, "fov": 60}, "children": [
+                {"name": "backdrop", "position": [0, 0, 10], "scale": [20, 20, 1],
+                 "mesh": {"mesh": "quad", "texture": "white", "color": [0, 0, 1, 1]}}]},
+            {"name": "box", "position": [0, 0, 4], "mesh": {"mesh": "cube", "color": [1, 0, 0, 1]},
+             "text3d": {"text": "label", "size": 0.5}}]})");
+        // The first frames make what the scene needs (meshes, textures, the backdrop's picture).
+        for (int i = 0; i < 3; ++i)
+            renderer.drawFrame(*scene, target.drawTarget());
+        g_queries = 0;
+        for (int i = 0; i < 3; ++i) {
+            scene->find("box")->setLocalPosition(Vec3(0.1f * float(i), 0, 4));
+            renderer.drawFrame(*scene, target.drawTarget());
+        }
+        EXPECT_EQ(g_queries, 0);
     }
 }
 

@@ -27,6 +27,7 @@
 #include "engine/render/GlDevice.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/EngineContext.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/ScriptClass.h"
 #include "engine/scene/ScriptRegistry.h"
@@ -77,6 +78,12 @@ PrefStore openPrefs(const CommandLine& cl) {
 Settings openSettings(const PrefStore& progress) {
     if (!progress.persistent()) return Settings::inMemory();
     return Settings::open(Settings::pathBeside(progress.path()));
+}
+
+// The game's records go with its progress, like the settings.
+PrefStore openRecords(const PrefStore& progress) {
+    if (!progress.persistent()) return PrefStore::inMemory();
+    return PrefStore::open(PrefStore::pathBeside(progress.path(), EngineContext::kRecordsFile));
 }
 
 int runHeadless(const CommandLine& cl, Scene& scene) {
@@ -137,21 +144,21 @@ private:
 };
 #endif
 
-// The scene a run starts with, or why there is none, and its textures being decoded.
+// The context and the scene a run starts with, or why there is none, and its textures being decoded.
 struct SceneStart {
+    std::unique_ptr<EngineContext> context;
     std::unique_ptr<Scene> scene;
     std::string error;
     TextureCache::Decodings textures;
 };
 
-// The scene with its preferences and sound (a window plays them, headless runs only record them), the
-// command line's settings, and the first scene read.
-SceneStart startScene(const CommandLine& cl, const std::string& dataDir, const ScriptClass* pilot,
-                      const AppConfig& config) {
-    auto scene = std::make_unique<Scene>(dataDir, openPrefs(cl), cl.headless ? nullptr : MixerAudio::open());
-    scene->random().setSeed(cl.seed);
-    scene->setScreenSize(Vec2(float(cl.screenWidth), float(cl.screenHeight)));
-    scene->guiPassesPerFrame = cl.guiPasses;
+// What lives across the run's scene loads: preferences, settings and sound (a window plays it, headless
+// runs only record it), with the command line's seed, language and platform.
+std::unique_ptr<EngineContext> makeContext(const CommandLine& cl, const std::string& dataDir) {
+    auto context =
+        std::make_unique<EngineContext>(dataDir, openPrefs(cl), cl.headless ? nullptr : MixerAudio::open());
+    context->random.setSeed(cl.seed);
+    context->records = openRecords(context->prefs);
     std::string language = cl.language.empty() ? SystemLanguage::current() : cl.language;
     if (!cl.language.empty()) {
         const std::string_view name = LanguageNames::findName(cl.language);
@@ -161,14 +168,24 @@ SceneStart startScene(const CommandLine& cl, const std::string& dataDir, const S
         else
             language = name;
     }
-    scene->setSystemLanguage(language);
+    context->systemLanguage = language;
+    if (cl.platform) context->platform = *cl.platform;
+    return context;
+}
+
+// The context, the scene working in it with the command line's settings, and the first scene read.
+SceneStart startScene(const CommandLine& cl, const std::string& dataDir, const ScriptClass* pilot,
+                      const AppConfig& config) {
+    SceneStart start;
+    start.context = makeContext(cl, dataDir);
+    auto scene = std::make_unique<Scene>(*start.context);
+    scene->setScreenSize(Vec2(float(cl.screenWidth), float(cl.screenHeight)));
+    scene->guiPassesPerFrame = cl.guiPasses;
     if (pilot != nullptr)
         scene->beforeFrame = [attacher =
                                   ScriptAttacher(*pilot, config.autopilotShip, config.autopilotCarrier)](
                                  Scene& s) mutable { attacher.beforeFrame(s); };
-    if (cl.platform) scene->setPlatform(*cl.platform);
     const std::string first = cl.scene.empty() ? "entrance" : cl.scene;
-    SceneStart start;
     if (!scene->loadSceneNow(first, &start.error)) return start;
     // A window's first frame needs the scene's textures and sounds, which decode meanwhile.
     if (!cl.headless) {
@@ -211,11 +228,12 @@ int runWindow(const CommandLine& cl, const std::string& dataDir, const ScriptCla
         std::fprintf(stderr, "prospector: %s\n", start.error.c_str());
         return 1;
     }
-    Settings settings = openSettings(start.scene->prefs());
+    Settings& settings = start.context->settings;
+    settings = openSettings(start.context->prefs);
     if (cl.fullscreen) settings.setFullscreen(true);
     if (cl.mute) settings.setMuted(true);
-    return WindowRun::run(std::move(start.scene), std::move(settings), cl.language.empty(), std::move(device),
-                          std::move(start.textures));
+    return WindowRun::run(std::move(start.context), std::move(start.scene), cl.language.empty(),
+                          std::move(device), std::move(start.textures));
 }
 
 } // namespace

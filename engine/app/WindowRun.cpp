@@ -71,6 +71,7 @@ std::unique_ptr<GlDevice> WindowRun::openDevice(GlDevice::Mode mode, Vec2 size) 
 WindowRun::~WindowRun() {
     scene_.audio().setPaused(false);
     scene_.prefs().flush();
+    scene_.records().flush();
     settings_.flush();
 }
 
@@ -91,7 +92,7 @@ bool WindowRun::runOneFrame() {
         std::min(float(double(now - lastFrame_) / double(SDL_GetPerformanceFrequency())), kMaxFrameSeconds);
     lastFrame_ = now;
     scene_.runFrame(std::max(dt, 1e-4f));
-    renderer_->drawFrame(scene_, device_->drawableSize());
+    renderer_->drawFrame(scene_, device_->drawTarget());
     device_->present();
     return !scene_.quitRequested();
 }
@@ -107,11 +108,13 @@ void WindowRun::handle(const SDL_Event& event) {
     case SDL_APP_WILLENTERBACKGROUND:
         // A phone may end a backgrounded app without another word: save what is pending now.
         scene_.prefs().flush();
+        scene_.records().flush();
         settings_.flush();
         setPauseReason(kBackground, true);
         break;
     case SDL_APP_TERMINATING:
         scene_.prefs().flush();
+        scene_.records().flush();
         settings_.flush();
         break;
     case SDL_APP_DIDENTERFOREGROUND:
@@ -193,11 +196,11 @@ void WindowRun::applyMix() {
 
 namespace {
 
-// A run's scene, settings and window, owned together: a browser's loop outlives the call that starts
-// it. The window goes first, saving through the scene and the settings.
+// A run's context, scene and window, owned together: a browser's loop outlives the call that starts
+// it. The window goes first, saving through the scene and the settings, and the context last.
 struct RunSession {
+    std::unique_ptr<EngineContext> context;
     std::unique_ptr<Scene> scene;
-    Settings settings;
     std::unique_ptr<WindowRun> window;
 };
 
@@ -243,16 +246,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* prospector_state_dump() {
 }
 #endif
 
-int WindowRun::run(std::unique_ptr<Scene> scene, Settings settings, bool followLocale,
+int WindowRun::run(std::unique_ptr<EngineContext> context, std::unique_ptr<Scene> scene, bool followLocale,
                    std::unique_ptr<GlDevice> device, TextureCache::Decodings ahead) {
-    auto session = std::make_unique<RunSession>(RunSession{std::move(scene), std::move(settings), nullptr});
+    auto session = std::make_unique<RunSession>(RunSession{std::move(context), std::move(scene), nullptr});
 #ifdef __EMSCRIPTEN__
     sizeToCanvas(*session->scene);
 #endif
     try {
         if (!device) device = openDevice(GlDevice::Mode::Window, session->scene->screenSize());
-        session->window = std::make_unique<WindowRun>(*session->scene, session->settings, followLocale,
-                                                      std::move(device), std::move(ahead));
+        session->window = std::make_unique<WindowRun>(*session->scene, session->context->settings,
+                                                      followLocale, std::move(device), std::move(ahead));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "prospector: %s\n", e.what());
         return 1;

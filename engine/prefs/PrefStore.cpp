@@ -405,3 +405,7 @@ void PrefStore::save() {
         Log::warning("prefs: cannot save " + path_ + " (" + error + "); keeping preferences in memory only");
     }
 }
+
+std::string PrefStore::pathBeside(const std::string& file, std::string_view name) {
+    return (std::filesystem::path(file).parent_path() / name).string();
+}

@@ -30,6 +30,9 @@ public:
     static PrefStore inMemory();
     // A store backed by the file at `path`; a missing file is an empty store.
     static PrefStore open(const std::string& path);
+    // The file called `name` in the folder of `file`: where the stores that belong with a progress
+    // file live.
+    static std::string pathBeside(const std::string& file, std::string_view name);
 
     PrefStore(PrefStore&& other) noexcept;
     PrefStore& operator=(PrefStore&& other) noexcept;

@@ -1,7 +1,6 @@
 #include "engine/prefs/Settings.h"
 
 #include <algorithm>
-#include <filesystem>
 
 Settings Settings::inMemory() {
     return Settings(PrefStore::inMemory());
@@ -12,7 +11,7 @@ Settings Settings::open(const std::string& path) {
 }
 
 std::string Settings::pathBeside(const std::string& progressFile) {
-    return (std::filesystem::path(progressFile).parent_path() / kFileName).string();
+    return PrefStore::pathBeside(progressFile, kFileName);
 }
 
 int Settings::volume(const char* key) const {

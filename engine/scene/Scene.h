@@ -1,5 +1,7 @@
 #pragma once
-// The loaded scene: its objects, the frame loop, and the services scripts use.
+// The loaded scene: its objects, tags, routines and the order of a frame's steps. What lives across
+// scene loads (assets, progress, sound, input, GUI, clock, random source, platform) is the engine
+// context it works in; the services scripts call here forward to it.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -10,19 +12,15 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine/audio/Audio.h"
-#include "engine/core/Clock.h"
-#include "engine/core/Platform.h"
-#include "engine/core/Random.h"
 #include "engine/core/Routine.h"
-#include "engine/gui/Gui.h"
-#include "engine/input/Input.h"
 #include "engine/input/TouchControls.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/prefs/PrefStore.h"
-#include "engine/scene/AssetLibrary.h"
+#include "engine/scene/EngineContext.h"
+#include "engine/scene/ObjectHost.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Ref.h"
+#include "engine/scene/SceneBuildSite.h"
+#include "engine/scene/SceneBuilder.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Script.h"
 
@@ -31,8 +29,12 @@ struct SceneLoadRecord {
     std::string scene;
 };
 
-class Scene {
+// Objects tell it what changes through ObjectHost, and its builder builds through SceneBuildSite.
+class Scene final : private ObjectHost, private SceneBuildSite {
 public:
+    // Works in `context`, which outlives the scene.
+    explicit Scene(EngineContext& context);
+    // Makes a context of its own (tests and tools).
     Scene(std::string dataDir, PrefStore prefs, std::unique_ptr<Audio> audio = nullptr);
     ~Scene();
     Scene(const Scene&) = delete;
@@ -58,12 +60,12 @@ public:
     uint64_t runId() const { return runId_; }
     // The device's system language as one of the platform's language names ("English",
     // "ChineseTraditional", "Unknown"...); the driver sets it from the locale or --language.
-    const std::string& systemLanguage() const { return systemLanguage_; }
-    void setSystemLanguage(std::string_view name) { systemLanguage_ = name; }
+    const std::string& systemLanguage() const { return context_.systemLanguage; }
+    void setSystemLanguage(std::string_view name) { context_.systemLanguage = name; }
     bool quitRequested() const { return quitRequested_; }
     // The platform the game believes it runs on: the build's, unless a driver or test says otherwise.
-    Platform platform() const { return platform_; }
-    void setPlatform(Platform platform) { platform_ = platform; }
+    Platform platform() const { return context_.platform; }
+    void setPlatform(Platform platform) { context_.platform = platform; }
 
     // --- notices -------------------------------------------------------------------------------
     // A short text for the player, drawn by the engine in front of every scene's GUI for
@@ -102,20 +104,20 @@ public:
     template <class T> T& addScript(SceneObject& object) {
         return static_cast<T&>(addScript(object, *ScriptRegistry::find(T::kTypeName)));
     }
-    void setParent(SceneObject& child, SceneObject* parent);
-    void addRigidBody(SceneObject& object, const BodySettings& settings);
+    void setParent(SceneObject& child, SceneObject* parent) override;
+    void addRigidBody(SceneObject& object, const BodySettings& settings) override;
     // The collider belongs to the nearest body of the object or its ancestors, if any.
-    void addCollider(SceneObject& object, const ColliderShape& shape, bool isTrigger);
+    void addCollider(SceneObject& object, const ColliderShape& shape, bool isTrigger) override;
     // Gives the object a screen-space control: drawn before the scripts' GUI in the first pass, pressed
     // by a touch that begins on it ("OnPointerDown" to its scripts) and let go when that touch ends
     // ("OnPointerUp"), while the UI elements are shown.
-    void setUiElement(SceneObject& object, const UiElement& element);
+    void setUiElement(SceneObject& object, const UiElement& element) override;
     // Whether the UI elements show and take touches; Always unless the driver sets the player's choice.
     void setTouchControls(TouchControls mode) { touchControls_ = mode; }
     TouchControls touchControls() const { return touchControls_; }
     bool uiElementsShown() const {
         return touchControls_ == TouchControls::Always ||
-               (touchControls_ == TouchControls::Auto && input_.fingerSeen());
+               (touchControls_ == TouchControls::Auto && context_.input.fingerSeen());
     }
 
     SceneObject* resolve(ObjectId id) const;
@@ -138,24 +140,25 @@ public:
     void deliverTriggerEntry(SceneObject& object, SceneObject& other);
 
     // --- services ------------------------------------------------------------------------------
-    Input& input() { return input_; }
-    Audio& audio() { return *audio_; }
-    Gui& gui() { return gui_; }
-    PrefStore& prefs() { return prefs_; }
-    Random& random() { return random_; }
-    Clock& clock() { return clock_; }
-    const Clock& clock() const { return clock_; }
+    EngineContext& context() { return context_; }
+    Input& input() { return context_.input; }
+    Audio& audio() { return *context_.audio; }
+    Gui& gui() { return context_.gui; }
+    PrefStore& prefs() { return context_.prefs; }
+    // The game's records of its runs (personal bests and counts), kept apart from the progress.
+    PrefStore& records() { return context_.records; }
+    Random& random() { return context_.random; }
+    Clock& clock() { return context_.clock; }
+    const Clock& clock() const { return context_.clock; }
+    AssetLibrary& assets() override { return context_.assets; }
     PhysicsWorld& physics() { return physics_; }
     // Particles: looks only, run after the GUI passes; off, nothing is emitted.
     ParticleSystem& effects() { return effects_; }
     const ParticleSystem& effects() const { return effects_; }
-    AssetLibrary& assets() { return assets_; }
     void startRoutine(Script& owner, Routine routine);
 
 private:
-    friend class SceneObject;
-    friend class SceneBuilder;
-    friend bool isObjectLive(const Scene*, ObjectId);
+    Scene(EngineContext* borrowed, std::unique_ptr<EngineContext> owned);
 
     struct Slot {
         std::unique_ptr<SceneObject> object;
@@ -172,20 +175,25 @@ private:
     };
     using TagIndex = std::unordered_map<std::string, std::vector<SceneObject*>, StringHash, std::equal_to<>>;
 
-    Script& attachScript(SceneObject& object, const ScriptClass& cls);
+    // What objects tell their scene.
+    void tagChanged(SceneObject& object, std::string_view oldTag) override;
+    void collidersMoved(SceneObject& object) override;
+    bool queueDestroy(SceneObject& object) override;
+    // What a build asks of it.
+    SceneObject& makeObject(const ObjectDesc& part, bool fromTemplate) override;
+    Script& attachScript(SceneObject& object, const ScriptClass& cls) override;
+    void callCreated(Script& script) override;
+
     // An object for a template part: one destroyed earlier that came from the same part when there
     // is one (its scripts renewed and listed again), else a new one.
     SceneObject& createFromTemplate(const ObjectDesc& part);
     SceneObject& placeInSlot(std::unique_ptr<SceneObject> object, std::string_view name);
     // Keeps a destroyed template object for the next spawn of its part; false when it cannot be kept.
     bool keepForReuse(std::unique_ptr<SceneObject>& object);
-    void callCreated(Script& script);
     void startStep();
     void physicsSteps();
     void deliverEntries();
     void deliverContact(SceneObject& a, SceneObject& b);
-    // While a contact is being delivered, destructions wait for its end; true when this one waits.
-    bool holdDestroy(SceneObject& object);
     void pointerEvents();
     SceneObject* uiElementAt(Vec2 pixel) const;
     void drawUiElements();
@@ -211,14 +219,9 @@ private:
     template <class F> void guard(Script& script, const char* callback, F&& fn);
     void reportError(const Script& script, const char* callback, const char* what);
 
-    std::string dataDir_;
-    AssetLibrary assets_;
-    PrefStore prefs_;
-    std::unique_ptr<Audio> audio_;
-    Input input_;
-    Gui gui_;
-    Random random_;
-    Clock clock_;
+    // Set when the scene made its own context; destroyed last.
+    std::unique_ptr<EngineContext> ownedContext_;
+    EngineContext& context_;
     PhysicsWorld physics_;
     ParticleSystem effects_;
 
@@ -238,9 +241,7 @@ private:
     // Destroyed objects by the template part they came from, for its next spawns; emptied by every
     // scene load (the templates themselves are read afresh).
     std::unordered_map<const ObjectDesc*, std::vector<std::unique_ptr<SceneObject>>> spares_;
-    // The objects each running build has made (a created callback may spawn inside a build).
-    std::vector<std::unique_ptr<std::vector<std::pair<const ObjectDesc*, SceneObject*>>>> buildLists_;
-    size_t buildsRunning_ = 0;
+    SceneBuilder builder_{*this};
     std::unordered_set<std::string> reportedErrors_;
     uint64_t nextCreationIndex_ = 0;
     // The spawn depth of the callback running now; objects created now get it.
@@ -257,9 +258,7 @@ private:
     std::vector<Notice> notices_;
     GuiStyle noticeStyle_;
     bool quitRequested_ = false;
-    Platform platform_ = buildPlatform();
     uint64_t runId_;
-    std::string systemLanguage_ = "Unknown";
     Vec2 screenSize_{1280.0f, 720.0f};
     bool screenResized_ = false;
     bool paused_ = false;
