@@ -21,8 +21,8 @@ constexpr int kResumeAt = 460;
 constexpr int kFrames = 900;
 
 std::string writeInput(const std::string& lines) {
-    const std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("prospector-pause-" + std::to_string(::getpid()) + ".jsonl");
+    const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                       ("prospector-pause-" + std::to_string(::getpid()) + ".jsonl");
     std::ofstream(path) << lines;
     return path.string();
 }
@@ -59,7 +59,8 @@ TEST(BlackBoxPause, EachWayHoldsTheLevelStillAndResumesExactly) {
     const Way ways[] = {
         {"P", keyPress("P", kPauseAt), kResumeAt - kPauseAt},
         {"Pause", keyPress("Pause", kPauseAt), kResumeAt - kPauseAt},
-        {"focus", "{\"frame\": " + std::to_string(kPauseAt) + ", \"focus\": false}\n", kResumeAt - kPauseAt + 1},
+        {"focus", "{\"frame\": " + std::to_string(kPauseAt) + ", \"focus\": false}\n",
+         kResumeAt - kPauseAt + 1},
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
@@ -92,7 +93,8 @@ TEST(BlackBoxPause, EscapeLeavesAndAFinishedLevelDoesNotPause) {
 
     // The autopilot has cleared level 1 long before frame 4000 (its results show by then).
     const std::string input = writeInput(keyPress("P", 4000));
-    const LevelRun over = runLevel("level1", 1, {"--autopilot", "--seed", "3", "--frames", "4003", "--input", input});
+    const LevelRun over =
+        runLevel("level1", 1, {"--autopilot", "--seed", "3", "--frames", "4003", "--input", input});
     std::filesystem::remove(input);
     ASSERT_EQ(over.run.status, 0) << over.run.err;
     EXPECT_FALSE(drawsText(over.dump, "Paused"));
