@@ -56,6 +56,7 @@ WindowRun::WindowRun(Scene& scene, Settings& settings, bool followLocale, std::u
                      TextureCache::Decodings ahead)
     : scene_(scene), settings_(settings), followLocale_(followLocale), device_(std::move(device)),
       renderer_(std::make_unique<Renderer>(device_->gl(), scene.assets(), std::move(ahead))) {
+    devices_.loadMappings(settings_.folder());
     device_->show();
     if (settings_.fullscreen()) setFullscreen(true);
     scene_.audio().keepLatestRecords(kSoundsKept);
