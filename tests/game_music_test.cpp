@@ -23,7 +23,8 @@ struct Theme {
 
 // Interleaved stereo 16-bit samples at kRate.
 std::vector<int16_t> decodedTheme(const char* file) {
-    const std::filesystem::path path = std::filesystem::path(PROSPECTOR_SOURCE_DIR) / "Assets" / "Sounds" / file;
+    const std::filesystem::path path =
+        std::filesystem::path(PROSPECTOR_SOURCE_DIR) / "Assets" / "Sounds" / file;
     Mix_Chunk* const chunk = Mix_LoadWAV(path.string().c_str());
     EXPECT_NE(chunk, nullptr) << file << ": " << Mix_GetError();
     if (chunk == nullptr) return {};
