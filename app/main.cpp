@@ -1,10 +1,10 @@
 #include <string>
 #include <vector>
 
+#include "GameConfig.h"
 #include "engine/app/App.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    // The game's own pilot flies the ship the level spawns, named "ship", under --autopilot.
-    return App::run(args, AppConfig{"Autopilot", "ship", "Ship"});
+    return App::run(args, gameConfig());
 }

@@ -60,10 +60,14 @@ int printAndExit(const std::string& text, const char* what) {
     return 1;
 }
 
-PrefStore openPrefs(const CommandLine& cl) {
+PrefStore openPrefs(const CommandLine& cl, const AppConfig& config) {
     if (!cl.prefsFile.empty()) return PrefStore::open(cl.prefsFile);
     if (cl.headless) return PrefStore::inMemory();
-    char* dir = SDL_GetPrefPath("StarProspector", "prospector");
+    if (config.application.empty()) {
+        Log::warning("this build names no per-user data folder; progress is kept in memory only");
+        return PrefStore::inMemory();
+    }
+    char* dir = SDL_GetPrefPath(config.organisation.c_str(), config.application.c_str());
     if (dir == nullptr) {
         Log::warning(std::string("no per-user data folder (") + SDL_GetError() +
                      "); progress is kept in memory only");
@@ -154,9 +158,10 @@ struct SceneStart {
 
 // What lives across the run's scene loads: preferences, settings and sound (a window plays it, headless
 // runs only record it), with the command line's seed, language and platform.
-std::unique_ptr<EngineContext> makeContext(const CommandLine& cl, const std::string& dataDir) {
-    auto context =
-        std::make_unique<EngineContext>(dataDir, openPrefs(cl), cl.headless ? nullptr : MixerAudio::open());
+std::unique_ptr<EngineContext> makeContext(const CommandLine& cl, const std::string& dataDir,
+                                           const AppConfig& config) {
+    auto context = std::make_unique<EngineContext>(dataDir, openPrefs(cl, config),
+                                                   cl.headless ? nullptr : MixerAudio::open());
     context->random.setSeed(cl.seed);
     context->records = openRecords(context->prefs);
     std::string language = cl.language.empty() ? SystemLanguage::current() : cl.language;
@@ -177,7 +182,7 @@ std::unique_ptr<EngineContext> makeContext(const CommandLine& cl, const std::str
 SceneStart startScene(const CommandLine& cl, const std::string& dataDir, const ScriptClass* pilot,
                       const AppConfig& config) {
     SceneStart start;
-    start.context = makeContext(cl, dataDir);
+    start.context = makeContext(cl, dataDir, config);
     auto scene = std::make_unique<Scene>(*start.context);
     scene->setScreenSize(Vec2(float(cl.screenWidth), float(cl.screenHeight)));
     scene->guiPassesPerFrame = cl.guiPasses;
@@ -185,7 +190,11 @@ SceneStart startScene(const CommandLine& cl, const std::string& dataDir, const S
         scene->beforeFrame = [attacher =
                                   ScriptAttacher(*pilot, config.autopilotShip, config.autopilotCarrier)](
                                  Scene& s) mutable { attacher.beforeFrame(s); };
-    const std::string first = cl.scene.empty() ? "entrance" : cl.scene;
+    const std::string first = cl.scene.empty() ? config.firstScene : cl.scene;
+    if (first.empty()) {
+        start.error = "this build names no scene to start in; name one with --scene";
+        return start;
+    }
     if (!scene->loadSceneNow(first, &start.error)) return start;
     // A window's first frame needs the scene's textures and sounds, which decode meanwhile.
     if (!cl.headless) {
@@ -213,7 +222,7 @@ int runWindow(const CommandLine& cl, const std::string& dataDir, const ScriptCla
     std::unique_ptr<GlDevice> device;
     std::string noWindow;
     try {
-        device = WindowRun::openDevice(GlDevice::Mode::Window,
+        device = WindowRun::openDevice(GlDevice::Mode::Window, config.title,
                                        Vec2(float(cl.screenWidth), float(cl.screenHeight)));
     } catch (const std::exception& e) {
         noWindow = e.what();
@@ -232,7 +241,7 @@ int runWindow(const CommandLine& cl, const std::string& dataDir, const ScriptCla
     settings = openSettings(start.context->prefs);
     if (cl.fullscreen) settings.setFullscreen(true);
     if (cl.mute) settings.setMuted(true);
-    return WindowRun::run(std::move(start.context), std::move(start.scene), cl.language.empty(),
+    return WindowRun::run(std::move(start.context), std::move(start.scene), config, cl.language.empty(),
                           std::move(device), std::move(start.textures));
 }
 
@@ -256,7 +265,8 @@ int App::run(const std::vector<std::string>& args, const AppConfig& config) {
             return 2;
         }
     }
-    const std::vector<DataCandidate> places = DataLocator::candidates(DataLocator::current(cl.dataDir));
+    const std::vector<DataCandidate> places =
+        DataLocator::candidates(DataLocator::current(cl.dataDir, config.application));
     const std::optional<std::string> found = DataLocator::find(places);
     if (!found) {
         std::fprintf(stderr, "prospector: %s\n", DataLocator::notFound(places).c_str());
