@@ -54,7 +54,7 @@ TEST(ScriptAttacher, AttachesOncePerCarrierAndAgainAfterASceneLoad) {
 // A game that names no pilot, or one that is not registered, refuses the option before it runs anything.
 TEST(ScriptAttacher, AutopilotWithoutAPilotIsABadCommandLine) {
     const std::vector<std::string> args = {"--headless", "--autopilot", "--scene", "level1", "--frames", "1"};
-    const auto pilot = [](const char* script) {
+    const auto flownBy = [](const char* script) {
         AppConfig config;
         config.autopilotScript = script;
         config.autopilotShip = "ship";
@@ -62,8 +62,8 @@ TEST(ScriptAttacher, AutopilotWithoutAPilotIsABadCommandLine) {
         return config;
     };
     EXPECT_EQ(App::run(args), 2);
-    EXPECT_EQ(App::run(args, pilot("NoSuchPilot")), 2);
-    EXPECT_EQ(App::run(args, pilot("Passenger")), 0);
+    EXPECT_EQ(App::run(args, flownBy("NoSuchPilot")), 2);
+    EXPECT_EQ(App::run(args, flownBy("Passenger")), 0);
 }
 
 } // namespace

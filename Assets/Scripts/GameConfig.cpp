@@ -10,6 +10,8 @@ AppConfig gameConfig() {
     config.title = "Star Prospector";
     config.organisation = "StarProspector";
     config.application = "prospector";
+    // The desktop entry dist/org.starprospector.StarProspector.desktop names the same class.
+    config.appId = "org.starprospector.StarProspector";
     // Gamepad inputs are the keys the ship templates already name: A and the right trigger fire, B and
     // the left trigger speed up, the d-pad steers, Back and Start are Escape.
     config.gamepad.keys = {"Space", "Up", "Escape", "Escape", "Up", "Down", "Left", "Right", "Up", "Space"};

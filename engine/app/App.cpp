@@ -17,6 +17,8 @@
 #include "engine/app/ScriptAttacher.h"
 #include "engine/app/StateDump.h"
 #include "engine/app/SystemLanguage.h"
+#include "engine/app/UserFolders.h"
+#include "engine/app/WindowIdentity.h"
 #include "engine/app/WindowRun.h"
 #include "engine/audio/MixerAudio.h"
 #include "engine/core/JsonText.h"
@@ -78,13 +80,20 @@ PrefStore openPrefs(const CommandLine& cl, const AppConfig& config) {
     return PrefStore::open(path);
 }
 
-// The window's settings live beside the saved progress; an in-memory progress keeps them in memory too.
-Settings openSettings(const PrefStore& progress) {
+// The window's settings: in the per-user config folder where the platform has one, moved there from
+// beside the saved progress where earlier versions kept them; beside a progress file named with
+// --prefs (so such a run keeps to its own files), or where the platform has no config folder; in
+// memory when the progress is.
+// The game's folder in the config folder is its organisation's name, as in the per-user data folder.
+Settings openSettings(const CommandLine& cl, const AppConfig& app, const PrefStore& progress) {
     if (!progress.persistent()) return Settings::inMemory();
-    return Settings::open(Settings::pathBeside(progress.path()));
+    const std::string beside = Settings::pathBeside(progress.path());
+    const std::optional<std::string> config = UserFolders::configHome();
+    if (!cl.prefsFile.empty() || !config || app.organisation.empty()) return Settings::open(beside);
+    return Settings::openMoving(*config + "/" + app.organisation + "/" + Settings::kFileName, beside);
 }
 
-// The game's records go with its progress, like the settings.
+// The game's records go beside its progress.
 PrefStore openRecords(const PrefStore& progress) {
     if (!progress.persistent()) return PrefStore::inMemory();
     return PrefStore::open(PrefStore::pathBeside(progress.path(), EngineContext::kRecordsFile));
@@ -213,6 +222,7 @@ int runWindow(const CommandLine& cl, const std::string& dataDir, const ScriptCla
     std::unique_ptr<GlDevice> device;
 #else
     GlDevice::prepareVideo();
+    WindowIdentity::setClass(config.appId);
     // The window and its context take the longest on a driver that compiles its code at start; the
     // sound device opens and the first scene is read on another thread meanwhile. SDL's video starts
     // here first: it sets up the event queue that opening the sound device uses too.
@@ -224,6 +234,7 @@ int runWindow(const CommandLine& cl, const std::string& dataDir, const ScriptCla
     try {
         device = WindowRun::openDevice(GlDevice::Mode::Window, config.title,
                                        Vec2(float(cl.screenWidth), float(cl.screenHeight)));
+        WindowIdentity::setIcon(device->window(), config.windowIcon);
     } catch (const std::exception& e) {
         noWindow = e.what();
     }
@@ -238,7 +249,7 @@ int runWindow(const CommandLine& cl, const std::string& dataDir, const ScriptCla
         return 1;
     }
     Settings& settings = start.context->settings;
-    settings = openSettings(start.context->prefs);
+    settings = openSettings(cl, config, start.context->prefs);
     if (cl.fullscreen) settings.setFullscreen(true);
     if (cl.mute) settings.setMuted(true);
     return WindowRun::run(std::move(start.context), std::move(start.scene), config, cl.language.empty(),

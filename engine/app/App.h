@@ -1,4 +1,5 @@
 #pragma once
+#include <span>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,11 @@ struct AppConfig {
     std::string application;
     // What a gamepad's buttons and stick mean to the game; empty: a gamepad does nothing.
     GamepadMap gamepad;
+    // The desktop entry's id, which the window carries as its class so that the desktop matches the
+    // window to the entry and its icon; empty: SDL's default (the executable's name).
+    std::string appId;
+    // The window's icon, a PNG file's bytes; empty: none.
+    std::span<const unsigned char> windowIcon;
 };
 
 class App {

@@ -57,6 +57,7 @@ WindowRun::WindowRun(Scene& scene, Settings& settings, bool followLocale, std::u
     : scene_(scene), settings_(settings), followLocale_(followLocale), device_(std::move(device)),
       renderer_(std::make_unique<Renderer>(device_->gl(), scene.assets(), std::move(ahead))),
       devices_(std::move(gamepad)) {
+    devices_.loadMappings(settings_.folder());
     device_->show();
     if (settings_.fullscreen()) setFullscreen(true);
     scene_.audio().keepLatestRecords(kSoundsKept);
