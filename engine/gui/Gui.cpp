@@ -155,7 +155,8 @@ Vec2 directionOf(FocusMove move) {
 // Moves over the active buttons of the last frame (which the frame about to be drawn repeats).
 void Gui::moveFocus(FocusMove move) {
     if (move == FocusMove::None) return;
-    std::vector<Rect> targets;
+    std::vector<Rect>& targets = targets_;
+    targets.clear();
     for (const Seen& b : lastSeen_)
         if (b.active && std::find(targets.begin(), targets.end(), b.rect) == targets.end())
             targets.push_back(b.rect);
@@ -277,6 +278,14 @@ void Gui::drawTexture(const Rect& r, const Texture* texture) {
     draw.font.clear();
     copyLook(draw, kPlain);
     assignIfChanged(draw.texture, texture->name);
+}
+
+void Gui::repeat(const GuiDraw& earlier) {
+    const int pass = std::exchange(pass_, earlier.pass);
+    const int depth = std::exchange(depth_, earlier.depth);
+    record(earlier.kind, earlier.rect) = earlier;
+    pass_ = pass;
+    depth_ = depth;
 }
 
 GuiDraw& Gui::record(GuiDrawKind kind, const Rect& r) {

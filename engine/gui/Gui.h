@@ -44,6 +44,8 @@ public:
     bool button(const Rect& r, std::string_view text, const GuiStyle* style = nullptr);
     // Stretched over r, alpha-blended. A null texture draws nothing.
     void drawTexture(const Rect& r, const Texture* texture);
+    // Draws a record of an earlier frame again as it was, in its own pass and depth; it takes no click.
+    void repeat(const GuiDraw& draw);
 
     // Focus. One button at a time has the keyboard and gamepad focus: arrow keys, the d-pad and the
     // left stick move it to the nearest button in their direction, Tab to the next one in drawing order,
@@ -115,6 +117,7 @@ private:
     std::optional<Vec2> held_;
     std::vector<Seen> seen_;     // this frame's buttons
     std::vector<Seen> lastSeen_; // the last frame's
+    std::vector<Rect> targets_;  // moveFocus's scratch: the buttons the focus may move to
     // A frame's GUI is mostly the last one's: each call is recorded into the record it filled last
     // frame, in the place the ordering gave it, so unchanged texts are not copied again, and when the
     // frame's calls come with the same passes and depths as the last frame's, the records already stand

@@ -22,6 +22,9 @@ struct Touch {
 
 class Input {
 public:
+    // Touch 0 is the mouse's left button; fingers on a touch screen are touches 1 and up.
+    static constexpr int kMouseTouch = 0;
+
     Input();
 
     // Key names as SDL spells them ("Left", "Space", "A", "Escape"), matched exactly.
@@ -43,6 +46,11 @@ public:
     // Where the mouse pointer is, in screen pixels with the origin top left, while it is over the
     // window; nothing on touch screens or before it first moves.
     const Vec2* pointer() const { return hasPointer_ ? &pointer_ : nullptr; }
+    // The program lost the player's attention this frame: its window lost the focus or was minimised,
+    // or the app or page went to the background.
+    bool focusLost() const { return focusLost_; }
+    // A finger has touched the screen at some time in this run (not the mouse).
+    bool fingerSeen() const { return fingerSeen_; }
 
     // Starts a frame: forgets presses and clicks, drops touches that ended or were canceled in
     // the previous frame and marks the others Stationary with no movement.
@@ -61,6 +69,7 @@ public:
         hasPointer_ = true;
     }
     void clearPointer() { hasPointer_ = false; }
+    void setFocusLost() { focusLost_ = true; }
 
 private:
     // Keys stay in the list once seen, so pressing a known key again does not allocate.
@@ -81,4 +90,6 @@ private:
     bool tiltSensor_ = false;
     Vec2 pointer_{0.0f, 0.0f};
     bool hasPointer_ = false;
+    bool focusLost_ = false;
+    bool fingerSeen_ = false;
 };

@@ -6,38 +6,26 @@
 #include <cerrno>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 
 namespace {
 
-// The key of each gamepad input, in the order of SdlDevices::PadInput ("" for none), and the key of its
-// own name, which the GUI reads where the first would be ambiguous (B also holds "Up").
-constexpr const char* kPadKeys[SdlDevices::kInputs] = {
-    "Space", "Up", "Escape", "Escape", "Up", "Down", "Left", "Right", "Up", "Space", "", "", "", ""};
-constexpr const char* kPadNames[SdlDevices::kInputs] = {"Gamepad A",
-                                                        "Gamepad B",
-                                                        "Gamepad Back",
-                                                        "Gamepad Start",
-                                                        "Gamepad Up",
-                                                        "Gamepad Down",
-                                                        "Gamepad Left",
-                                                        "Gamepad Right",
-                                                        "Gamepad Left Trigger",
-                                                        "Gamepad Right Trigger",
-                                                        "Gamepad Stick Up",
-                                                        "Gamepad Stick Down",
-                                                        "Gamepad Stick Left",
-                                                        "Gamepad Stick Right"};
-constexpr float kStickDeadZone = 0.1f;
-constexpr float kStickFullTilt = 0.6f;
 constexpr float kTriggerDown = 0.5f;
-// The left stick counts as pushed in a direction past half its travel, and as let go below 0.3.
+// The left stick counts as pushed in a direction past half its travel, and as let go below 0.3, so a
+// stick resting near the middle of that range does not flicker.
 constexpr float kStickPushed = 0.5f;
 constexpr float kStickReleased = 0.3f;
-// The stick's reading: a device held up, its y axis carrying most of gravity, x tilted by the stick.
-const Vec3 kHeldUp(0.0f, -0.8f, -0.6f);
+
+// The key of each gamepad input's own name, in the order of GamepadMap::Input, and of the stick's
+// directions, in the order of SdlDevices::StickDirection.
+constexpr const char* kPadNames[GamepadMap::kInputs] = {
+    "Gamepad A",    "Gamepad B",    "Gamepad Back",  "Gamepad Start",        "Gamepad Up",
+    "Gamepad Down", "Gamepad Left", "Gamepad Right", "Gamepad Left Trigger", "Gamepad Right Trigger"};
+constexpr const char* kStickNames[4] = {"Gamepad Stick Up", "Gamepad Stick Down", "Gamepad Stick Left",
+                                        "Gamepad Stick Right"};
 
 Vec3 fromSdlAcceleration(const float metresPerSecond2[3]) {
     return -Vec3(metresPerSecond2[0], metresPerSecond2[1], metresPerSecond2[2]) / SDL_STANDARD_GRAVITY;
@@ -50,22 +38,22 @@ float axisValue(Sint16 raw) {
 // The gamepad buttons that act as keys.
 struct ButtonInput {
     SDL_GameControllerButton button;
-    SdlDevices::PadInput input;
+    GamepadMap::Input input;
 };
 constexpr ButtonInput kButtons[] = {
-    {SDL_CONTROLLER_BUTTON_A, SdlDevices::kA},
-    {SDL_CONTROLLER_BUTTON_B, SdlDevices::kB},
-    {SDL_CONTROLLER_BUTTON_BACK, SdlDevices::kBack},
-    {SDL_CONTROLLER_BUTTON_START, SdlDevices::kStart},
-    {SDL_CONTROLLER_BUTTON_DPAD_UP, SdlDevices::kUp},
-    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, SdlDevices::kDown},
-    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, SdlDevices::kLeft},
-    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SdlDevices::kRight},
+    {SDL_CONTROLLER_BUTTON_A, GamepadMap::kA},
+    {SDL_CONTROLLER_BUTTON_B, GamepadMap::kB},
+    {SDL_CONTROLLER_BUTTON_BACK, GamepadMap::kBack},
+    {SDL_CONTROLLER_BUTTON_START, GamepadMap::kStart},
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, GamepadMap::kUp},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, GamepadMap::kDown},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, GamepadMap::kLeft},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, GamepadMap::kRight},
 };
 
 } // namespace
 
-SdlDevices::SdlDevices() {
+SdlDevices::SdlDevices(GamepadMap map) : map_(std::move(map)) {
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR) != 0) {
         Log::warning(std::string("no gamepads or motion sensors (") + SDL_GetError() + ")");
         return;
@@ -125,7 +113,7 @@ void SdlDevices::open(int deviceIndex) {
     }
     const bool accel = SDL_GameControllerHasSensor(controller, SDL_SENSOR_ACCEL) == SDL_TRUE &&
                        SDL_GameControllerSetSensorEnabled(controller, SDL_SENSOR_ACCEL, SDL_TRUE) == 0;
-    pads_.push_back(Pad{controller, id, {}, 0.0f, accel});
+    pads_.push_back(Pad{controller, id, {}, 0.0f, accel, {}});
     Log::info(std::string("gamepad connected: ") + SDL_GameControllerName(controller));
 }
 
@@ -134,38 +122,45 @@ void SdlDevices::close(int32_t instanceId, Input& input) {
     if (pad == nullptr) return;
     SDL_GameControllerClose(pad->controller);
     pads_.erase(pads_.begin() + (pad - pads_.data()));
-    for (int i = 0; i < kInputs; ++i)
-        syncKey(PadInput(i), input);
+    for (int i = 0; i < GamepadMap::kInputs; ++i)
+        syncKey(GamepadMap::Input(i), input);
+    for (int i = 0; i < 4; ++i)
+        syncStick(StickDirection(i), input);
 }
 
-void SdlDevices::setHeld(Pad& pad, PadInput which, bool down, Input& input) {
+void SdlDevices::setHeld(Pad& pad, GamepadMap::Input which, bool down, Input& input) {
     if (pad.held[which] == down) return;
     pad.held[which] = down;
     syncKey(which, input);
 }
 
-void SdlDevices::syncKey(PadInput which, Input& input) const {
-    const std::string_view key = kPadKeys[which];
-    bool held = false;
-    bool named = false;
-    for (const Pad& pad : pads_) {
-        named = named || pad.held[which];
-        for (int i = 0; i < kInputs; ++i)
-            held = held || (pad.held[i] && key == kPadKeys[i]);
-    }
-    if (!key.empty() && held != input.getKey(key)) input.setKey(key, held);
+void SdlDevices::syncKey(GamepadMap::Input which, Input& input) const {
+    const bool named =
+        std::any_of(pads_.begin(), pads_.end(), [which](const Pad& pad) { return pad.held[which]; });
     if (named != input.getKey(kPadNames[which])) input.setKey(kPadNames[which], named);
+    const std::string& key = map_.keys[which];
+    if (key.empty()) return;
+    bool held = false;
+    for (const Pad& pad : pads_)
+        for (int i = 0; i < GamepadMap::kInputs; ++i)
+            held = held || (pad.held[i] && key == map_.keys[i]);
+    if (held != input.getKey(key)) input.setKey(key, held);
 }
 
-// A stick direction is held past kStickPushed and let go below kStickReleased, so a stick resting near
-// the middle of that range does not flicker.
-void SdlDevices::setStick(Pad& pad, PadInput negative, PadInput positive, float value, Input& input) {
-    const auto push = [&](PadInput which, float along) {
-        const bool down = pad.held[which] ? along > kStickReleased : along > kStickPushed;
-        setHeld(pad, which, down, input);
-    };
-    push(negative, -value);
-    push(positive, value);
+void SdlDevices::setStick(Pad& pad, StickDirection negative, StickDirection positive, float value,
+                          Input& input) {
+    for (const auto& [which, along] : {std::pair(negative, -value), std::pair(positive, value)}) {
+        const bool pushed = along > (pad.stick[which] ? kStickReleased : kStickPushed);
+        if (pushed == pad.stick[which]) continue;
+        pad.stick[which] = pushed;
+        syncStick(which, input);
+    }
+}
+
+void SdlDevices::syncStick(StickDirection which, Input& input) const {
+    const bool pushed =
+        std::any_of(pads_.begin(), pads_.end(), [which](const Pad& pad) { return pad.stick[which]; });
+    if (pushed != input.getKey(kStickNames[which])) input.setKey(kStickNames[which], pushed);
 }
 
 void SdlDevices::handle(const SDL_Event& event, Input& input) {
@@ -195,9 +190,9 @@ void SdlDevices::handle(const SDL_Event& event, Input& input) {
         }
         if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) setStick(*pad, kStickUp, kStickDown, value, input);
         if (event.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT)
-            setHeld(*pad, kLeftTrigger, value > kTriggerDown, input);
+            setHeld(*pad, GamepadMap::kLeftTrigger, value > kTriggerDown, input);
         if (event.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT)
-            setHeld(*pad, kRightTrigger, value > kTriggerDown, input);
+            setHeld(*pad, GamepadMap::kRightTrigger, value > kTriggerDown, input);
         break;
     }
     default:
@@ -211,9 +206,10 @@ void SdlDevices::update(Input& input) const {
     const bool padSensor =
         std::any_of(pads_.begin(), pads_.end(), [](const Pad& pad) { return pad.hasAccelerometer; });
     input.setTiltSensor(accelerometer_ != nullptr || motion || padSensor);
+    const std::optional<GamepadMap::StickTilt>& stick = map_.stickTilt;
     for (const Pad& pad : pads_) {
-        if (std::fabs(pad.stickX) >= kStickDeadZone) {
-            input.setAcceleration(Vec3(kStickFullTilt * pad.stickX, kHeldUp.y, kHeldUp.z));
+        if (stick && std::fabs(pad.stickX) >= stick->deadZone) {
+            input.setAcceleration(Vec3(stick->fullTilt * pad.stickX, stick->level.y, stick->level.z));
             return;
         }
     }
@@ -233,6 +229,6 @@ void SdlDevices::update(Input& input) const {
             return;
         }
     }
-    // A centred stick is the held-up device at level, so a stick let go stops steering.
-    if (!pads_.empty()) input.setAcceleration(kHeldUp);
+    // A centred stick is the level reading, so a stick let go stops steering.
+    if (stick && !pads_.empty()) input.setAcceleration(stick->level);
 }
