@@ -6,6 +6,9 @@
 #include <nlohmann/json.hpp>
 
 #include "RunProspector.h"
+#include "engine/input/InputScript.h"
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -105,6 +108,30 @@ TEST(BlackBoxEngine, ADumpOfALogWithInvalidUtf8StillWorks) {
     EXPECT_TRUE(warned) << dump.at("log");
     EXPECT_TRUE(std::filesystem::is_directory(dir / "inside"));
     std::filesystem::remove_all(dir);
+}
+
+// An input script is a regular file of a few KB: /dev/zero, a FIFO or a huge file is a clear error at
+// once instead of one endless line.
+TEST(BlackBoxEngine, AnInputScriptThatIsNoFileOrTooBigIsAnError) {
+    const RunFolder folder("input");
+    ASSERT_EQ(::mkfifo((folder / "fifo.jsonl").c_str(), 0644), 0);
+    std::ofstream(folder / "huge.jsonl").close();
+    std::filesystem::resize_file(folder / "huge.jsonl", InputScript::kMaxFileBytes + 1);
+    const struct {
+        std::string file;
+        const char* error;
+    } cases[] = {
+        {"/dev/zero", "/dev/zero: cannot read input script: it is a device, not a file"},
+        {(folder / "fifo.jsonl").string(), "fifo.jsonl: cannot read input script: it is a FIFO, not a file"},
+        {(folder / "huge.jsonl").string(), "huge.jsonl: input script larger than 16 MiB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const ProspectorRun run = runProspector(
+            {"--headless", "--data", PROSPECTOR_FIXTURES, "--scene", "plain", "--input", c.file});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+    }
 }
 
 TEST(BlackBoxEngine, ABadInputLineNamesItsLineNumber) {
