@@ -29,7 +29,9 @@ TEST_F(LogTest, ControlCharactersAreWrittenAsEscapes) {
         {"title \x1b]0;owned\x07 set", "title \\x1b]0;owned\\x07 set"},
         {"a line\n[info] forged", "a line\\x0a[info] forged"},
         {"clear\x1b[2J\r, DEL \x7f", "clear\\x1b[2J\\x0d, DEL \\x7f"},
-        {"C1 CSI \xc2\x9b" "31m", "C1 CSI \\x9b31m"},
+        {"C1 CSI \xc2\x9b"
+         "31m",
+         "C1 CSI \\x9b31m"},
         {"Türkçe, 中文 and \xc2\xa0 stay", "Türkçe, 中文 and \xc2\xa0 stay"},
     };
     for (const auto& c : cases) {
@@ -52,8 +54,8 @@ TEST_F(LogTest, ABoundedLogKeepsTheLatestLines) {
 
 // What reaches stderr from the command line cannot retitle or clear the terminal.
 TEST(LogOutput, TextFromTheCommandLineReachesStderrEscaped) {
-    const ProspectorRun run = runProspector({"--headless", "--frames", "1", "--scene", "entrance", "--language",
-                                             "x\x1b]0;owned\x07\n[info] forged"});
+    const ProspectorRun run = runProspector({"--headless", "--frames", "1", "--scene", "entrance",
+                                             "--language", "x\x1b]0;owned\x07\n[info] forged"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find('\x07'), std::string::npos) << run.err;

@@ -68,15 +68,13 @@ int printAndExit(const std::string& text, const char* what) {
 PrefStore openPrefs(const CommandLine& cl) {
     if (!cl.prefsFile.empty()) return PrefStore::open(cl.prefsFile);
     if (cl.headless) return PrefStore::inMemory();
-    char* dir = SDL_GetPrefPath(kUserFolder, "prospector");
-    if (dir == nullptr) {
-        Log::warning(std::string("no per-user data folder (") + SDL_GetError() +
-                     "); progress is kept in memory only");
+    std::string why;
+    const std::optional<std::string> dir = UserFolders::appDataFolder(kUserFolder, "prospector", why);
+    if (!dir) {
+        Log::warning("no per-user data folder (" + why + "); progress is kept in memory only");
         return PrefStore::inMemory();
     }
-    const std::string path = std::string(dir) + "prefs.json";
-    SDL_free(dir);
-    return PrefStore::open(path);
+    return PrefStore::open(*dir + "prefs.json");
 }
 
 // The window's settings: in the per-user config folder where the platform has one, moved there from

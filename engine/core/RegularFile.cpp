@@ -68,4 +68,3 @@ RegularFile::Status RegularFile::read(const std::string& path, std::int64_t maxB
     ::close(fd);
     return Status::Read;
 }
-
