@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -249,7 +250,30 @@ int runWindow(const CommandLine& cl, const std::string& dataDir, const ScriptCla
 
 } // namespace
 
+namespace {
+#ifndef __EMSCRIPTEN__
+// A hang-up (a closed terminal) ends the game as SIGTERM does: SDL's handler turns that into a quit,
+// after which the progress is saved. SIGUSR1 and a closed pipe mean nothing to the game.
+void hangUp(int) {
+    std::raise(SIGTERM);
+}
+
+void handleSignals() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGPIPE, &ignore, nullptr);
+    ::sigaction(SIGUSR1, &ignore, nullptr);
+    struct sigaction hup {};
+    hup.sa_handler = hangUp;
+    ::sigaction(SIGHUP, &hup, nullptr);
+}
+#endif
+} // namespace
+
 int App::run(const std::vector<std::string>& args, const AppConfig& config) {
+#ifndef __EMSCRIPTEN__
+    handleSignals();
+#endif
     CommandLine cl;
     try {
         cl = CommandLine::parse(args);
