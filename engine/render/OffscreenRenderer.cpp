@@ -31,9 +31,6 @@ void writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes) 
                                  std::strerror(written ? errno : writeErrno));
 }
 
-} // namespace
-
-namespace {
 // The picture is read back whole and kept again as PNG bytes: past ImageLimit's size that takes gigabytes.
 int checkedWidth(int width, int height) {
     if (int64_t(width) * int64_t(height) > ImageLimit::kMaxPixels)
@@ -42,11 +39,12 @@ int checkedWidth(int width, int height) {
                                  std::to_string(ImageLimit::kMaxSide) + " one may have");
     return width;
 }
+
 } // namespace
 
 OffscreenRenderer::OffscreenRenderer(const AssetLibrary& assets, int width, int height,
                                      RenderTarget::Samples samples)
-    : device_(GlDevice::Mode::Offscreen, "prospector", checkedWidth(width, height), height),
+    : device_(GlDevice::Mode::Offscreen, "offscreen", checkedWidth(width, height), height),
       target_(device_.gl(), width, height, samples), renderer_(device_.gl(), assets) {}
 
 OffscreenRenderer::~OffscreenRenderer() {
