@@ -109,7 +109,8 @@ void levelGrowth(benchmark::State& state) {
             objectFrames += double(scene->objects().size());
             runFrames(*scene, 1);
         }
-        nanoseconds += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+        nanoseconds +=
+            std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
         state.PauseTiming();
         objects = double(scene->objects().size());
         scene.reset();
@@ -121,8 +122,28 @@ void levelGrowth(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK_CAPTURE(wholeLevel, level1, std::string("level1"))->DenseRange(1, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(wholeLevel, level2, std::string("level2"))->DenseRange(1, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(wholeLevel, level3, std::string("level3"))->DenseRange(1, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(wholeLevel, level4, std::string("level4"))->DenseRange(1, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(levelGrowth)->Arg(16)->Arg(50)->Arg(160)->Arg(500)->Arg(1600)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(wholeLevel, level1, std::string("level1"))
+    ->DenseRange(1, 3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(wholeLevel, level2, std::string("level2"))
+    ->DenseRange(1, 3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(wholeLevel, level3, std::string("level3"))
+    ->DenseRange(1, 3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(wholeLevel, level4, std::string("level4"))
+    ->DenseRange(1, 3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(levelGrowth)
+    ->Arg(16)
+    ->Arg(50)
+    ->Arg(160)
+    ->Arg(500)
+    ->Arg(1600)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
