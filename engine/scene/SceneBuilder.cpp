@@ -108,7 +108,7 @@ void SceneBuilder::addPhysics(SceneObject& o, const ObjectDesc& desc) {
         if (desc.bodyVelocity != Vec3(0.0f)) o.body().setVelocity(desc.bodyVelocity);
     }
     for (const ColliderDesc& c : desc.colliders)
-        scene_.addCollider(o, c.shape, c.trigger);
+        scene_.addCollider(o, c.shape, c.trigger, c.group);
 }
 
 void SceneBuilder::finish(const std::vector<ObjectDesc>* topLevel, const ObjectDesc* templateRoot) {
