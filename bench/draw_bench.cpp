@@ -53,8 +53,7 @@ void drawnLevel(benchmark::State& state, const std::string& level, bool effects,
         scene.input().beginFrame();
         pilot.apply(frame++, scene.input());
         scene.runFrame(kFrameDelta);
-        target.bind();
-        renderer.drawFrame(scene, Vec2(kWidth, kHeight));
+        renderer.drawFrame(scene, target.drawTarget());
         gl.Finish();
     };
     while (frame < 300)

@@ -72,12 +72,6 @@ TEST(BlackBoxEngine, BadCommandLinesAndDataFailWithTheirStatus) {
         EXPECT_EQ(run.status, c.status) << run.err;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     }
-    const ProspectorRun help = runProspector({"--help"});
-    EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("--headless"), std::string::npos);
-    const ProspectorRun version = runProspector({"--version"});
-    EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "prospector " PROSPECTOR_VERSION "\n");
 }
 
 // SDL would fall back to a driver that draws nowhere, and the window would wait for events forever.

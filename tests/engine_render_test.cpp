@@ -23,6 +23,7 @@
 #include "engine/render/ImageCover.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/render/RenderTarget.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/TextLayout.h"
 #include "engine/render/WorldTextLabels.h"
 
@@ -281,6 +282,64 @@ TEST(BackdropRenderTest, FrameAfterFrameAnObjectShowsWhereverItMoves) {
     }
 }
 
+// GL state queried during a frame, through a copy of the context's functions whose queries count.
+int g_queries = 0;
+GlApi g_real;
+
+GlApi countingQueries(const GlApi& real) {
+    g_real = real;
+    GlApi api = real;
+    api.GetIntegerv = [](GLenum name, GLint* out) { ++g_queries, g_real.GetIntegerv(name, out); };
+    api.GetString = [](GLenum name) { return ++g_queries, g_real.GetString(name); };
+    api.GetError = [] { return ++g_queries, g_real.GetError(); };
+    api.CheckFramebufferStatus = [](GLenum t) { return ++g_queries, g_real.CheckFramebufferStatus(t); };
+    api.GetProgramiv = [](GLuint p, GLenum name, GLint* out) {
+        ++g_queries, g_real.GetProgramiv(p, name, out);
+    };
+    api.GetShaderiv = [](GLuint s, GLenum name, GLint* out) {
+        ++g_queries, g_real.GetShaderiv(s, name, out);
+    };
+    api.GetUniformLocation = [](GLuint p, const GLchar* n) {
+        return ++g_queries, g_real.GetUniformLocation(p, n);
+    };
+    return api;
+}
+
+// In a browser each query of GL state waits for the GPU process, so once the renderer is made and its
+// targets exist no frame asks GL anything: not what is bound, nor how many samples it has.
+TEST(RenderStateTest, FramesQueryNoGlState) {
+    for (const RenderTarget::Samples samples :
+         {RenderTarget::Samples::Multi, RenderTarget::Samples::Single}) {
+        SCOPED_TRACE(samples == RenderTarget::Samples::Multi ? "multisampled" : "single-sampled");
+        std::unique_ptr<Scene> scene = makeTestScene(PROSPECTOR_FIXTURES);
+        scene->setScreenSize(Vec2(float(kSize)));
+        std::unique_ptr<GlDevice> device;
+        try {
+            device = std::make_unique<GlDevice>(GlDevice::Mode::Offscreen, "queries", kSize, kSize);
+        } catch (const std::exception& e) {
+            GTEST_SKIP() << "no offscreen GL context: " << e.what();
+        }
+        const GlApi gl = countingQueries(device->gl());
+        const RenderTarget target(gl, kSize, kSize, samples);
+        Renderer renderer(gl, scene->assets());
+        loadTestScene(*scene, R"({"scene": "t", "objects": [
+            {"name": "camera", "camera": {"main": true, "fov": 60}, "children": [
+                {"name": "backdrop", "position": [0, 0, 10], "scale": [20, 20, 1],
+                 "mesh": {"mesh": "quad", "texture": "white", "color": [0, 0, 1, 1]}}]},
+            {"name": "box", "position": [0, 0, 4], "mesh": {"mesh": "cube", "color": [1, 0, 0, 1]},
+             "text3d": {"text": "label", "size": 0.5}}]})");
+        // The first frames make what the scene needs (meshes, textures, the backdrop's picture).
+        for (int i = 0; i < 3; ++i)
+            renderer.drawFrame(*scene, target.drawTarget());
+        g_queries = 0;
+        for (int i = 0; i < 3; ++i) {
+            scene->find("box")->setLocalPosition(Vec3(0.1f * float(i), 0, 4));
+            renderer.drawFrame(*scene, target.drawTarget());
+        }
+        EXPECT_EQ(g_queries, 0);
+    }
+}
+
 TEST_F(RenderTest, WithoutAMainCameraTheFrameIsCleared) {
     loadTestScene(*scene, R"({"scene": "t", "objects": [
         {"name": "box", "position": [0, 0, 4], "mesh": {"mesh": "cube", "color": [1, 0, 0, 1]}}]})");
@@ -365,23 +424,35 @@ TEST_F(GuiRenderTest, ATextureCoversItsRectAndNothingElse) {
 }
 
 // Textures the library read before the renderer was made (a window's first scene) are decoded beside
-// it; they draw as any other, and one whose pixels cannot be decoded is still one warning naming it.
+// it; they draw as any other, and one whose pixels cannot be decoded or whose header claims too many of them
+// is one warning naming it.
 TEST_F(GuiRenderTest, TexturesReadBeforeTheRendererDrawAndABrokenOneWarnsOnce) {
     const std::string red = scene->assets().readFile(scene->assets().texturePath("red"));
     std::ofstream(dataDir / "Assets/Textures/broken.png", std::ios::binary)
         << red.substr(0, 33); // a PNG header and nothing after it
+    // A header claiming 16384 x 16384 pixels, which would take gigabytes to decode.
+    std::string huge = red.substr(0, 33);
+    for (const size_t at : {size_t(16), size_t(20)})
+        huge.replace(at, 4, std::string("\0\0\x40\0", 4));
+    std::ofstream(dataDir / "Assets/Textures/huge.png", std::ios::binary) << huge;
     texture("red");
     texture("broken");
+    texture("huge");
     renderer = std::make_unique<OffscreenRenderer>(scene->assets(), kSize, kSize);
     gui().drawTexture(Rect{0, 0, 32, 64}, texture("red"));
     gui().drawTexture(Rect{32, 0, 32, 64}, texture("broken"));
+    gui().drawTexture(Rect{0, 0, 64, 8}, texture("huge"));
     gui().endFrame();
     draw();
     draw();
     EXPECT_EQ(at(16, 32).r, 255);
     EXPECT_TRUE(isBackground(at(48, 32)));
-    EXPECT_EQ(countLogLines(LogLevel::Warning), 1);
+    EXPECT_TRUE(isBackground(at(48, 4)));
+    EXPECT_EQ(countLogLines(LogLevel::Warning), 2);
     EXPECT_TRUE(logContains("texture \"broken\" is not drawn: cannot be decoded"));
+    EXPECT_TRUE(
+        logContains("texture \"huge\" is not drawn: Assets/Textures/huge.png: an image of 16384 x 16384 "
+                    "pixels, more than the 4096 x 4096 an image may have"));
 }
 
 // Drawn as the parts of it that can show, a mostly see-through image keeps its pixels where they were.

@@ -2,7 +2,7 @@
 """Makes the fonts the game ships in Assets/Fonts/ from Debian's Noto faces.
 
 Each face is cut down to the characters the game can draw: every text of the text table
-(Assets/Scripts/Singleton_Classes/Manager.cpp), every string in the scene data, printable ASCII
+(Assets/Scripts/Singleton_Classes/Manager.cpp) and of its topic files (Assets/Texts/*.json), every string in the scene data, printable ASCII
 (digits, HUD and results symbols), the no-break space and the check mark. A character goes to the first
 face in FACES that has it, so the later faces hold only what the earlier ones lack; Assets/Fonts/fonts.json
 lists the faces in that order, the first being the default. Each face gets its licence beside it.
@@ -64,7 +64,7 @@ def data_strings():
             for v in value.values():
                 walk(v)
 
-    for folder in ("Scenes", "Templates"):
+    for folder in ("Scenes", "Templates", "Texts"):
         for path in sorted((ROOT / "Assets" / folder).glob("*.json")):
             walk(json.loads(path.read_text(encoding="utf-8")))
     return found

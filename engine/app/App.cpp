@@ -3,7 +3,9 @@
 #include <SDL.h>
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <future>
 #include <iostream>
@@ -15,6 +17,8 @@
 #include "engine/app/ScriptAttacher.h"
 #include "engine/app/StateDump.h"
 #include "engine/app/SystemLanguage.h"
+#include "engine/app/UserFolders.h"
+#include "engine/app/WindowIdentity.h"
 #include "engine/app/WindowRun.h"
 #include "engine/audio/MixerAudio.h"
 #include "engine/core/JsonText.h"
@@ -25,11 +29,15 @@
 #include "engine/render/GlDevice.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/EngineContext.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/ScriptClass.h"
 #include "engine/scene/ScriptRegistry.h"
 
 namespace {
+
+// The game's folder in the per-user data and config folders.
+constexpr const char* kUserFolder = "StarProspector";
 
 bool writeDump(Scene& scene, const std::string& target) {
     const std::string text = jsonToText(StateDump::make(scene), 1, true) + "\n";
@@ -47,10 +55,20 @@ bool writeDump(Scene& scene, const std::string& target) {
     return true;
 }
 
+// --help and --version: 0 once the text is out, 1 with the reason when it could not be written (a full
+// disk, a closed pipe).
+int printAndExit(const std::string& text, const char* what) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return 0;
+    const int error = errno;
+    std::fprintf(stderr, "prospector: cannot write %s: %s\n", what, std::strerror(error));
+    return 1;
+}
+
 PrefStore openPrefs(const CommandLine& cl) {
     if (!cl.prefsFile.empty()) return PrefStore::open(cl.prefsFile);
     if (cl.headless) return PrefStore::inMemory();
-    char* dir = SDL_GetPrefPath("StarProspector", "prospector");
+    char* dir = SDL_GetPrefPath(kUserFolder, "prospector");
     if (dir == nullptr) {
         Log::warning(std::string("no per-user data folder (") + SDL_GetError() +
                      "); progress is kept in memory only");
@@ -61,10 +79,22 @@ PrefStore openPrefs(const CommandLine& cl) {
     return PrefStore::open(path);
 }
 
-// The window's settings live beside the saved progress; an in-memory progress keeps them in memory too.
-Settings openSettings(const PrefStore& progress) {
+// The window's settings: in the per-user config folder where the platform has one, moved there from
+// beside the saved progress where earlier versions kept them; beside a progress file named with
+// --prefs (so such a run keeps to its own files), or where the platform has no config folder; in
+// memory when the progress is.
+Settings openSettings(const CommandLine& cl, const PrefStore& progress) {
     if (!progress.persistent()) return Settings::inMemory();
-    return Settings::open(Settings::pathBeside(progress.path()));
+    const std::string beside = Settings::pathBeside(progress.path());
+    const std::optional<std::string> config = UserFolders::configHome();
+    if (!cl.prefsFile.empty() || !config) return Settings::open(beside);
+    return Settings::openMoving(*config + "/" + kUserFolder + "/" + Settings::kFileName, beside);
+}
+
+// The game's records go beside its progress.
+PrefStore openRecords(const PrefStore& progress) {
+    if (!progress.persistent()) return PrefStore::inMemory();
+    return PrefStore::open(PrefStore::pathBeside(progress.path(), EngineContext::kRecordsFile));
 }
 
 int runHeadless(const CommandLine& cl, Scene& scene) {
@@ -125,21 +155,21 @@ private:
 };
 #endif
 
-// The scene a run starts with, or why there is none, and its textures being decoded.
+// The context and the scene a run starts with, or why there is none, and its textures being decoded.
 struct SceneStart {
+    std::unique_ptr<EngineContext> context;
     std::unique_ptr<Scene> scene;
     std::string error;
     TextureCache::Decodings textures;
 };
 
-// The scene with its preferences and sound (a window plays them, headless runs only record them), the
-// command line's settings, and the first scene read.
-SceneStart startScene(const CommandLine& cl, const std::string& dataDir, const ScriptClass* pilot,
-                      const AppConfig& config) {
-    auto scene = std::make_unique<Scene>(dataDir, openPrefs(cl), cl.headless ? nullptr : MixerAudio::open());
-    scene->random().setSeed(cl.seed);
-    scene->setScreenSize(Vec2(float(cl.screenWidth), float(cl.screenHeight)));
-    scene->guiPassesPerFrame = cl.guiPasses;
+// What lives across the run's scene loads: preferences, settings and sound (a window plays it, headless
+// runs only record it), with the command line's seed, language and platform.
+std::unique_ptr<EngineContext> makeContext(const CommandLine& cl, const std::string& dataDir) {
+    auto context =
+        std::make_unique<EngineContext>(dataDir, openPrefs(cl), cl.headless ? nullptr : MixerAudio::open());
+    context->random.setSeed(cl.seed);
+    context->records = openRecords(context->prefs);
     std::string language = cl.language.empty() ? SystemLanguage::current() : cl.language;
     if (!cl.language.empty()) {
         const std::string_view name = LanguageNames::findName(cl.language);
@@ -149,14 +179,24 @@ SceneStart startScene(const CommandLine& cl, const std::string& dataDir, const S
         else
             language = name;
     }
-    scene->setSystemLanguage(language);
+    context->systemLanguage = language;
+    if (cl.platform) context->platform = *cl.platform;
+    return context;
+}
+
+// The context, the scene working in it with the command line's settings, and the first scene read.
+SceneStart startScene(const CommandLine& cl, const std::string& dataDir, const ScriptClass* pilot,
+                      const AppConfig& config) {
+    SceneStart start;
+    start.context = makeContext(cl, dataDir);
+    auto scene = std::make_unique<Scene>(*start.context);
+    scene->setScreenSize(Vec2(float(cl.screenWidth), float(cl.screenHeight)));
+    scene->guiPassesPerFrame = cl.guiPasses;
     if (pilot != nullptr)
         scene->beforeFrame = [attacher =
                                   ScriptAttacher(*pilot, config.autopilotShip, config.autopilotCarrier)](
                                  Scene& s) mutable { attacher.beforeFrame(s); };
-    if (cl.platform) scene->setPlatform(*cl.platform);
     const std::string first = cl.scene.empty() ? "entrance" : cl.scene;
-    SceneStart start;
     if (!scene->loadSceneNow(first, &start.error)) return start;
     // A window's first frame needs the scene's textures and sounds, which decode meanwhile.
     if (!cl.headless) {
@@ -175,6 +215,7 @@ int runWindow(const CommandLine& cl, const std::string& dataDir, const ScriptCla
     std::unique_ptr<GlDevice> device;
 #else
     GlDevice::prepareVideo();
+    WindowIdentity::setClass(config.appId);
     // The window and its context take the longest on a driver that compiles its code at start; the
     // sound device opens and the first scene is read on another thread meanwhile. SDL's video starts
     // here first: it sets up the event queue that opening the sound device uses too.
@@ -186,6 +227,7 @@ int runWindow(const CommandLine& cl, const std::string& dataDir, const ScriptCla
     try {
         device = WindowRun::openDevice(GlDevice::Mode::Window,
                                        Vec2(float(cl.screenWidth), float(cl.screenHeight)));
+        WindowIdentity::setIcon(device->window(), config.windowIcon);
     } catch (const std::exception& e) {
         noWindow = e.what();
     }
@@ -199,11 +241,12 @@ int runWindow(const CommandLine& cl, const std::string& dataDir, const ScriptCla
         std::fprintf(stderr, "prospector: %s\n", start.error.c_str());
         return 1;
     }
-    Settings settings = openSettings(start.scene->prefs());
+    Settings& settings = start.context->settings;
+    settings = openSettings(cl, start.context->prefs);
     if (cl.fullscreen) settings.setFullscreen(true);
     if (cl.mute) settings.setMuted(true);
-    return WindowRun::run(std::move(start.scene), std::move(settings), cl.language.empty(), std::move(device),
-                          std::move(start.textures));
+    return WindowRun::run(std::move(start.context), std::move(start.scene), cl.language.empty(),
+                          std::move(device), std::move(start.textures));
 }
 
 } // namespace
@@ -213,17 +256,11 @@ int App::run(const std::vector<std::string>& args, const AppConfig& config) {
     try {
         cl = CommandLine::parse(args);
     } catch (const UsageError& e) {
-        std::fprintf(stderr, "prospector: %s\n%s", e.what(), CommandLine::usage());
+        std::fprintf(stderr, "prospector: %s\nTry 'prospector --help' for more information.\n", e.what());
         return 2;
     }
-    if (cl.help) {
-        std::fputs(CommandLine::usage(), stdout);
-        return 0;
-    }
-    if (cl.version) {
-        std::puts("prospector " PROSPECTOR_VERSION);
-        return 0;
-    }
+    if (cl.help) return printAndExit(CommandLine::usage(), "the help");
+    if (cl.version) return printAndExit("prospector " PROSPECTOR_VERSION "\n", "the version");
     const ScriptClass* pilot = nullptr;
     if (cl.autopilot) {
         pilot = config.autopilotScript.empty() ? nullptr : ScriptRegistry::find(config.autopilotScript);

@@ -1,4 +1,5 @@
 #pragma once
+#include <span>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,11 @@ struct AppConfig {
     std::string autopilotScript;
     std::string autopilotShip;
     std::string autopilotCarrier;
+    // The desktop entry's id, which the window carries as its class so that the desktop matches the
+    // window to the entry and its icon; empty: SDL's default (the executable's name).
+    std::string appId;
+    // The window's icon, a PNG file's bytes; empty: none.
+    std::span<const unsigned char> windowIcon;
 };
 
 class App {

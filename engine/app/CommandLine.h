@@ -1,6 +1,10 @@
 #pragma once
-// The options of the prospector executable.
+// The options of the prospector executable, in the manner of a GNU program: `--name value` and
+// `--name=value`, `--` ends the options. Each option is one row of a table (name, value name, help,
+// what it sets), which both the parser and the help text read, so a new option is one row.
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -29,9 +33,20 @@ struct CommandLine {
     bool autopilot = false;
     std::optional<Platform> platform;
 
-    // Throws UsageError naming the flag or value that is wrong.
+    // One option. `valueName` is null for a flag; `set` gets the option's name (for messages) and its
+    // value (empty for a flag) and throws UsageError for a bad value.
+    struct Option {
+        const char* name;
+        const char* valueName;
+        const char* help;
+        void (*set)(CommandLine& c, const std::string& name, const std::string& value);
+    };
+    static std::span<const Option> options();
+
+    // Throws UsageError with one line naming the option or value that is wrong.
     static CommandLine parse(const std::vector<std::string>& args);
-    static const char* usage();
+    // The help text: a usage line, then one line per option.
+    static std::string usage();
 };
 
 class UsageError : public std::runtime_error {

@@ -56,6 +56,7 @@ WindowRun::WindowRun(Scene& scene, Settings& settings, bool followLocale, std::u
                      TextureCache::Decodings ahead)
     : scene_(scene), settings_(settings), followLocale_(followLocale), device_(std::move(device)),
       renderer_(std::make_unique<Renderer>(device_->gl(), scene.assets(), std::move(ahead))) {
+    devices_.loadMappings(settings_.folder());
     device_->show();
     if (settings_.fullscreen()) setFullscreen(true);
     scene_.audio().keepLatestRecords(kSoundsKept);
@@ -71,6 +72,7 @@ std::unique_ptr<GlDevice> WindowRun::openDevice(GlDevice::Mode mode, Vec2 size) 
 WindowRun::~WindowRun() {
     scene_.audio().setPaused(false);
     scene_.prefs().flush();
+    scene_.records().flush();
     settings_.flush();
 }
 
@@ -89,7 +91,7 @@ bool WindowRun::runOneFrame() {
         std::min(float(double(now - lastFrame_) / double(SDL_GetPerformanceFrequency())), kMaxFrameSeconds);
     lastFrame_ = now;
     scene_.runFrame(std::max(dt, 1e-4f));
-    renderer_->drawFrame(scene_, device_->drawableSize());
+    renderer_->drawFrame(scene_, device_->drawTarget());
     device_->present();
     return !scene_.quitRequested();
 }
@@ -105,11 +107,13 @@ void WindowRun::handle(const SDL_Event& event) {
     case SDL_APP_WILLENTERBACKGROUND:
         // A phone may end a backgrounded app without another word: save what is pending now.
         scene_.prefs().flush();
+        scene_.records().flush();
         settings_.flush();
         setPauseReason(kBackground, true);
         break;
     case SDL_APP_TERMINATING:
         scene_.prefs().flush();
+        scene_.records().flush();
         settings_.flush();
         break;
     case SDL_APP_DIDENTERFOREGROUND:
@@ -183,11 +187,11 @@ void WindowRun::applyMix() {
 
 namespace {
 
-// A run's scene, settings and window, owned together: a browser's loop outlives the call that starts
-// it. The window goes first, saving through the scene and the settings.
+// A run's context, scene and window, owned together: a browser's loop outlives the call that starts
+// it. The window goes first, saving through the scene and the settings, and the context last.
 struct RunSession {
+    std::unique_ptr<EngineContext> context;
     std::unique_ptr<Scene> scene;
-    Settings settings;
     std::unique_ptr<WindowRun> window;
 };
 
@@ -233,16 +237,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* prospector_state_dump() {
 }
 #endif
 
-int WindowRun::run(std::unique_ptr<Scene> scene, Settings settings, bool followLocale,
+int WindowRun::run(std::unique_ptr<EngineContext> context, std::unique_ptr<Scene> scene, bool followLocale,
                    std::unique_ptr<GlDevice> device, TextureCache::Decodings ahead) {
-    auto session = std::make_unique<RunSession>(RunSession{std::move(scene), std::move(settings), nullptr});
+    auto session = std::make_unique<RunSession>(RunSession{std::move(context), std::move(scene), nullptr});
 #ifdef __EMSCRIPTEN__
     sizeToCanvas(*session->scene);
 #endif
     try {
         if (!device) device = openDevice(GlDevice::Mode::Window, session->scene->screenSize());
-        session->window = std::make_unique<WindowRun>(*session->scene, session->settings, followLocale,
-                                                      std::move(device), std::move(ahead));
+        session->window = std::make_unique<WindowRun>(*session->scene, session->context->settings,
+                                                      followLocale, std::move(device), std::move(ahead));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "prospector: %s\n", e.what());
         return 1;

@@ -20,6 +20,7 @@
 
 class Renderer;
 class Scene;
+struct EngineContext;
 class Settings;
 
 class WindowRun {
@@ -44,13 +45,13 @@ public:
     SDL_Window* window() const { return device_->window(); }
     const GlDevice& device() const { return *device_; }
 
-    // The platform's loop, owning the scene and the settings for the run. On the desktop: frames until
-    // the window closes or the game quits; while paused it sleeps until the next event, between frames,
-    // and where presenting does not wait for the display it waits between frames to keep to the
+    // The platform's loop, owning the context (with its settings) and the scene for the run. On the desktop:
+    // frames until the window closes or the game quits; while paused it sleeps until the next event, between
+    // frames, and where presenting does not wait for the display it waits between frames to keep to the
     // display's refresh rate (FramePacer). In a browser it hands the run to the page's frame loop and
     // returns at once. `device` is the window opened beforehand, or null to open it here at the scene's
     // screen size; `ahead`, the scene's textures being decoded. Exit status: 0, or 1 without a GL window.
-    static int run(std::unique_ptr<Scene> scene, Settings settings, bool followLocale,
+    static int run(std::unique_ptr<EngineContext> context, std::unique_ptr<Scene> scene, bool followLocale,
                    std::unique_ptr<GlDevice> device = nullptr, TextureCache::Decodings ahead = {});
 
 private:

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <string>
 
@@ -54,6 +55,30 @@ SdlDevices::SdlDevices() {
     subsystems_ = true;
     for (int i = 0; i < SDL_NumSensors() && accelerometer_ == nullptr; ++i)
         if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) accelerometer_ = SDL_SensorOpen(i);
+}
+
+namespace {
+
+// A file that is not there is skipped quietly when `mayBeMissing`.
+void addMappings(const std::string& file, bool mayBeMissing) {
+    SDL_RWops* const in = SDL_RWFromFile(file.c_str(), "rb");
+    if (in == nullptr && mayBeMissing && errno == ENOENT) return;
+    const int added = in == nullptr ? -1 : SDL_GameControllerAddMappingsFromRW(in, 1);
+    if (added < 0)
+        Log::warning("gamepad mappings: cannot read " + file + " (" + SDL_GetError() + ")");
+    else
+        Log::info("gamepad mappings: read " + file + " (" + std::to_string(added) +
+                  " pads not known before)");
+}
+
+} // namespace
+
+void SdlDevices::loadMappings(const std::string& configFolder) const {
+    if (!subsystems_) return;
+    if (!configFolder.empty()) addMappings(configFolder + "/" + kMappingsFile, true);
+    // SDL read this file as it started, before the config folder's; read again, it wins over that.
+    const char* named = SDL_GetHint(SDL_HINT_GAMECONTROLLERCONFIG_FILE);
+    if (named != nullptr && named[0] != '\0') addMappings(named, false);
 }
 
 SdlDevices::~SdlDevices() {

@@ -7,6 +7,10 @@
 //   d-pad            -> "Up", "Down", "Left", "Right"
 // A key stays held while any gamepad input mapped to it is held (a trigger past half way).
 //
+// Mappings (which button of a pad is A, which axis its left stick), later ones winning for the same pad:
+// SDL's built-in database, SDL_GAMECONTROLLERCONFIG (mapping lines), "gamecontrollerdb.txt" in the
+// player's config folder, then the file SDL_GAMECONTROLLERCONFIG_FILE names (loadMappings).
+//
 // Tilt, in units of gravity with the game's axes (a device lying flat, screen up, reads (0, 0, -1);
 // tilting its right edge down makes x positive, its top edge down makes y positive). SDL reports
 // m/s^2 pointing away from the earth in the device's natural orientation (x right, y up, z out of the
@@ -21,6 +25,7 @@
 //   5. none: the Input's reading is left as it is ((0, 0, -1) unless scripted).
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -39,6 +44,11 @@ public:
     ~SdlDevices();
     SdlDevices(const SdlDevices&) = delete;
     SdlDevices& operator=(const SdlDevices&) = delete;
+
+    static constexpr const char* kMappingsFile = "gamecontrollerdb.txt";
+    // Adds the mappings of kMappingsFile in `configFolder` (if there is one; an empty folder: none) and
+    // of SDL_GAMECONTROLLERCONFIG_FILE, each logged; a file that cannot be read gets a warning.
+    void loadMappings(const std::string& configFolder) const;
 
     // Gamepads coming and going, buttons and triggers.
     void handle(const SDL_Event& event, Input& input);

@@ -121,6 +121,7 @@ bool GlDevice::open(Mode mode, const std::string& title, int width, int height, 
         SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (window_ == nullptr) return false;
     context_ = SDL_GL_CreateContext(window_);
+    multisampled_ = multisample && context_ != nullptr;
     if (context_ != nullptr) return true;
     if (multisample) closeWindow();
     return false;

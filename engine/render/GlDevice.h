@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/core/Math.h"
+#include "engine/render/DrawTarget.h"
 #include "engine/render/GlApi.h"
 
 struct SDL_Window;
@@ -27,6 +28,8 @@ public:
     SDL_Window* window() const { return window_; }
     // The window's drawable size in pixels.
     Vec2 drawableSize() const;
+    // The window's own framebuffer at its drawable size.
+    DrawTarget drawTarget() const { return DrawTarget{0, drawableSize(), multisampled_}; }
     // Makes this device's context the thread's current one (several devices may exist at a time).
     void makeCurrent() const;
     // Shows the window, which opens hidden so that nothing appears before the run can start.
@@ -63,5 +66,6 @@ private:
     void* context_ = nullptr;
     bool videoStarted_ = false;
     bool vsync_ = false;
+    bool multisampled_ = false; // as the context was asked for and given
     GlApi gl_;
 };

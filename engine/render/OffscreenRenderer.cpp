@@ -47,8 +47,7 @@ std::vector<uint8_t> OffscreenRenderer::render(Scene& scene) {
 
 void OffscreenRenderer::drawOnly(Scene& scene) {
     device_.makeCurrent();
-    target_.bind();
-    renderer_.drawFrame(scene, Vec2(float(width()), float(height())));
+    renderer_.drawFrame(scene, target_.drawTarget());
     device_.gl().Finish();
 }
 

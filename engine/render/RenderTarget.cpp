@@ -49,8 +49,8 @@ RenderTarget::RenderTarget(const GlApi& gl, int width, int height, Samples sampl
                                  ")");
     }
     GLint maxSamples = 0;
-    gl_.GetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    if (samples == Samples::Single || maxSamples < kSamples) {
+    if (samples == Samples::Multi) gl_.GetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    if (maxSamples < kSamples) {
         gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
         return;
     }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/render/DrawTarget.h"
 #include "engine/render/GlApi.h"
 
 class RenderTarget {
@@ -22,6 +23,9 @@ public:
     void bind() const;
     // The framebuffer drawing goes to.
     GLuint framebuffer() const { return msFramebuffer_ != 0 ? msFramebuffer_ : framebuffer_; }
+    DrawTarget drawTarget() const {
+        return DrawTarget{framebuffer(), Vec2(float(width_), float(height_)), msFramebuffer_ != 0};
+    }
     // The drawn image as a texture of one level; a multisampled target's holds the last one read.
     GLuint colourTexture() const { return colour_; }
     int width() const { return width_; }

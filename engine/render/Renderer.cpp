@@ -14,10 +14,10 @@ Renderer::Renderer(const GlApi& gl, const AssetLibrary& assets, TextureCache::De
 Renderer::Renderer(const GlApi& gl, const AssetLibrary& assets)
     : Renderer(gl, assets, TextureCache::decodeAhead(assets)) {}
 
-void Renderer::drawFrame(Scene& scene, Vec2 viewport) {
-    sceneRenderer_.draw(scene, viewport);
+void Renderer::drawFrame(Scene& scene, const DrawTarget& target) {
+    sceneRenderer_.draw(scene, target);
     WorldTextLabels::collect(scene, worldLabels_);
     guiRenderer_.setLanguage(LanguageNames::tagOf(scene.systemLanguage()));
     const std::span<const GuiDraw> lists[2] = {worldLabels_, scene.gui().draws()};
-    guiRenderer_.draw(lists, scene.screenSize(), viewport);
+    guiRenderer_.draw(lists, scene.screenSize(), target.size);
 }

@@ -1,11 +1,12 @@
 #pragma once
-// Draws one frame of a scene into the bound framebuffer: the 3D scene from the main camera with its
+// Draws one frame of a scene into a framebuffer: the 3D scene from the main camera with its
 // world-space text labels, then the frame's GUI draw list over it. Rendering follows the frame
 // (Scene::runFrame): what it draws is the scene as the frame left it.
 #include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/gui/GuiDraw.h"
+#include "engine/render/DrawTarget.h"
 #include "engine/render/GuiRenderer.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/TextureCache.h"
@@ -20,9 +21,8 @@ public:
     Renderer(const GlApi& gl, const AssetLibrary& assets, TextureCache::Decodings ahead);
     Renderer(const GlApi& gl, const AssetLibrary& assets);
 
-    // `viewport` is the framebuffer's size in pixels; GUI rects are in the scene's screen pixels and
-    // are scaled onto it.
-    void drawFrame(Scene& scene, Vec2 viewport);
+    // Into `target` (bound here); GUI rects are in the scene's screen pixels and are scaled onto it.
+    void drawFrame(Scene& scene, const DrawTarget& target);
 
 private:
     TextureCache textures_;

@@ -328,11 +328,9 @@ void SceneRenderer::drawBackdrops(const Mat4& viewProjection) {
     gl_.Enable(GL_DEPTH_TEST);
 }
 
-void SceneRenderer::copyPicture(Vec2 viewport, const Mat4& viewProjection) {
-    GLint out = 0;
-    gl_.GetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &out);
-    const int w = int(viewport.x);
-    const int h = int(viewport.y);
+void SceneRenderer::copyPicture(const DrawTarget& target, const Mat4& viewProjection) {
+    const int w = int(target.size.x);
+    const int h = int(target.size.y);
     if (!picture_ || picture_->width() != w || picture_->height() != h) {
         // Backdrops are drawn without depth, so the picture has none.
         picture_ = std::make_unique<RenderTarget>(gl_, w, h, RenderTarget::Samples::Single,
@@ -341,10 +339,10 @@ void SceneRenderer::copyPicture(Vec2 viewport, const Mat4& viewProjection) {
     }
     if (!pictureCurrent_) {
         picture_->bind();
-        clear(viewport);
+        clear(target.size);
         drawBackdrops(viewProjection);
     }
-    gl_.BindFramebuffer(GL_FRAMEBUFFER, GLuint(out));
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
     pictureCopy_.draw(picture_->colourTexture(), w, h);
     pictureCurrent_ = true;
     gl_.DepthMask(GL_TRUE);
@@ -402,7 +400,9 @@ void SceneRenderer::drawMesh(const GpuMesh& mesh, const Mat4& world) const {
     if (count > 0) mesh.draw(first, count);
 }
 
-void SceneRenderer::draw(const Scene& scene, Vec2 viewport) {
+void SceneRenderer::draw(const Scene& scene, const DrawTarget& target) {
+    const Vec2 viewport = target.size;
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
     const SceneObject* const camera = scene.mainCamera();
     backdrops_.clear();
     if (camera == nullptr) {
@@ -427,10 +427,8 @@ void SceneRenderer::draw(const Scene& scene, Vec2 viewport) {
     // one gets the backdrops drawn, at its own samples. It is made once the backdrops hold still for a
     // frame: until then (a window's first frame among them) drawing them straight costs less than
     // drawing the picture and copying it.
-    GLint samples = 0;
-    gl_.GetIntegerv(GL_SAMPLE_BUFFERS, &samples);
-    if (samples == 0 && !backdrops_.empty() && unchanged) {
-        copyPicture(viewport, viewProjection);
+    if (!target.multisampled && !backdrops_.empty() && unchanged) {
+        copyPicture(target, viewProjection);
         gl_.Viewport(0, 0, GLsizei(viewport.x), GLsizei(viewport.y));
     } else {
         pictureCurrent_ = false;

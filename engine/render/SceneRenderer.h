@@ -10,7 +10,7 @@
 // textured ones, then the translucent ones from far to near. A mesh that cannot be had is one warning
 // naming it and draws nothing.
 //
-// Backdrops look the same from frame to frame, so where the bound framebuffer has single samples (as a
+// Backdrops look the same from frame to frame, so where the target framebuffer has single samples (as a
 // window on a CPU rasteriser has) they are drawn once into a picture that each frame starts from, copied
 // in place of the clear. The picture is drawn again when one of them (its mesh, texture, colour or
 // transform below the camera), the camera's projection or the framebuffer's size changes. On a CPU
@@ -40,9 +40,8 @@ class SceneRenderer {
 public:
     SceneRenderer(const GlApi& gl, TextureCache& textures, const AssetLibrary& assets);
 
-    // Into the bound framebuffer, whose size is `viewport` pixels; clears it first. Without a main
-    // camera only the clear happens.
-    void draw(const Scene& scene, Vec2 viewport);
+    // Into `target`, which it binds and clears first. Without a main camera only the clear happens.
+    void draw(const Scene& scene, const DrawTarget& target);
 
     // The world matrix of an object: its parents' transforms, then its own position, rotation, scale.
     static Mat4 worldMatrix(const SceneObject& object);
@@ -79,9 +78,8 @@ private:
     bool isBackdrop(const SceneObject* object) const;
     // The backdrops, behind whatever the bound framebuffer holds, leaving its depth as it is.
     void drawBackdrops(const Mat4& viewProjection);
-    // Draws the picture again unless it is current, copies it into the bound framebuffer and clears
-    // that one's depth.
-    void copyPicture(Vec2 viewport, const Mat4& viewProjection);
+    // Draws the picture again unless it is current, copies it into `target` and clears that one's depth.
+    void copyPicture(const DrawTarget& target, const Mat4& viewProjection);
     const GpuModel* model(std::string_view name);
     void drawObject(const SceneObject& object, const Mat4& viewProjection);
     // GL_BACK or GL_FRONT faces left out from now on, or GL_NONE for none.

@@ -23,15 +23,21 @@ bool isObjectLive(const Scene* scene, ObjectId id) {
     return scene != nullptr && scene->resolve(id) != nullptr;
 }
 
+Scene::Scene(EngineContext& context) : Scene(&context, nullptr) {}
+
 Scene::Scene(std::string dataDir, PrefStore prefs, std::unique_ptr<Audio> audio)
-    : dataDir_(dataDir), assets_(std::move(dataDir)), prefs_(std::move(prefs)),
-      audio_(audio ? std::move(audio) : std::make_unique<Audio>()), runId_(++lastRunId) {
-    for (const std::string& text : prefs_.notices())
+    : Scene(nullptr,
+            std::make_unique<EngineContext>(std::move(dataDir), std::move(prefs), std::move(audio))) {}
+
+Scene::Scene(EngineContext* borrowed, std::unique_ptr<EngineContext> owned)
+    : ownedContext_(std::move(owned)), context_(borrowed != nullptr ? *borrowed : *ownedContext_),
+      runId_(++lastRunId) {
+    for (const std::string& text : context_.prefs.notices())
         postNotice(text);
 }
 
 void Scene::postNotice(std::string text) {
-    notices_.push_back(Notice{std::move(text), clock_.time() + kNoticeSeconds});
+    notices_.push_back(Notice{std::move(text), context_.clock.time() + kNoticeSeconds});
 }
 
 Scene::~Scene() {
@@ -46,6 +52,10 @@ Scene::~Scene() {
 
 SceneObject& Scene::createObject(std::string_view name) {
     return placeInSlot(nullptr, name);
+}
+
+SceneObject& Scene::makeObject(const ObjectDesc& part, bool fromTemplate) {
+    return fromTemplate ? createFromTemplate(part) : createObject(part.name);
 }
 
 SceneObject& Scene::createFromTemplate(const ObjectDesc& part) {
@@ -95,12 +105,12 @@ SceneObject& Scene::placeInSlot(std::unique_ptr<SceneObject> spare, std::string_
         spare->renew(id);
         slot.object = std::move(spare);
     } else {
-        slot.object = std::make_unique<SceneObject>(*this, id);
+        slot.object = std::make_unique<SceneObject>(*this, static_cast<ObjectHost&>(*this), id);
     }
     SceneObject& o = *slot.object;
     o.name_ = name;
     o.creationIndex_ = nextCreationIndex_++;
-    o.assetGeneration_ = assets_.generation();
+    o.assetGeneration_ = context_.assets.generation();
     o.spawnDepth_ = spawnDepth_;
     ordered_.push_back(&o);
     indexTag(o, "");
@@ -149,8 +159,7 @@ Ref<SceneObject> Scene::spawn(const TemplateRef& objectTemplate, const Vec3& pos
         ~DepthScope() { depth = outer; }
     } scope{spawnDepth_, spawnDepth_};
     ++spawnDepth_;
-    SceneBuilder builder(*this);
-    return builder.buildTemplate(*objectTemplate.desc, position, rotation).ref();
+    return builder_.buildTemplate(*objectTemplate.desc, position, rotation).ref();
 }
 
 void Scene::setParent(SceneObject& child, SceneObject* parent) {
@@ -205,6 +214,10 @@ std::span<SceneObject* const> Scene::findAllWithTag(std::string_view tag) const 
                              : std::span<SceneObject* const>(it->second);
 }
 
+void Scene::tagChanged(SceneObject& object, std::string_view oldTag) {
+    indexTag(object, oldTag);
+}
+
 void Scene::indexTag(SceneObject& object, std::string_view oldTag) {
     if (const auto it = tags_.find(oldTag); it != tags_.end() && !(oldTag.empty() && object.tag_.empty())) {
         auto& list = it->second;
@@ -248,7 +261,7 @@ void Scene::startRoutine(Script& owner, Routine routine) {
     RoutineSlot& slot = routines_.back();
     // Runs at once up to its first wait.
     Routine& r = slot.routine;
-    guard(owner, "routine", [&] { r.resume(clock_.time()); });
+    guard(owner, "routine", [&] { r.resume(context_.clock.time()); });
 }
 
 // --- callback guard --------------------------------------------------------------------------------
@@ -275,7 +288,7 @@ void Scene::reportError(const Script& script, const char* callback, const char* 
 void Scene::setScreenSize(Vec2 size) {
     if (size == screenSize_) return;
     screenSize_ = size;
-    screenResized_ = clock_.frameCount() >= 0;
+    screenResized_ = context_.clock.frameCount() >= 0;
 }
 
 void Scene::runFrame(float dt) {
@@ -283,8 +296,8 @@ void Scene::runFrame(float dt) {
     if (std::exchange(screenResized_, false))
         for (size_t i = 0; i < ordered_.size(); ++i)
             if (ordered_[i] != nullptr) sendMessage(*ordered_[i], "OnScreenResized");
-    clock_.beginFrame(dt);
-    audio_->beginFrame(clock_.frameCount(), clock_.time());
+    context_.clock.beginFrame(dt);
+    context_.audio->beginFrame(context_.clock.frameCount(), context_.clock.time());
     startStep();
     pointerEvents();
     physicsSteps();
@@ -296,7 +309,7 @@ void Scene::runFrame(float dt) {
 }
 
 void Scene::runEffects() {
-    const float dt = clock_.deltaTime();
+    const float dt = context_.clock.deltaTime();
     effects_.simulate(dt);
     if (!effects_.enabled()) return;
     for (SceneObject* o : ordered_)
@@ -316,7 +329,7 @@ void Scene::startStep() {
         for (size_t a = 0; a < s->object_->audioSources_.size(); ++a) {
             AudioSource& src = *s->object_->audioSources_[a];
             if (src.playOnStart && !src.isPlaying() && src.clip != nullptr)
-                audio_->play(src, s->object_->position());
+                context_.audio->play(src, s->object_->position());
             src.playOnStart = false;
         }
         spawnDepth_ = s->object_->spawnDepth_;
@@ -326,14 +339,14 @@ void Scene::startStep() {
 }
 
 void Scene::physicsSteps() {
-    while (clock_.takePhysicsStep()) {
+    while (context_.clock.takePhysicsStep()) {
         for (size_t i = 0; i < scripts_.size(); ++i) {
             Script* s = scripts_[i];
             if (s->started_ && s->class_->hasPhysicsStep) guard(*s, "physicsStep", [s] { s->physicsStep(); });
         }
         syncColliders();
         entries_.clear();
-        physics_.step(clock_.fixedDeltaTime(), entries_);
+        physics_.step(context_.clock.fixedDeltaTime(), entries_);
         writeBackBodies();
         deliverEntries();
     }
@@ -368,9 +381,13 @@ void Scene::deliverContact(SceneObject& a, SceneObject& b) {
     heldDestroys_.clear();
 }
 
-bool Scene::holdDestroy(SceneObject& object) {
-    if (holdDestroys_) heldDestroys_.push_back(&object);
-    return holdDestroys_;
+bool Scene::queueDestroy(SceneObject& object) {
+    if (holdDestroys_) {
+        heldDestroys_.push_back(&object);
+        return false;
+    }
+    pendingDestroy_.push_back(&object);
+    return true;
 }
 
 void Scene::deliverTriggerEntry(SceneObject& object, SceneObject& other) {
@@ -385,14 +402,14 @@ void Scene::pointerEvents() {
     for (size_t i = 0; i < uiObjects_.size(); ++i) {
         SceneObject* o = uiObjects_[i];
         if (o == nullptr || !o->ui_->pressed()) continue;
-        const Touch* touch = input_.findTouchByFinger(o->ui_->pressedBy);
+        const Touch* touch = context_.input.findTouchByFinger(o->ui_->pressedBy);
         if (touch != nullptr && touch->phase != TouchPhase::Ended && touch->phase != TouchPhase::Canceled)
             continue;
         o->ui_->pressedBy = -1;
         sendMessage(*o, "OnPointerUp");
     }
-    for (int t = 0; t < input_.touchCount(); ++t) {
-        const Touch& touch = input_.getTouch(t);
+    for (int t = 0; t < context_.input.touchCount(); ++t) {
+        const Touch& touch = context_.input.getTouch(t);
         if (touch.phase != TouchPhase::Began) continue;
         SceneObject* o = uiElementAt(touch.position);
         if (o == nullptr || o->ui_->pressed()) continue;
@@ -417,11 +434,13 @@ void Scene::drawUiElements() {
         if (o == nullptr) continue;
         const UiElement& ui = *o->ui_;
         const Rect r = ui.screenRect(o->position(), screenSize_);
-        gui_.setDepth(ui.depth);
+        context_.gui.setDepth(ui.depth);
         const std::string& texture =
             ui.pressed() && !ui.pressedTexture.empty() ? ui.pressedTexture : ui.texture;
-        if (!texture.empty()) gui_.drawTexture(r, &assets_.texture(texture));
-        if (o->uiText) gui_.label(r, o->uiText->text, ui.style.empty() ? nullptr : &assets_.style(ui.style));
+        if (!texture.empty()) context_.gui.drawTexture(r, &context_.assets.texture(texture));
+        if (o->uiText)
+            context_.gui.label(r, o->uiText->text,
+                               ui.style.empty() ? nullptr : &context_.assets.style(ui.style));
     }
 }
 
@@ -433,7 +452,7 @@ void Scene::frameSteps() {
 }
 
 void Scene::resumeRoutines() {
-    const double now = clock_.time();
+    const double now = context_.clock.time();
     for (size_t i = 0; i < routines_.size(); ++i) {
         RoutineSlot& slot = routines_[i];
         if (resolve(slot.ownerId) == nullptr || !slot.routine.due(now)) continue;
@@ -445,35 +464,35 @@ void Scene::resumeRoutines() {
 }
 
 void Scene::guiPasses() {
-    gui_.beginFrame(screenSize_, input_.clicks());
+    context_.gui.beginFrame(screenSize_, context_.input.clicks());
     for (int pass = 0; pass < guiPassesPerFrame; ++pass) {
-        gui_.beginPass(pass);
+        context_.gui.beginPass(pass);
         if (pass == 0) drawUiElements();
         for (size_t i = 0; i < scripts_.size(); ++i) {
             Script* s = scripts_[i];
             if (!s->started_) continue;
-            gui_.setDepth(s->guiDepth);
+            context_.gui.setDepth(s->guiDepth);
             if (s->class_->hasGuiPass) guard(*s, "guiPass", [s] { s->guiPass(); });
         }
         drawNotices();
     }
-    gui_.endFrame();
+    context_.gui.endFrame();
 }
 
 // Panels stacked down from the top edge, above the scene's own GUI, text centred.
 void Scene::drawNotices() {
-    std::erase_if(notices_, [this](const Notice& n) { return clock_.time() >= n.until; });
+    std::erase_if(notices_, [this](const Notice& n) { return context_.clock.time() >= n.until; });
     if (notices_.empty()) return;
     const float height = std::max(screenSize_.y / 16.0f, 24.0f);
     noticeStyle_.alignment = TextAnchor::MiddleCenter;
     noticeStyle_.fontSize = int(height * 0.45f);
     noticeStyle_.wordWrap = true;
-    gui_.setDepth(std::numeric_limits<int>::min());
+    context_.gui.setDepth(std::numeric_limits<int>::min());
     float y = height * 0.25f;
     for (const Notice& n : notices_) {
         const Rect r{screenSize_.x * 0.05f, y, screenSize_.x * 0.9f, height};
-        gui_.box(r, "");
-        gui_.label(r, n.text, &noticeStyle_);
+        context_.gui.box(r, "");
+        context_.gui.label(r, n.text, &noticeStyle_);
         y += height * 1.15f;
     }
 }
@@ -497,10 +516,12 @@ void Scene::endOfFrame() {
     if (!pendingLoad_.empty()) {
         const std::string name = std::exchange(pendingLoad_, std::string());
         const std::string text = std::exchange(pendingText_, std::string());
-        if (!loadSceneText(text, assets_.scenePath(name), &lastLoadError_)) Log::error(lastLoadError_);
+        if (!loadSceneText(text, context_.assets.scenePath(name), &lastLoadError_))
+            Log::error(lastLoadError_);
     }
     // Every preference written in this frame reaches the disk in one save.
-    prefs_.flush();
+    context_.prefs.flush();
+    context_.records.flush();
 }
 
 // Frees the object's slot and physics now; the object itself is released with the others of its frame
@@ -561,6 +582,10 @@ void Scene::placeCollider(const SceneObject& o, size_t index) {
     physics_.setColliderPose(o.colliders_[index], pose, o.lossyScale());
 }
 
+void Scene::collidersMoved(SceneObject& object) {
+    markCollidersDirty(object);
+}
+
 void Scene::markCollidersDirty(SceneObject& object) {
     if (!object.collidersDirty_ && (!object.colliders_.empty() || !object.children_.empty())) {
         object.collidersDirty_ = true;
@@ -598,7 +623,7 @@ void Scene::writeBackBodies() {
 // --- loading ---------------------------------------------------------------------------------------
 
 void Scene::loadScene(std::string_view name) {
-    std::optional<std::string> text = assets_.sceneText(name);
+    std::optional<std::string> text = context_.assets.sceneText(name);
     if (!text) {
         Log::error("no scene named \"" + std::string(name) + "\" in Assets/Scenes; the load is ignored");
         return;
@@ -616,10 +641,10 @@ void Scene::clearScene() {
 }
 
 bool Scene::loadSceneNow(std::string_view name, std::string* error) {
-    assets_.beginSceneLoad();
+    context_.assets.beginSceneLoad();
     FileDesc file;
     try {
-        file = SceneReader::readScene(assets_, name);
+        file = SceneReader::readScene(context_.assets, name);
     } catch (const std::exception& e) {
         if (error != nullptr) *error = e.what();
         return false;
@@ -629,10 +654,10 @@ bool Scene::loadSceneNow(std::string_view name, std::string* error) {
 }
 
 bool Scene::loadSceneText(const std::string& text, const std::string& file, std::string* error) {
-    assets_.beginSceneLoad();
+    context_.assets.beginSceneLoad();
     FileDesc desc;
     try {
-        desc = SceneReader::readText(assets_, text, file, false);
+        desc = SceneReader::readText(context_.assets, text, file, false);
     } catch (const std::exception& e) {
         if (error != nullptr) *error = e.what();
         return false;
@@ -651,9 +676,8 @@ void Scene::buildLoaded(const FileDesc& file) {
         o->templateDesc_ = nullptr;
         inUse.push_back(o->assetGeneration_);
     }
-    assets_.releaseRetired(inUse);
+    context_.assets.releaseRetired(inUse);
     sceneName_ = file.name;
-    sceneLoads_.push_back(SceneLoadRecord{clock_.frameCount(), sceneName_});
-    SceneBuilder builder(*this);
-    builder.buildScene(file);
+    sceneLoads_.push_back(SceneLoadRecord{context_.clock.frameCount(), sceneName_});
+    builder_.buildScene(file);
 }

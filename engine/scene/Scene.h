@@ -1,5 +1,7 @@
 #pragma once
-// The loaded scene: its objects, the frame loop, and the services scripts use.
+// The loaded scene: its objects, tags, routines and the order of a frame's steps. What lives across
+// scene loads (assets, progress, sound, input, GUI, clock, random source, platform) is the engine
+// context it works in; the services scripts call here forward to it.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -10,18 +12,14 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine/audio/Audio.h"
-#include "engine/core/Clock.h"
-#include "engine/core/Platform.h"
-#include "engine/core/Random.h"
 #include "engine/core/Routine.h"
-#include "engine/gui/Gui.h"
-#include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/prefs/PrefStore.h"
-#include "engine/scene/AssetLibrary.h"
+#include "engine/scene/EngineContext.h"
+#include "engine/scene/ObjectHost.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Ref.h"
+#include "engine/scene/SceneBuildSite.h"
+#include "engine/scene/SceneBuilder.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Script.h"
 
@@ -30,8 +28,12 @@ struct SceneLoadRecord {
     std::string scene;
 };
 
-class Scene {
+// Objects tell it what changes through ObjectHost, and its builder builds through SceneBuildSite.
+class Scene final : private ObjectHost, private SceneBuildSite {
 public:
+    // Works in `context`, which outlives the scene.
+    explicit Scene(EngineContext& context);
+    // Makes a context of its own (tests and tools).
     Scene(std::string dataDir, PrefStore prefs, std::unique_ptr<Audio> audio = nullptr);
     ~Scene();
     Scene(const Scene&) = delete;
@@ -57,12 +59,12 @@ public:
     uint64_t runId() const { return runId_; }
     // The device's system language as one of the platform's language names ("English",
     // "ChineseTraditional", "Unknown"...); the driver sets it from the locale or --language.
-    const std::string& systemLanguage() const { return systemLanguage_; }
-    void setSystemLanguage(std::string_view name) { systemLanguage_ = name; }
+    const std::string& systemLanguage() const { return context_.systemLanguage; }
+    void setSystemLanguage(std::string_view name) { context_.systemLanguage = name; }
     bool quitRequested() const { return quitRequested_; }
     // The platform the game believes it runs on: the build's, unless a driver or test says otherwise.
-    Platform platform() const { return platform_; }
-    void setPlatform(Platform platform) { platform_ = platform; }
+    Platform platform() const { return context_.platform; }
+    void setPlatform(Platform platform) { context_.platform = platform; }
 
     // --- notices -------------------------------------------------------------------------------
     // A short text for the player, drawn by the engine in front of every scene's GUI for
@@ -92,16 +94,16 @@ public:
     template <class T> T& addScript(SceneObject& object) {
         return static_cast<T&>(addScript(object, *ScriptRegistry::find(T::kTypeName)));
     }
-    void setParent(SceneObject& child, SceneObject* parent);
-    void addRigidBody(SceneObject& object, const BodySettings& settings);
+    void setParent(SceneObject& child, SceneObject* parent) override;
+    void addRigidBody(SceneObject& object, const BodySettings& settings) override;
     // The collider belongs to the nearest body of the object or its ancestors, if any. Colliders of
     // one named group never meet each other (no trigger entry between them); "" is no group.
     void addCollider(SceneObject& object, const ColliderShape& shape, bool isTrigger,
-                     std::string_view group = {});
+                     std::string_view group = {}) override;
     // Gives the object a screen-space control: drawn before the scripts' GUI in the first pass, pressed
     // by a touch that begins on it ("OnPointerDown" to its scripts) and let go when that touch ends
     // ("OnPointerUp").
-    void setUiElement(SceneObject& object, const UiElement& element);
+    void setUiElement(SceneObject& object, const UiElement& element) override;
 
     SceneObject* resolve(ObjectId id) const;
     SceneObject* find(std::string_view name) const;
@@ -123,24 +125,25 @@ public:
     void deliverTriggerEntry(SceneObject& object, SceneObject& other);
 
     // --- services ------------------------------------------------------------------------------
-    Input& input() { return input_; }
-    Audio& audio() { return *audio_; }
-    Gui& gui() { return gui_; }
-    PrefStore& prefs() { return prefs_; }
-    Random& random() { return random_; }
-    Clock& clock() { return clock_; }
-    const Clock& clock() const { return clock_; }
+    EngineContext& context() { return context_; }
+    Input& input() { return context_.input; }
+    Audio& audio() { return *context_.audio; }
+    Gui& gui() { return context_.gui; }
+    PrefStore& prefs() { return context_.prefs; }
+    // The game's records of its runs (personal bests and counts), kept apart from the progress.
+    PrefStore& records() { return context_.records; }
+    Random& random() { return context_.random; }
+    Clock& clock() { return context_.clock; }
+    const Clock& clock() const { return context_.clock; }
+    AssetLibrary& assets() override { return context_.assets; }
     PhysicsWorld& physics() { return physics_; }
     // Particles: looks only, run after the GUI passes; off, nothing is emitted.
     ParticleSystem& effects() { return effects_; }
     const ParticleSystem& effects() const { return effects_; }
-    AssetLibrary& assets() { return assets_; }
     void startRoutine(Script& owner, Routine routine);
 
 private:
-    friend class SceneObject;
-    friend class SceneBuilder;
-    friend bool isObjectLive(const Scene*, ObjectId);
+    Scene(EngineContext* borrowed, std::unique_ptr<EngineContext> owned);
 
     struct Slot {
         std::unique_ptr<SceneObject> object;
@@ -157,20 +160,25 @@ private:
     };
     using TagIndex = std::unordered_map<std::string, std::vector<SceneObject*>, StringHash, std::equal_to<>>;
 
-    Script& attachScript(SceneObject& object, const ScriptClass& cls);
+    // What objects tell their scene.
+    void tagChanged(SceneObject& object, std::string_view oldTag) override;
+    void collidersMoved(SceneObject& object) override;
+    bool queueDestroy(SceneObject& object) override;
+    // What a build asks of it.
+    SceneObject& makeObject(const ObjectDesc& part, bool fromTemplate) override;
+    Script& attachScript(SceneObject& object, const ScriptClass& cls) override;
+    void callCreated(Script& script) override;
+
     // An object for a template part: one destroyed earlier that came from the same part when there
     // is one (its scripts renewed and listed again), else a new one.
     SceneObject& createFromTemplate(const ObjectDesc& part);
     SceneObject& placeInSlot(std::unique_ptr<SceneObject> object, std::string_view name);
     // Keeps a destroyed template object for the next spawn of its part; false when it cannot be kept.
     bool keepForReuse(std::unique_ptr<SceneObject>& object);
-    void callCreated(Script& script);
     void startStep();
     void physicsSteps();
     void deliverEntries();
     void deliverContact(SceneObject& a, SceneObject& b);
-    // While a contact is being delivered, destructions wait for its end; true when this one waits.
-    bool holdDestroy(SceneObject& object);
     void pointerEvents();
     SceneObject* uiElementAt(Vec2 pixel) const;
     void drawUiElements();
@@ -194,14 +202,9 @@ private:
     template <class F> void guard(Script& script, const char* callback, F&& fn);
     void reportError(const Script& script, const char* callback, const char* what);
 
-    std::string dataDir_;
-    AssetLibrary assets_;
-    PrefStore prefs_;
-    std::unique_ptr<Audio> audio_;
-    Input input_;
-    Gui gui_;
-    Random random_;
-    Clock clock_;
+    // Set when the scene made its own context; destroyed last.
+    std::unique_ptr<EngineContext> ownedContext_;
+    EngineContext& context_;
     PhysicsWorld physics_;
     ParticleSystem effects_;
 
@@ -226,9 +229,7 @@ private:
     // Destroyed objects by the template part they came from, for its next spawns; emptied by every
     // scene load (the templates themselves are read afresh).
     std::unordered_map<const ObjectDesc*, std::vector<std::unique_ptr<SceneObject>>> spares_;
-    // The objects each running build has made (a created callback may spawn inside a build).
-    std::vector<std::unique_ptr<std::vector<std::pair<const ObjectDesc*, SceneObject*>>>> buildLists_;
-    size_t buildsRunning_ = 0;
+    SceneBuilder builder_{*this};
     std::unordered_set<std::string> reportedErrors_;
     uint64_t nextCreationIndex_ = 0;
     // The spawn depth of the callback running now; objects created now get it.
@@ -245,9 +246,7 @@ private:
     std::vector<Notice> notices_;
     GuiStyle noticeStyle_;
     bool quitRequested_ = false;
-    Platform platform_ = buildPlatform();
     uint64_t runId_;
-    std::string systemLanguage_ = "Unknown";
     Vec2 screenSize_{1280.0f, 720.0f};
     bool screenResized_ = false;
 };

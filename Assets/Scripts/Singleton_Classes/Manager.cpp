@@ -1370,7 +1370,15 @@ void Manager::describe(FieldTable<Manager>& t) {
 }
 
 std::string_view Manager::getString(std::string_view s_id) const {
-    return lookUp(arraysofLang, lang_code, English_lang, scene().systemLanguage(), s_id);
+    const std::string& language = scene().systemLanguage();
+    if (std::find(English_lang.begin(), English_lang.end(), s_id) == English_lang.end())
+        if (const std::string* text = topicTexts().find(s_id, language)) return *text;
+    return lookUp(arraysofLang, lang_code, English_lang, language, s_id);
+}
+
+const TopicTexts& Manager::topicTexts() const {
+    if (!topics_) topics_.emplace().load(scene().assets());
+    return *topics_;
 }
 
 std::string_view Manager::lookUp(std::span<const Column* const> columns,

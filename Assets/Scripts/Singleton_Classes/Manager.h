@@ -2,11 +2,13 @@
 // The words and phrases of the menus and result screens in 42 languages. A text's id is its English
 // wording: getString("Play Game") on a device set to Turkish gives "Oyuna Basla".
 #include <array>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "Singleton_Classes/Singleton.h"
+#include "Singleton_Classes/TopicTexts.h"
 
 class Manager : public Singleton<Manager> {
     SCRIPT_CLASS(Manager)
@@ -22,7 +24,8 @@ public:
     static void describe(FieldTable<Manager>& t);
 
     // The text with id `s_id` (its English wording) in the device's system language, asked afresh on
-    // every call. An unknown language gives English, an unknown id the first row ("Main").
+    // every call: from the shipped table, else from the topic files (Assets/Texts). An unknown language
+    // gives English, an id found in neither the first row ("Main").
     std::string_view getString(std::string_view s_id) const;
     // Rewarded adverts have no provider in this game: nothing happens.
     void ShowRewardedAd() {}
@@ -40,6 +43,10 @@ public:
 
 private:
     static const std::array<const Column*, kLanguages>& columns();
+    // The topic files, read at the first lookup of an id the shipped table lacks.
+    const TopicTexts& topicTexts() const;
+
+    mutable std::optional<TopicTexts> topics_;
 
     std::array<const Column*, kLanguages> arraysofLang;
     std::array<std::string_view, kLanguages> lang_code;

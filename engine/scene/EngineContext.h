@@ -1,0 +1,42 @@
+#pragma once
+// What lives across scene loads: the assets, the saved progress and the player's settings, sound,
+// input, the GUI, the clock, the random source and the platform. The app makes one per run and the run's
+// scene works in it; tests and tools may let a scene make its own.
+#include <memory>
+#include <string>
+
+#include "engine/audio/Audio.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Platform.h"
+#include "engine/core/Random.h"
+#include "engine/gui/Gui.h"
+#include "engine/input/Input.h"
+#include "engine/prefs/PrefStore.h"
+#include "engine/prefs/Settings.h"
+#include "engine/scene/AssetLibrary.h"
+
+struct EngineContext {
+    // Without `audio` sound is recorded, not played (the null backend).
+    EngineContext(std::string dataDir, PrefStore prefs, std::unique_ptr<Audio> audio = nullptr);
+    EngineContext(const EngineContext&) = delete;
+    EngineContext& operator=(const EngineContext&) = delete;
+
+    AssetLibrary assets;
+    PrefStore prefs;
+    // The game's records of its runs (personal bests and counts), kept apart from the progress in
+    // kRecordsFile beside it; in memory until the driver opens that file.
+    static constexpr const char* kRecordsFile = "stats.json";
+    PrefStore records = PrefStore::inMemory();
+    // The program's own settings (full screen, sound); in memory until the driver opens their file.
+    Settings settings = Settings::inMemory();
+    std::unique_ptr<Audio> audio;
+    Input input;
+    Gui gui;
+    Random random;
+    Clock clock;
+    // The platform the game believes it runs on: the build's, unless a driver or test says otherwise.
+    Platform platform = buildPlatform();
+    // The device's system language as one of the platform's language names ("English",
+    // "ChineseTraditional", "Unknown"...); the driver sets it from the locale or --language.
+    std::string systemLanguage = "Unknown";
+};
