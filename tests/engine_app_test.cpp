@@ -33,6 +33,7 @@ protected:
         if (requested) p.requested = place("asked");
         if (environment) p.environment = place("env");
         p.basePath = place("prefix/bin") + "/";
+        p.application = "prospector";
         p.installDir = place("configured");
         p.sourceDir = place("source");
         return p;

@@ -36,9 +36,6 @@
 
 namespace {
 
-// The game's folder in the per-user data and config folders.
-constexpr const char* kUserFolder = "StarProspector";
-
 bool writeDump(Scene& scene, const std::string& target) {
     const std::string text = jsonToText(StateDump::make(scene), 1, true) + "\n";
     if (target == "-") {
@@ -65,10 +62,14 @@ int printAndExit(const std::string& text, const char* what) {
     return 1;
 }
 
-PrefStore openPrefs(const CommandLine& cl) {
+PrefStore openPrefs(const CommandLine& cl, const AppConfig& config) {
     if (!cl.prefsFile.empty()) return PrefStore::open(cl.prefsFile);
     if (cl.headless) return PrefStore::inMemory();
-    char* dir = SDL_GetPrefPath(kUserFolder, "prospector");
+    if (config.application.empty()) {
+        Log::warning("this build names no per-user data folder; progress is kept in memory only");
+        return PrefStore::inMemory();
+    }
+    char* dir = SDL_GetPrefPath(config.organisation.c_str(), config.application.c_str());
     if (dir == nullptr) {
         Log::warning(std::string("no per-user data folder (") + SDL_GetError() +
                      "); progress is kept in memory only");
@@ -83,12 +84,13 @@ PrefStore openPrefs(const CommandLine& cl) {
 // beside the saved progress where earlier versions kept them; beside a progress file named with
 // --prefs (so such a run keeps to its own files), or where the platform has no config folder; in
 // memory when the progress is.
-Settings openSettings(const CommandLine& cl, const PrefStore& progress) {
+// The game's folder in the config folder is its organisation's name, as in the per-user data folder.
+Settings openSettings(const CommandLine& cl, const AppConfig& app, const PrefStore& progress) {
     if (!progress.persistent()) return Settings::inMemory();
     const std::string beside = Settings::pathBeside(progress.path());
     const std::optional<std::string> config = UserFolders::configHome();
-    if (!cl.prefsFile.empty() || !config) return Settings::open(beside);
-    return Settings::openMoving(*config + "/" + kUserFolder + "/" + Settings::kFileName, beside);
+    if (!cl.prefsFile.empty() || !config || app.organisation.empty()) return Settings::open(beside);
+    return Settings::openMoving(*config + "/" + app.organisation + "/" + Settings::kFileName, beside);
 }
 
 // The game's records go beside its progress.
@@ -165,9 +167,10 @@ struct SceneStart {
 
 // What lives across the run's scene loads: preferences, settings and sound (a window plays it, headless
 // runs only record it), with the command line's seed, language and platform.
-std::unique_ptr<EngineContext> makeContext(const CommandLine& cl, const std::string& dataDir) {
-    auto context =
-        std::make_unique<EngineContext>(dataDir, openPrefs(cl), cl.headless ? nullptr : MixerAudio::open());
+std::unique_ptr<EngineContext> makeContext(const CommandLine& cl, const std::string& dataDir,
+                                           const AppConfig& config) {
+    auto context = std::make_unique<EngineContext>(dataDir, openPrefs(cl, config),
+                                                   cl.headless ? nullptr : MixerAudio::open());
     context->random.setSeed(cl.seed);
     context->records = openRecords(context->prefs);
     std::string language = cl.language.empty() ? SystemLanguage::current() : cl.language;
@@ -188,7 +191,7 @@ std::unique_ptr<EngineContext> makeContext(const CommandLine& cl, const std::str
 SceneStart startScene(const CommandLine& cl, const std::string& dataDir, const ScriptClass* pilot,
                       const AppConfig& config) {
     SceneStart start;
-    start.context = makeContext(cl, dataDir);
+    start.context = makeContext(cl, dataDir, config);
     auto scene = std::make_unique<Scene>(*start.context);
     scene->setScreenSize(Vec2(float(cl.screenWidth), float(cl.screenHeight)));
     scene->guiPassesPerFrame = cl.guiPasses;
@@ -196,7 +199,11 @@ SceneStart startScene(const CommandLine& cl, const std::string& dataDir, const S
         scene->beforeFrame = [attacher =
                                   ScriptAttacher(*pilot, config.autopilotShip, config.autopilotCarrier)](
                                  Scene& s) mutable { attacher.beforeFrame(s); };
-    const std::string first = cl.scene.empty() ? "entrance" : cl.scene;
+    const std::string first = cl.scene.empty() ? config.firstScene : cl.scene;
+    if (first.empty()) {
+        start.error = "this build names no scene to start in; name one with --scene";
+        return start;
+    }
     if (!scene->loadSceneNow(first, &start.error)) return start;
     // A window's first frame needs the scene's textures and sounds, which decode meanwhile.
     if (!cl.headless) {
@@ -225,7 +232,7 @@ int runWindow(const CommandLine& cl, const std::string& dataDir, const ScriptCla
     std::unique_ptr<GlDevice> device;
     std::string noWindow;
     try {
-        device = WindowRun::openDevice(GlDevice::Mode::Window,
+        device = WindowRun::openDevice(GlDevice::Mode::Window, config.title,
                                        Vec2(float(cl.screenWidth), float(cl.screenHeight)));
         WindowIdentity::setIcon(device->window(), config.windowIcon);
     } catch (const std::exception& e) {
@@ -242,10 +249,10 @@ int runWindow(const CommandLine& cl, const std::string& dataDir, const ScriptCla
         return 1;
     }
     Settings& settings = start.context->settings;
-    settings = openSettings(cl, start.context->prefs);
+    settings = openSettings(cl, config, start.context->prefs);
     if (cl.fullscreen) settings.setFullscreen(true);
     if (cl.mute) settings.setMuted(true);
-    return WindowRun::run(std::move(start.context), std::move(start.scene), cl.language.empty(),
+    return WindowRun::run(std::move(start.context), std::move(start.scene), config, cl.language.empty(),
                           std::move(device), std::move(start.textures));
 }
 
@@ -269,7 +276,8 @@ int App::run(const std::vector<std::string>& args, const AppConfig& config) {
             return 2;
         }
     }
-    const std::vector<DataCandidate> places = DataLocator::candidates(DataLocator::current(cl.dataDir));
+    const std::vector<DataCandidate> places =
+        DataLocator::candidates(DataLocator::current(cl.dataDir, config.application));
     const std::optional<std::string> found = DataLocator::find(places);
     if (!found) {
         std::fprintf(stderr, "prospector: %s\n", DataLocator::notFound(places).c_str());

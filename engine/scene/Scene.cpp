@@ -296,6 +296,14 @@ void Scene::runFrame(float dt) {
     if (std::exchange(screenResized_, false))
         for (size_t i = 0; i < ordered_.size(); ++i)
             if (ordered_[i] != nullptr) sendMessage(*ordered_[i], "OnScreenResized");
+    if (context_.input.focusLost())
+        for (size_t i = 0; i < ordered_.size(); ++i)
+            if (ordered_[i] != nullptr) sendMessage(*ordered_[i], "OnFocusLost");
+    applyPause();
+    if (paused_) {
+        runPausedFrame();
+        return;
+    }
     context_.clock.beginFrame(dt);
     context_.audio->beginFrame(context_.clock.frameCount(), context_.clock.time());
     startStep();
@@ -399,15 +407,19 @@ void Scene::deliverTriggerEntry(SceneObject& object, SceneObject& other) {
 }
 
 void Scene::pointerEvents() {
+    // Hidden elements let go of their touches and take no new ones.
+    const bool shown = uiElementsShown();
     for (size_t i = 0; i < uiObjects_.size(); ++i) {
         SceneObject* o = uiObjects_[i];
         if (o == nullptr || !o->ui_->pressed()) continue;
         const Touch* touch = context_.input.findTouchByFinger(o->ui_->pressedBy);
-        if (touch != nullptr && touch->phase != TouchPhase::Ended && touch->phase != TouchPhase::Canceled)
+        if (shown && touch != nullptr && touch->phase != TouchPhase::Ended &&
+            touch->phase != TouchPhase::Canceled)
             continue;
         o->ui_->pressedBy = -1;
         sendMessage(*o, "OnPointerUp");
     }
+    if (!shown) return;
     for (int t = 0; t < context_.input.touchCount(); ++t) {
         const Touch& touch = context_.input.getTouch(t);
         if (touch.phase != TouchPhase::Began) continue;
@@ -430,6 +442,7 @@ SceneObject* Scene::uiElementAt(Vec2 pixel) const {
 }
 
 void Scene::drawUiElements() {
+    if (!uiElementsShown()) return;
     for (SceneObject* o : uiObjects_) {
         if (o == nullptr) continue;
         const UiElement& ui = *o->ui_;
@@ -447,8 +460,24 @@ void Scene::drawUiElements() {
 void Scene::frameSteps() {
     for (size_t i = 0; i < scripts_.size(); ++i) {
         Script* s = scripts_[i];
-        if (s->started_ && s->class_->hasFrameStep) guard(*s, "frameStep", [s] { s->frameStep(); });
+        if (s->started_ && s->class_->hasFrameStep && (!paused_ || s->class_->runsWhilePaused))
+            guard(*s, "frameStep", [s] { s->frameStep(); });
     }
+}
+
+void Scene::applyPause() {
+    if (paused_ == pauseWanted_) return;
+    paused_ = pauseWanted_;
+    if (paused_) heldDraws_ = context_.gui.draws();
+    context_.audio->setHeld(paused_);
+}
+
+// Nothing of the scene's time passes: no start step, no pointer events, physics, routines or effects,
+// and the clock keeps the frame it had.
+void Scene::runPausedFrame() {
+    frameSteps();
+    guiPasses();
+    endOfFrame();
 }
 
 void Scene::resumeRoutines() {
@@ -467,10 +496,14 @@ void Scene::guiPasses() {
     context_.gui.beginFrame(screenSize_, context_.input.clicks());
     for (int pass = 0; pass < guiPassesPerFrame; ++pass) {
         context_.gui.beginPass(pass);
-        if (pass == 0) drawUiElements();
+        if (pass == 0 && paused_)
+            for (const GuiDraw& draw : heldDraws_)
+                context_.gui.repeat(draw);
+        else if (pass == 0)
+            drawUiElements();
         for (size_t i = 0; i < scripts_.size(); ++i) {
             Script* s = scripts_[i];
-            if (!s->started_) continue;
+            if (!s->started_ || (paused_ && !s->class_->runsWhilePaused)) continue;
             context_.gui.setDepth(s->guiDepth);
             if (s->class_->hasGuiPass) guard(*s, "guiPass", [s] { s->guiPass(); });
         }
@@ -677,6 +710,9 @@ void Scene::buildLoaded(const FileDesc& file) {
         inUse.push_back(o->assetGeneration_);
     }
     context_.assets.releaseRetired(inUse);
+    pauseWanted_ = false;
+    applyPause();
+    heldDraws_.clear();
     sceneName_ = file.name;
     sceneLoads_.push_back(SceneLoadRecord{context_.clock.frameCount(), sceneName_});
     builder_.buildScene(file);
