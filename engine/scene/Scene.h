@@ -106,8 +106,10 @@ public:
     }
     void setParent(SceneObject& child, SceneObject* parent) override;
     void addRigidBody(SceneObject& object, const BodySettings& settings) override;
-    // The collider belongs to the nearest body of the object or its ancestors, if any.
-    void addCollider(SceneObject& object, const ColliderShape& shape, bool isTrigger) override;
+    // The collider belongs to the nearest body of the object or its ancestors, if any. Colliders of
+    // one named group never meet each other (no trigger entry between them); "" is no group.
+    void addCollider(SceneObject& object, const ColliderShape& shape, bool isTrigger,
+                     std::string_view group = {}) override;
     // Gives the object a screen-space control: drawn before the scripts' GUI in the first pass, pressed
     // by a touch that begins on it ("OnPointerDown" to its scripts) and let go when that touch ends
     // ("OnPointerUp"), while the UI elements are shown.
@@ -207,6 +209,7 @@ private:
     void drawNotices();
     void endOfFrame();
     void destroyNow(SceneObject& object);
+    void dropReleased();
     void clearScene();
     void buildLoaded(const FileDesc& file);
     void indexTag(SceneObject& object, std::string_view oldTag);
@@ -230,6 +233,9 @@ private:
     std::vector<SceneObject*> ordered_;
     std::vector<Script*> scripts_;
     std::vector<SceneObject*> pendingDestroy_;
+    // Destroyed in this frame's end: out of their slots, still in the lists below until dropReleased.
+    std::vector<std::unique_ptr<SceneObject>> released_;
+    std::vector<std::vector<SceneObject*>*> releasedTags_;
     std::vector<SceneObject*> dirtyColliders_;
     std::vector<SceneObject*> bodies_;
     std::vector<SceneObject*> uiObjects_;
@@ -238,6 +244,8 @@ private:
     bool holdDestroys_ = false;
     std::vector<SceneObject*> heldDestroys_;
     TagIndex tags_;
+    // Collider group names by their number in the physics world (1 up; 0 is no group).
+    std::unordered_map<std::string, uint32_t, StringHash, std::equal_to<>> colliderGroups_;
     // Destroyed objects by the template part they came from, for its next spawns; emptied by every
     // scene load (the templates themselves are read afresh).
     std::unordered_map<const ObjectDesc*, std::vector<std::unique_ptr<SceneObject>>> spares_;
