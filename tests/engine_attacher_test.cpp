@@ -55,8 +55,8 @@ TEST(ScriptAttacher, AttachesOncePerCarrierAndAgainAfterASceneLoad) {
 TEST(ScriptAttacher, AutopilotWithoutAPilotIsABadCommandLine) {
     const std::vector<std::string> args = {"--headless", "--autopilot", "--scene", "level1", "--frames", "1"};
     EXPECT_EQ(App::run(args), 2);
-    EXPECT_EQ(App::run(args, AppConfig{"NoSuchPilot", "ship", "Ship"}), 2);
-    EXPECT_EQ(App::run(args, AppConfig{"Passenger", "ship", "Ship"}), 0);
+    EXPECT_EQ(App::run(args, AppConfig{"NoSuchPilot", "ship", "Ship", {}}), 2);
+    EXPECT_EQ(App::run(args, AppConfig{"Passenger", "ship", "Ship", {}}), 0);
 }
 
 } // namespace

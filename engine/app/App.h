@@ -11,6 +11,8 @@ struct AppConfig {
     std::string autopilotScript;
     std::string autopilotShip;
     std::string autopilotCarrier;
+    // Runs of these scenes played in a window are recorded (and with --record, headless too).
+    std::vector<std::string> recordedScenes;
 };
 
 class App {

@@ -647,6 +647,7 @@ void Scene::buildLoaded(const FileDesc& file) {
         inUse.push_back(o->assetGeneration_);
     }
     context_.assets.releaseRetired(inUse);
+    if (beforeBuild) beforeBuild(*this, file.name);
     sceneName_ = file.name;
     sceneLoads_.push_back(SceneLoadRecord{context_.clock.frameCount(), sceneName_});
     SceneBuilder builder(*this);

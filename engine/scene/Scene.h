@@ -74,6 +74,9 @@ public:
     // Called at the start of every frame, before the start step: how a driver acts on the scene it
     // runs (the app attaches its autopilot here). Empty by default.
     std::function<void(Scene&)> beforeFrame;
+    // Called with the name of a scene about to be built, once the objects it replaces are gone and before
+    // any of its own is made (what the new scene will draw on is as it will find it). Empty by default.
+    std::function<void(Scene&, const std::string&)> beforeBuild;
     Vec2 screenSize() const { return screenSize_; }
     // A new size during a scene sends "OnScreenResized" to every object at the start of the next frame,
     // so scripts that size their GUI from the screen can do it again.
