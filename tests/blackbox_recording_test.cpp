@@ -40,9 +40,8 @@ constexpr const char* kFlight = R"({"frame": 250, "touch": 1, "phase": "began", 
 class RecordingTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("prospector-recording-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path() / ("prospector-recording-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         std::ofstream(path("flight.jsonl")) << kFlight;
@@ -127,21 +126,24 @@ TEST_F(RecordingTest, AnotherVersionAndADamagedFileAreRefusedBeforeAnythingPlays
 // nothing, counts for no record, and the level select comes back at its end.
 TEST_F(RecordingTest, ABestRunIsWatchedFromItsTileAndChangesNothing) {
     const std::string prefs = path("prefs.json");
-    std::ofstream(prefs) << R"({"selectedShip": 1, "totalGolds": 1000, "shipNumber": 1, "levelNumber": 1, "XorY": 1})";
+    std::ofstream(prefs)
+        << R"({"selectedShip": 1, "totalGolds": 1000, "shipNumber": 1, "levelNumber": 1, "XorY": 1})";
     fs::create_directories(dir_ / "replays");
     const ProspectorRun best =
-        runProspector({"--headless", "--scene", "level1", "--autopilot", "--seed", "3", "--prefs", prefs, "--frames",
-                       "4200", "--record", path("replays/level1-best.jsonl"), "--dump", "-"});
+        runProspector({"--headless", "--scene", "level1", "--autopilot", "--seed", "3", "--prefs", prefs,
+                       "--frames", "4200", "--record", path("replays/level1-best.jsonl"), "--dump", "-"});
     ASSERT_EQ(best.status, 0) << best.err;
     const std::string progress = read(prefs);
     const std::string stats = read(path("stats.json"));
     ASSERT_NE(stats.find("level1.runs"), std::string::npos);
 
     // "Watch" lies under level 1's picture of a 1280 x 720 screen: (140.8, 596.2, 230.4, 46.1).
-    std::ofstream(path("watch.jsonl")) << R"({"frame": 2, "click": [256, 619]})" << "\n";
+    std::ofstream(path("watch.jsonl")) << R"({"frame": 2, "click": [256, 619]})"
+                                       << "\n";
     const auto watch = [&](int frames) {
-        const ProspectorRun run = runProspector({"--headless", "--scene", "sections", "--prefs", prefs, "--input",
-                                                 path("watch.jsonl"), "--frames", std::to_string(frames), "--dump", "-"});
+        const ProspectorRun run =
+            runProspector({"--headless", "--scene", "sections", "--prefs", prefs, "--input",
+                           path("watch.jsonl"), "--frames", std::to_string(frames), "--dump", "-"});
         EXPECT_EQ(run.status, 0) << run.err;
         return nlohmann::json::parse(run.out, nullptr, false);
     };

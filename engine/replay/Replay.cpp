@@ -203,9 +203,11 @@ Replay Replay::parse(std::istream& in, const std::string& name) {
     } catch (const ReplayError& e) {
         throw damaged(e);
     }
-    if (!first.contains("replay")) throw ReplayError(name + ": not a recording (no \"replay\" on its first line)");
-    const std::string version =
-        first.contains("version") && first["version"].is_string() ? first["version"].get<std::string>() : "unknown";
+    if (!first.contains("replay"))
+        throw ReplayError(name + ": not a recording (no \"replay\" on its first line)");
+    const std::string version = first.contains("version") && first["version"].is_string()
+                                    ? first["version"].get<std::string>()
+                                    : "unknown";
     if (first["replay"] != kFormat || version != PROSPECTOR_VERSION)
         throw ReplayError(name + ": recorded by version " + version + " of the game; this is version " +
                           PROSPECTOR_VERSION + ", which cannot play it");
@@ -229,7 +231,8 @@ Replay Replay::parse(std::istream& in, const std::string& name) {
         throw damaged(e);
     }
     if (in.bad()) throw ReplayError(name + ": read error");
-    if (!ended) throw ReplayError(name + ": damaged recording: cut short after line " + std::to_string(number));
+    if (!ended)
+        throw ReplayError(name + ": damaged recording: cut short after line " + std::to_string(number));
     return replay;
 }
 
@@ -248,8 +251,9 @@ std::string Replay::text() const {
         const int frame = int(f);
         out += jsonToText(Json{{"frame", frame}, {"dt", frames[f].dt}}) + "\n";
         if (frames[f].screen)
-            out += jsonToText(Json{{"frame", frame}, {"screen", {frames[f].screen->x, frames[f].screen->y}}}) +
-                   "\n";
+            out +=
+                jsonToText(Json{{"frame", frame}, {"screen", {frames[f].screen->x, frames[f].screen->y}}}) +
+                "\n";
         for (const InputEvent& e : frames[f].events)
             out += jsonToText(InputScript::lineOf(frame, e)) + "\n";
     }

@@ -5,11 +5,13 @@
 #include "engine/scene/Scene.h"
 
 ReplayPlayer::ReplayPlayer(Scene& scene, Replay replay, ReplayPilot pilot)
-    : scene_(scene), replay_(std::move(replay)),
-      saved_{scene.random(),         scene.clock().state(), scene.input(),   scene.screenSize(),
-             scene.guiPassesPerFrame, scene.systemLanguage(), scene.platform()} {
+    : scene_(scene),
+      replay_(std::move(replay)), saved_{scene.random(),     scene.clock().state(),   scene.input(),
+                                         scene.screenSize(), scene.guiPassesPerFrame, scene.systemLanguage(),
+                                         scene.platform()} {
     if (replay_.start.autopilot) {
-        if (!pilot) throw ReplayError("the recording was flown by the autopilot, which this build does not have");
+        if (!pilot)
+            throw ReplayError("the recording was flown by the autopilot, which this build does not have");
         pilot_ = std::move(pilot);
     }
     putStartInPlace();
