@@ -28,15 +28,17 @@ protected:
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         std::ofstream(prefs()) << progress_;
-        std::ofstream(dir_ / "key.jsonl") << R"({"frame": )" << kKeyFrame << R"(, "key": "Space", "down": true})"
-                                          << "\n";
+        std::ofstream(dir_ / "key.jsonl")
+            << R"({"frame": )" << kKeyFrame << R"(, "key": "Space", "down": true})"
+            << "\n";
     }
     void TearDown() override { fs::remove_all(dir_); }
     std::string prefs() const { return (dir_ / "prefs.json").string(); }
 
     Json run(int frames, bool key) const {
-        std::vector<std::string> args = {"--headless", "--scene", "entrance", "--prefs", prefs(), "--frames",
-                                         std::to_string(frames), "--dump", "-"};
+        std::vector<std::string> args = {
+            "--headless",           "--scene", "entrance", "--prefs", prefs(), "--frames",
+            std::to_string(frames), "--dump",  "-"};
         if (key) args.insert(args.end(), {"--input", (dir_ / "key.jsonl").string()});
         const ProspectorRun r = runProspector(args);
         EXPECT_EQ(r.status, 0) << r.err;

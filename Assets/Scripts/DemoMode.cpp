@@ -100,6 +100,7 @@ void DemoMode::guiPass() {
     style.fontSize = size;
     gui().setDepth(kDemoCaptionDepth);
     gui().label(Rect{0, 0.12f * float(h), float(w), 1.6f * float(size)}, loc("Star Prospector"), &style);
-    gui().label(Rect{0, 0.12f * float(h) + 1.6f * float(size), float(w), 1.6f * float(size)}, loc("Demo"), &style);
+    gui().label(Rect{0, 0.12f * float(h) + 1.6f * float(size), float(w), 1.6f * float(size)}, loc("Demo"),
+                &style);
     gui().setDepth(0);
 }

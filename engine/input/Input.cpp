@@ -48,6 +48,7 @@ void Input::beginFrame() {
     for (KeyState& key : keys_)
         key.wentDown = false;
     clicks_.clear();
+    focusLost_ = false;
     std::erase_if(touches_, [](const Touch& t) { return isFinished(t.phase); });
     for (Touch& touch : touches_) {
         touch.phase = TouchPhase::Stationary;
@@ -68,6 +69,7 @@ void Input::setTouch(int fingerId, TouchPhase phase, Vec2 position) {
             InputEvent{InputEvent::Kind::Touch, {}, false, fingerId, phase, Vec3(position, 0.0f)});
     Touch* touch = findTouch(fingerId);
     if (phase == TouchPhase::Began) {
+        if (fingerId != kMouseTouch) fingerSeen_ = true;
         const Touch started{fingerId, TouchPhase::Began, position, Vec2(0.0f)};
         if (touch != nullptr) {
             *touch = started;
@@ -99,6 +101,11 @@ void Input::addClick(const Vec2& screenPointTopLeft) {
     clicks_.push_back(screenPointTopLeft);
 }
 
+void Input::setFocusLost() {
+    if (journal_ != nullptr) journal_->push_back(InputEvent{InputEvent::Kind::Focus, {}, false});
+    focusLost_ = true;
+}
+
 void Input::apply(const InputEvent& event) {
     switch (event.kind) {
     case InputEvent::Kind::Key:
@@ -112,6 +119,9 @@ void Input::apply(const InputEvent& event) {
         break;
     case InputEvent::Kind::Click:
         addClick(Vec2(event.value));
+        break;
+    case InputEvent::Kind::Focus:
+        if (!event.down) setFocusLost();
         break;
     }
 }

@@ -23,10 +23,10 @@ struct Touch {
 // One change a backend makes to the input state, as a record: an input script's line, a recording's.
 // Only the fields of its kind are meaningful.
 struct InputEvent {
-    enum class Kind { Key, Touch, Accel, Click };
+    enum class Kind { Key, Touch, Accel, Click, Focus };
     Kind kind = Kind::Key;
     std::string key;
-    bool down = false;
+    bool down = false; // a key's; for a Focus event, true when the focus came back
     int fingerId = 0;
     TouchPhase phase = TouchPhase::Began;
     Vec3 value{0.0f}; // touch position (x, y), acceleration, or click point (x, y)
@@ -34,6 +34,9 @@ struct InputEvent {
 
 class Input {
 public:
+    // Touch 0 is the mouse's left button; fingers on a touch screen are touches 1 and up.
+    static constexpr int kMouseTouch = 0;
+
     Input();
 
     // Key names as SDL spells them ("Left", "Space", "A", "Escape"), matched exactly.
@@ -50,6 +53,11 @@ public:
     std::span<const Vec2> clicks() const { return clicks_; }
     // A key went down, a touch began or a click came this frame (tilt is no press).
     bool anyPress() const;
+    // The program lost the player's attention this frame: its window lost the focus or was minimised,
+    // or the app or page went to the background.
+    bool focusLost() const { return focusLost_; }
+    // A finger has touched the screen at some time in this run (not the mouse).
+    bool fingerSeen() const { return fingerSeen_; }
 
     // Starts a frame: forgets presses and clicks, drops touches that ended or were canceled in
     // the previous frame and marks the others Stationary with no movement.
@@ -70,6 +78,7 @@ public:
     // While set, every change made through the setters above is also appended to `journal` (a
     // recording of the run); nullptr stops that.
     void setJournal(std::vector<InputEvent>* journal) { journal_ = journal; }
+    void setFocusLost();
 
 private:
     // Keys stay in the list once seen, so pressing a known key again does not allocate.
@@ -88,4 +97,6 @@ private:
     std::vector<Vec2> clicks_;
     Vec3 acceleration_;
     std::vector<InputEvent>* journal_ = nullptr;
+    bool focusLost_ = false;
+    bool fingerSeen_ = false;
 };
