@@ -29,6 +29,8 @@ namespace {
 constexpr float kMaxFrameSeconds = 0.1f;
 // The latest plays the sound record keeps in a window run (for the page's state dump).
 constexpr size_t kSoundsKept = 256;
+// The latest log lines kept in memory there (the page's state dump shows them); stderr has them all.
+constexpr size_t kLogLinesKept = 1024;
 #ifndef __EMSCRIPTEN__
 // How long the desktop loop sleeps at most while paused before it looks again.
 constexpr int kPausedWaitMs = 100;
@@ -62,6 +64,7 @@ WindowRun::WindowRun(Scene& scene, Settings& settings, bool followLocale, std::u
     device_->show();
     if (settings_.fullscreen()) setFullscreen(true);
     scene_.audio().keepLatestRecords(kSoundsKept);
+    Log::keepLatestLines(kLogLinesKept);
     applyMix();
     scene_.setScreenSize(windowSize(window()));
     lastFrame_ = SDL_GetPerformanceCounter();

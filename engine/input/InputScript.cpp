@@ -1,6 +1,7 @@
 #include "engine/input/InputScript.h"
 
 #include "engine/core/JsonText.h"
+#include "engine/core/RegularFile.h"
 
 #include <algorithm>
 #include <array>
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string_view>
 #include <system_error>
 
@@ -173,10 +175,20 @@ InputScript InputScript::parse(std::istream& in, const std::string& sourceName) 
 }
 
 InputScript InputScript::load(const std::string& path) {
-    std::ifstream in(path);
-    if (!in)
-        throw InputScriptError(path +
-                               ": cannot open input script: " + std::generic_category().message(errno));
+    std::string text;
+    std::string error;
+    switch (RegularFile::read(path, kMaxFileBytes, text, error)) {
+    case RegularFile::Status::Missing:
+        throw InputScriptError(path + ": cannot open input script: no such file");
+    case RegularFile::Status::TooBig:
+        throw InputScriptError(path + ": input script larger than " + std::to_string(kMaxFileBytes >> 20) +
+                               " MiB");
+    case RegularFile::Status::Unusable:
+        throw InputScriptError(path + ": cannot read input script: " + error);
+    case RegularFile::Status::Read:
+        break;
+    }
+    std::istringstream in(text);
     return parse(in, path);
 }
 

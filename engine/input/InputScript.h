@@ -12,6 +12,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <cstdint>
 #include <istream>
 #include <stdexcept>
 #include <string>
@@ -26,6 +27,9 @@ public:
 class InputScript {
 public:
     static InputScript parse(std::istream& in, const std::string& sourceName);
+    // Scripts are made by hand or by tools, a few KB; a larger file, or one that is no regular file
+    // (a FIFO, /dev/zero), is an error.
+    static constexpr std::int64_t kMaxFileBytes = std::int64_t(16) << 20;
     static InputScript load(const std::string& path);
 
     // Feeds every event of `frame` to `input`, after the frame's Input::beginFrame().
