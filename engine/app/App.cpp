@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -69,15 +70,14 @@ PrefStore openPrefs(const CommandLine& cl, const AppConfig& config) {
         Log::warning("this build names no per-user data folder; progress is kept in memory only");
         return PrefStore::inMemory();
     }
-    char* dir = SDL_GetPrefPath(config.organisation.c_str(), config.application.c_str());
-    if (dir == nullptr) {
-        Log::warning(std::string("no per-user data folder (") + SDL_GetError() +
-                     "); progress is kept in memory only");
+    std::string why;
+    const std::optional<std::string> dir =
+        UserFolders::appDataFolder(config.organisation.c_str(), config.application.c_str(), why);
+    if (!dir) {
+        Log::warning("no per-user data folder (" + why + "); progress is kept in memory only");
         return PrefStore::inMemory();
     }
-    const std::string path = std::string(dir) + "prefs.json";
-    SDL_free(dir);
-    return PrefStore::open(path);
+    return PrefStore::open(*dir + "prefs.json");
 }
 
 // The window's settings: in the per-user config folder where the platform has one, moved there from
@@ -258,7 +258,30 @@ int runWindow(const CommandLine& cl, const std::string& dataDir, const ScriptCla
 
 } // namespace
 
+namespace {
+#ifndef __EMSCRIPTEN__
+// A hang-up (a closed terminal) ends the game as SIGTERM does: SDL's handler turns that into a quit,
+// after which the progress is saved. SIGUSR1 and a closed pipe mean nothing to the game.
+void hangUp(int) {
+    std::raise(SIGTERM);
+}
+
+void handleSignals() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGPIPE, &ignore, nullptr);
+    ::sigaction(SIGUSR1, &ignore, nullptr);
+    struct sigaction hup {};
+    hup.sa_handler = hangUp;
+    ::sigaction(SIGHUP, &hup, nullptr);
+}
+#endif
+} // namespace
+
 int App::run(const std::vector<std::string>& args, const AppConfig& config) {
+#ifndef __EMSCRIPTEN__
+    handleSignals();
+#endif
     CommandLine cl;
     try {
         cl = CommandLine::parse(args);

@@ -28,6 +28,8 @@ namespace {
 constexpr float kMaxFrameSeconds = 0.1f;
 // The latest plays the sound record keeps in a window run (for the page's state dump).
 constexpr size_t kSoundsKept = 256;
+// The latest log lines kept in memory there (the page's state dump shows them); stderr has them all.
+constexpr size_t kLogLinesKept = 1024;
 #ifndef __EMSCRIPTEN__
 // How long the desktop loop sleeps at most while paused before it looks again.
 constexpr int kPausedWaitMs = 100;
@@ -61,6 +63,7 @@ WindowRun::WindowRun(Scene& scene, Settings& settings, bool followLocale, std::u
     device_->show();
     if (settings_.fullscreen()) setFullscreen(true);
     scene_.audio().keepLatestRecords(kSoundsKept);
+    Log::keepLatestLines(kLogLinesKept);
     applyMix();
     scene_.setScreenSize(windowSize(window()));
     lastFrame_ = SDL_GetPerformanceCounter();
@@ -86,7 +89,9 @@ bool WindowRun::runOneFrame() {
     devices_.update(scene_.input());
     settings_.flush();
     if (!open_) return false;
-    if (paused()) return true;
+    // The frame that tells the game it lost the focus runs and is shown (a level shows its pause);
+    // then none runs until the program has the player's attention again.
+    if (paused() && !scene_.input().focusLost()) return true;
     const Uint64 now = SDL_GetPerformanceCounter();
     const float dt =
         std::min(float(double(now - lastFrame_) / double(SDL_GetPerformanceFrequency())), kMaxFrameSeconds);
@@ -157,6 +162,13 @@ void WindowRun::handleWindowEvent(const SDL_WindowEvent& event) {
     case SDL_WINDOWEVENT_MAXIMIZED:
         setPauseReason(kMinimised, false);
         break;
+    // A browser's page that hides (another tab, the phone's home screen) hides the window.
+    case SDL_WINDOWEVENT_HIDDEN:
+        setPauseReason(kHidden, true);
+        break;
+    case SDL_WINDOWEVENT_SHOWN:
+        setPauseReason(kHidden, false);
+        break;
     default:
         break;
     }
@@ -166,6 +178,7 @@ void WindowRun::setPauseReason(unsigned reason, bool on) {
     const bool wasPaused = paused();
     pauseReasons_ = on ? (pauseReasons_ | reason) : (pauseReasons_ & ~reason);
     if (wasPaused == paused()) return;
+    if (paused()) scene_.input().setFocusLost();
     scene_.audio().setPaused(paused());
     // The next frame is timed from the moment of resuming, so no paused time is played.
     if (!paused()) lastFrame_ = SDL_GetPerformanceCounter();

@@ -1,6 +1,7 @@
 #include "engine/input/InputScript.h"
 
 #include "engine/core/JsonText.h"
+#include "engine/core/RegularFile.h"
 
 #include <algorithm>
 #include <array>
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string_view>
 #include <system_error>
 
@@ -17,11 +19,12 @@ namespace {
 using Json = nlohmann::json;
 
 // Fields each event kind takes besides "frame", in EventKind order; the first one names the kind.
-constexpr std::array<std::array<std::string_view, 4>, 4> kKindFields{{
+constexpr std::array<std::array<std::string_view, 4>, 5> kKindFields{{
     {"key", "down"},
     {"touch", "phase", "x", "y"},
     {"accel"},
     {"click"},
+    {"focus"},
 }};
 
 struct PhaseName {
@@ -61,7 +64,7 @@ bool isKnownField(std::string_view field) {
 size_t eventKind(const Json& line) {
     const auto present = [&line](const auto& fields) { return line.contains(fields[0]); };
     if (std::count_if(kKindFields.begin(), kKindFields.end(), present) != 1) {
-        fail(R"(expected exactly one of "key", "touch", "accel", "click")");
+        fail(R"(expected exactly one of "key", "touch", "accel", "click", "focus")");
     }
     return static_cast<size_t>(std::find_if(kKindFields.begin(), kKindFields.end(), present) -
                                kKindFields.begin());
@@ -172,10 +175,20 @@ InputScript InputScript::parse(std::istream& in, const std::string& sourceName) 
 }
 
 InputScript InputScript::load(const std::string& path) {
-    std::ifstream in(path);
-    if (!in)
-        throw InputScriptError(path +
-                               ": cannot open input script: " + std::generic_category().message(errno));
+    std::string text;
+    std::string error;
+    switch (RegularFile::read(path, kMaxFileBytes, text, error)) {
+    case RegularFile::Status::Missing:
+        throw InputScriptError(path + ": cannot open input script: no such file");
+    case RegularFile::Status::TooBig:
+        throw InputScriptError(path + ": input script larger than " + std::to_string(kMaxFileBytes >> 20) +
+                               " MiB");
+    case RegularFile::Status::Unusable:
+        throw InputScriptError(path + ": cannot read input script: " + error);
+    case RegularFile::Status::Read:
+        break;
+    }
+    std::istringstream in(text);
     return parse(in, path);
 }
 
@@ -210,6 +223,9 @@ InputScript::Event InputScript::parseLine(const std::string& text) {
     case EventKind::Click:
         event.value = numbers(line, "click", 2);
         break;
+    case EventKind::Focus:
+        event.down = boolean(line, "focus");
+        break;
     }
     return event;
 }
@@ -227,6 +243,9 @@ void InputScript::apply(const Event& event, Input& input) {
         break;
     case EventKind::Click:
         input.addClick(Vec2(event.value));
+        break;
+    case EventKind::Focus:
+        if (!event.down) input.setFocusLost();
         break;
     }
 }

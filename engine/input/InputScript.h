@@ -5,10 +5,12 @@
 //   {"frame": 12, "touch": 0, "phase": "began", "x": 200, "y": 100}  finger id; pixels, origin bottom left
 //   {"frame": 20, "accel": [0.3, 0, -0.9]}                       units of gravity
 //   {"frame": 30, "click": [640, 360]}                           GUI click, pixels, origin top left
+//   {"frame": 40, "focus": false}                                the window loses the focus (true: gains it)
 // Phases are began, moved, stationary, ended and canceled. Lines may come in any frame order;
 // events of one frame apply in file order.
 #include "engine/input/Input.h"
 
+#include <cstdint>
 #include <istream>
 #include <stdexcept>
 #include <string>
@@ -23,13 +25,16 @@ public:
 class InputScript {
 public:
     static InputScript parse(std::istream& in, const std::string& sourceName);
+    // Scripts are made by hand or by tools, a few KB; a larger file, or one that is no regular file
+    // (a FIFO, /dev/zero), is an error.
+    static constexpr std::int64_t kMaxFileBytes = std::int64_t(16) << 20;
     static InputScript load(const std::string& path);
 
     // Feeds every event of `frame` to `input`, after the frame's Input::beginFrame().
     void apply(int frame, Input& input) const;
 
 private:
-    enum class EventKind { Key, Touch, Accel, Click };
+    enum class EventKind { Key, Touch, Accel, Click, Focus };
 
     // Plain event record; only the fields of its kind are meaningful.
     struct Event {
