@@ -16,7 +16,7 @@ void HowToPlay::setSizes() {
     cSpaces = 0.01875f * float(w);
     cBtnsWidth = 0.25f * float(w);
     cBtnHeight = 0.1f * float(int(scene().screenSize().y));
-    requireStyle(btnStyle, "btnStyle").fontSize = fontSizeFromWidth(0.05f, w);
+    requireStyle(btnStyle, "btnStyle").fontSize = fontSizeFor(0.05f, scene().screenSize());
 }
 
 void HowToPlay::guiPass() {
