@@ -199,6 +199,8 @@ SceneStart startScene(const CommandLine& cl, const std::string& dataDir, const S
         scene->beforeFrame = [attacher =
                                   ScriptAttacher(*pilot, config.autopilotShip, config.autopilotCarrier)](
                                  Scene& s) mutable { attacher.beforeFrame(s); };
+    // A headless run without a screenshot draws nothing: its models are found, not decoded.
+    if (cl.headless && cl.screenshotFile.empty()) scene->assets().decodeModels(false);
     const std::string first = cl.scene.empty() ? config.firstScene : cl.scene;
     if (first.empty()) {
         start.error = "this build names no scene to start in; name one with --scene";

@@ -17,6 +17,8 @@ public:
     // The whole file, or nothing where the path does not open and read as a file (a folder does not);
     // a file that opens and then fails throws as read does.
     static std::optional<std::string> readIfPresent(const std::string& path, const std::string& shownAs = {});
+    // Whether the path opens as a file, without reading it.
+    static bool exists(const std::string& path);
     // `folder/relative`, or `relative` alone when the folder is empty (a phone's package root).
     static std::string join(const std::string& folder, const std::string& relative);
 };
