@@ -161,5 +161,5 @@ std::string CommandLine::usage() {
         left.resize(std::max<size_t>(left.size() + 1, 22), ' ');
         text += left + o.help + "\n";
     }
-    return text;
+    return text + "A value follows its option or an equals sign: --scene level1, --scene=level1.\n";
 }
