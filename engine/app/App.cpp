@@ -137,10 +137,6 @@ int runHeadless(const CommandLine& cl, Scene& scene, ReplayDriver& driver) {
         if (!driver.afterFrame(false)) break;
     }
     driver.finish();
-    if (!driver.recordError().empty()) {
-        std::fprintf(stderr, "prospector: %s\n", driver.recordError().c_str());
-        return 1;
-    }
     if (scene.quitRequested())
         Log::info("the game quit at frame " + std::to_string(scene.clock().frameCount()));
     if (offscreen) {
@@ -152,6 +148,10 @@ int runHeadless(const CommandLine& cl, Scene& scene, ReplayDriver& driver) {
         }
     }
     if (!cl.dumpFile.empty() && !writeDump(scene, cl.dumpFile)) return 1;
+    if (!driver.recordError().empty()) {
+        std::fprintf(stderr, "prospector: --record: %s\n", driver.recordError().c_str());
+        return 1;
+    }
     return 0;
 }
 
