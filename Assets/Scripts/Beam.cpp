@@ -4,6 +4,7 @@
 #include "Asteroid2.h"
 #include "Enemy1.h"
 #include "MiniEnemy.h"
+#include "Tags.h"
 #include "engine/audio/Audio.h"
 #include "engine/scene/Scene.h"
 
@@ -17,7 +18,7 @@ bool isEdge(const SceneObject& o) {
 }
 
 bool isTarget(const SceneObject& o) {
-    return o.compareTag("asteroid") || o.compareTag("miniEnemy") || o.compareTag("big_enemy");
+    return o.compareTag(Tags::kAsteroid) || o.compareTag(Tags::kMiniEnemy) || o.compareTag(Tags::kBigEnemy);
 }
 
 // Hits the script of class T on the target, looked up by its class name; false when it has none.

@@ -1,6 +1,7 @@
 #include "MiniEnemy.h"
 
 #include "Asteroid.h"
+#include "Tags.h"
 #include "engine/audio/Audio.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/scene/Scene.h"
@@ -13,10 +14,6 @@ constexpr float kSpeedUp = 1.1f;
 constexpr float kSlowDown = 0.94f;
 const Vec3 kEnemyWorldUp(0.0f, 1.0f, 0.0f);
 } // namespace
-
-std::string selectedShipTag(const PrefStore& store) {
-    return "ship" + std::to_string(store.getInt("selectedShip"));
-}
 
 // The push follows the facing of the previous step; the turn comes after it.
 SceneObject* chaseStep(SceneObject& hunter, const std::string& shipTag, Ref<SceneObject>& target) {
@@ -46,13 +43,13 @@ void MiniEnemy::describe(FieldTable<MiniEnemy>& t) {
 // Without a holder or burster the mini enemy still flies and chases; its kill then leaves no gold.
 void MiniEnemy::sceneStart() {
     findBurster();
-    targetShipName = selectedShipTag(prefs());
+    targetShipName = Tags::selectedShip(prefs());
 }
 
 // A target spawned during a frame starts in the next one, and a beam may reach it before: its kill
 // then finds the level's gold burster itself.
 void MiniEnemy::findBurster() {
-    if (SceneObject* const holder = scene().findWithTag("scripts"))
+    if (SceneObject* const holder = scene().findWithTag(Tags::kScripts))
         crateGoldv2 = holder->getScriptRef<goldCreatorV2>();
 }
 

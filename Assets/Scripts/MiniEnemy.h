@@ -5,12 +5,8 @@
 #include "engine/scene/Script.h"
 #include "goldCreatorV2.h"
 
-class PrefStore;
-
 // Helpers of the hunters (mini and big enemies).
 
-// The tag of the ship the player chose: "ship" and the stored ship number.
-std::string selectedShipTag(const PrefStore& store);
 // One chase step: a push of 10 units/s² along the hunter's present facing, then a turn to face the
 // object tagged `shipTag`, which becomes `target`. Returns that object, or nullptr when there is none.
 SceneObject* chaseStep(SceneObject& hunter, const std::string& shipTag, Ref<SceneObject>& target);

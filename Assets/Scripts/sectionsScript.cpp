@@ -4,6 +4,7 @@
 
 #include "LevelRecords.h"
 #include "MenuGui.h"
+#include "ProgressKeys.h"
 #include "engine/gui/Gui.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/scene/Scene.h"
@@ -90,7 +91,7 @@ void sectionsScript::screenResized() {
 }
 
 void sectionsScript::loadLevelNumber() {
-    levelNumber = prefs().getInt("levelNumber");
+    levelNumber = prefs().getInt(ProgressKeys::kLevelNumber);
 }
 
 void sectionsScript::frameStep() {
@@ -107,7 +108,7 @@ void sectionsScript::UnlockLevel(int cost, int levelNo) {
     unLockMode = true;
     unlockCost = cost;
     // Outside a dialog unlockLevelNo is always 0, so a level the bank does not cover reads as none.
-    if (prefs().getInt("totalGolds") >= cost) unlockLevelNo = levelNo;
+    if (prefs().getInt(ProgressKeys::kTotalGolds) >= cost) unlockLevelNo = levelNo;
 }
 
 void sectionsScript::levelButton(int level, float x, GuiStyle* picture, const char* field, int cost) {
@@ -158,7 +159,7 @@ void sectionsScript::guiPass() {
     GuiStyle& gold = requireStyle(totalGoldStyle, "totalGoldStyle");
     const float L = guiImageSize;
     gui().label(Rect{centre - 0.25f * L, 0, 0.5f * L, 3.6f * float(gold.fontSize)},
-                std::to_string(prefs().getInt("totalGolds")), &gold);
+                std::to_string(prefs().getInt(ProgressKeys::kTotalGolds)), &gold);
 }
 
 void sectionsScript::unlockDialog(GuiStyle& style) {
@@ -178,7 +179,7 @@ void sectionsScript::unlockDialog(GuiStyle& style) {
         unLockMode = false;
         // A dialog that named no level sells nothing, whatever the bank holds by now.
         if (unlockLevelNo >= 2 && payFromBank(prefs(), unlockCost)) {
-            prefs().setInt("levelNumber", unlockLevelNo);
+            prefs().setInt(ProgressKeys::kLevelNumber, unlockLevelNo);
             unlockLevelNo = 0;
             unlockCost = 0;
             loadLevelNumber();
