@@ -1,9 +1,9 @@
 #include "BigEnemy.h"
 
-#include "Asteroid.h"
 #include "Beam.h"
 #include "MiniEnemy.h"
 #include "Tags.h"
+#include "Target.h"
 #include "engine/audio/Audio.h"
 #include "engine/scene/Scene.h"
 

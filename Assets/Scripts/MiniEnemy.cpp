@@ -1,7 +1,7 @@
 #include "MiniEnemy.h"
 
-#include "Asteroid.h"
 #include "Tags.h"
+#include "Target.h"
 #include "engine/audio/Audio.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/scene/Scene.h"
@@ -26,7 +26,8 @@ SceneObject* chaseStep(SceneObject& hunter, const std::string& shipTag, Ref<Scen
 }
 
 void MiniEnemy::describe(FieldTable<MiniEnemy>& t) {
-    t.readOnly("target", &MiniEnemy::target)
+    t.inherit<Damageable>()
+        .readOnly("target", &MiniEnemy::target)
         .readOnly("fallowSpeed", &MiniEnemy::fallowSpeed)
         .field("distance", &MiniEnemy::distance)
         .field("rotationDamping", &MiniEnemy::rotationDamping)

@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
+#include "Damageable.h"
 #include "engine/audio/AudioClip.h"
-#include "engine/scene/Script.h"
 #include "goldCreatorV2.h"
 
 // Helpers of the hunters (mini and big enemies).
@@ -13,7 +13,7 @@ SceneObject* chaseStep(SceneObject& hunter, const std::string& shipTag, Ref<Scen
 
 // A small enemy released by a dying drone: one hit kills it, it keeps its speed inside a band and, in
 // the last level only, chases the ship. It leaves an explosion and a gold burst.
-class MiniEnemy : public Script {
+class MiniEnemy : public Damageable {
     SCRIPT_CLASS(MiniEnemy)
 
 private:
@@ -45,7 +45,7 @@ public:
 
     void sceneStart() override;
     void frameStep() override;
-    void Hit();
+    void Hit() override;
     void Explode();
 
 private:

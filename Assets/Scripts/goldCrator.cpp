@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "Asteroid.h"
 #include "Tags.h"
+#include "Target.h"
 #include "enemyCrator.h"
 #include "engine/prefs/PrefStore.h"
 
