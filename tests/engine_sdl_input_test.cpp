@@ -154,7 +154,7 @@ TEST_F(VirtualGamepad, ButtonsAndTriggersAreTheShipsKeys) {
     };
     const Case cases[] = {
         {SDL_CONTROLLER_BUTTON_A, "Space"},        {SDL_CONTROLLER_BUTTON_B, "Up"},
-        {SDL_CONTROLLER_BUTTON_BACK, "Escape"},    {SDL_CONTROLLER_BUTTON_START, "Escape"},
+        {SDL_CONTROLLER_BUTTON_BACK, "Escape"},    {SDL_CONTROLLER_BUTTON_START, "Pause"},
         {SDL_CONTROLLER_BUTTON_DPAD_LEFT, "Left"}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, "Right"},
         {SDL_CONTROLLER_BUTTON_DPAD_DOWN, "Down"}};
     for (const Case& c : cases) {

@@ -203,9 +203,14 @@ TEST_F(WindowHabits, PausingFreezesTheFramesTheClockAndTheSoundUntilTheWindowCom
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(run->runOneFrame());
+        const int before = scene->clock().frameCount();
+        send(c.pause);
+        // The frame that tells the scene runs; then none does.
+        ASSERT_TRUE(run->runOneFrame());
+        EXPECT_TRUE(scene->input().focusLost());
         const int frame = scene->clock().frameCount();
         const double time = scene->clock().time();
-        send(c.pause);
+        EXPECT_EQ(frame, before + 1);
         for (int i = 0; i < 3; ++i) {
             ASSERT_TRUE(run->runOneFrame());
             SDL_Delay(40);

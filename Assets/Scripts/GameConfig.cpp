@@ -13,8 +13,8 @@ AppConfig gameConfig() {
     // The desktop entry dist/org.starprospector.StarProspector.desktop names the same class.
     config.appId = "org.starprospector.StarProspector";
     // Gamepad inputs are the keys the ship templates already name: A and the right trigger fire, B and
-    // the left trigger speed up, the d-pad steers, Back and Start are Escape.
-    config.gamepad.keys = {"Space", "Up", "Escape", "Escape", "Up", "Down", "Left", "Right", "Up", "Space"};
+    // the left trigger speed up, the d-pad steers, Back is Escape and Start pauses a level.
+    config.gamepad.keys = {"Space", "Up", "Escape", "Pause", "Up", "Down", "Left", "Right", "Up", "Space"};
     // The left stick is a device held up, its y axis carrying most of gravity, x tilted by the stick
     // (full deflection reads 0.6 g), so a calibration hit while the stick is held votes for x alone.
     config.gamepad.stickTilt = GamepadMap::StickTilt{0.1f, 0.6f, Vec3(0.0f, -0.8f, -0.6f)};

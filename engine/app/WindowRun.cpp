@@ -86,7 +86,9 @@ bool WindowRun::runOneFrame() {
     devices_.update(scene_.input());
     settings_.flush();
     if (!open_) return false;
-    if (paused()) return true;
+    // The frame that tells the game it lost the focus runs and is shown (a level shows its pause);
+    // then none runs until the program has the player's attention again.
+    if (paused() && !scene_.input().focusLost()) return true;
     const Uint64 now = SDL_GetPerformanceCounter();
     const float dt =
         std::min(float(double(now - lastFrame_) / double(SDL_GetPerformanceFrequency())), kMaxFrameSeconds);
@@ -157,6 +159,13 @@ void WindowRun::handleWindowEvent(const SDL_WindowEvent& event) {
     case SDL_WINDOWEVENT_MAXIMIZED:
         setPauseReason(kMinimised, false);
         break;
+    // A browser's page that hides (another tab, the phone's home screen) hides the window.
+    case SDL_WINDOWEVENT_HIDDEN:
+        setPauseReason(kHidden, true);
+        break;
+    case SDL_WINDOWEVENT_SHOWN:
+        setPauseReason(kHidden, false);
+        break;
     default:
         break;
     }
@@ -166,6 +175,7 @@ void WindowRun::setPauseReason(unsigned reason, bool on) {
     const bool wasPaused = paused();
     pauseReasons_ = on ? (pauseReasons_ | reason) : (pauseReasons_ & ~reason);
     if (wasPaused == paused()) return;
+    if (paused()) scene_.input().setFocusLost();
     scene_.audio().setPaused(paused());
     // The next frame is timed from the moment of resuming, so no paused time is played.
     if (!paused()) lastFrame_ = SDL_GetPerformanceCounter();

@@ -7,8 +7,9 @@
 // Beside the game's own input, the window keeps the player's habits:
 // - F11 and Alt+Enter switch between a window and desktop full screen; the choice is kept in Settings.
 // - M mutes and unmutes all sound (kept in Settings); the effect and music volumes come from Settings.
-// - Losing the focus, minimising and the app entering the background pause the game: no frame runs, the
-//   sound pauses, and the paused time never reaches the frame clock (nor the level clock that reads it).
+// - Losing the focus, minimising, hiding (a browser's page) and the app entering the background pause the
+//   program: one more frame runs, whose input says the focus was lost (a level pauses itself and shows
+//   it), then no frame runs, the sound pauses, and the paused time never reaches the frame clock.
 #include <SDL.h>
 
 #include <memory>
@@ -59,7 +60,7 @@ public:
                    TextureCache::Decodings ahead = {});
 
 private:
-    enum PauseReason : unsigned { kUnfocused = 1u, kMinimised = 2u, kBackground = 4u };
+    enum PauseReason : unsigned { kUnfocused = 1u, kMinimised = 2u, kBackground = 4u, kHidden = 8u };
 
     void handle(const SDL_Event& event);
     void handleWindowEvent(const SDL_WindowEvent& event);
