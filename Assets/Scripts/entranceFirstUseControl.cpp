@@ -39,5 +39,11 @@ void entranceFirstUseControl::sceneStart() {
     PrefStore& store = prefs();
     mendSelectedShip(store);
     const int axis = store.getInt(ProgressKeys::kXorY);
-    if (axis != 1 && axis != 2) scene().loadScene("calibration");
+    if (axis == 1 || axis == 2) return;
+    // Without a tilt sensor there is nothing to calibrate: the main menu stays, steering as the
+    // calibration's "Main" leaves it.
+    if (input().hasTiltSensor())
+        scene().loadScene("calibration");
+    else
+        store.setInt(ProgressKeys::kXorY, 1);
 }
