@@ -12,7 +12,9 @@
 #include <SDL.h>
 
 #include <memory>
+#include <string>
 
+#include "engine/app/RenderScale.h"
 #include "engine/input/SdlDevices.h"
 #include "engine/input/SdlInput.h"
 #include "engine/render/GlDevice.h"
@@ -42,6 +44,11 @@ public:
     // False once the window was closed or the game quit; the run is then over.
     bool runOneFrame();
     bool paused() const { return pauseReasons_ != 0; }
+    // The GL context was lost (a browser resets WebGL when its GPU process restarts or it needs the
+    // memory): the game pauses and what the renderer held goes. Restored, the renderer is made anew
+    // and the game goes on; false (still paused, the reason logged) when it cannot be made.
+    void graphicsLost();
+    bool graphicsRestored();
     SDL_Window* window() const { return device_->window(); }
     const GlDevice& device() const { return *device_; }
 
@@ -55,7 +62,7 @@ public:
                    std::unique_ptr<GlDevice> device = nullptr, TextureCache::Decodings ahead = {});
 
 private:
-    enum PauseReason : unsigned { kUnfocused = 1u, kMinimised = 2u, kBackground = 4u };
+    enum PauseReason : unsigned { kUnfocused = 1u, kMinimised = 2u, kBackground = 4u, kGraphicsLost = 8u };
 
     void handle(const SDL_Event& event);
     void handleWindowEvent(const SDL_WindowEvent& event);
@@ -63,15 +70,19 @@ private:
     void setPauseReason(unsigned reason, bool on);
     void setFullscreen(bool on);
     void applyMix();
+    // Draws the frame; a renderer's error is logged once per distinct message and the game goes on.
+    void draw();
 
     Scene& scene_;
     Settings& settings_;
     bool followLocale_;
     std::unique_ptr<GlDevice> device_;
     std::unique_ptr<Renderer> renderer_;
+    RenderScale renderScale_;
     SdlInput sdlInput_;
     SdlDevices devices_;
     unsigned pauseReasons_ = 0;
     bool open_ = true;
     Uint64 lastFrame_ = 0;
+    std::string lastDrawError_;
 };
