@@ -1,10 +1,13 @@
 #include <string>
 #include <vector>
 
+#include "GameConfig.h"
+#include "app/WindowIcon.h"
 #include "engine/app/App.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    // The game's own pilot flies the ship the level spawns, named "ship", under --autopilot.
-    return App::run(args, AppConfig{"Autopilot", "ship", "Ship"});
+    AppConfig config = gameConfig();
+    config.windowIcon = windowIcon();
+    return App::run(args, config);
 }

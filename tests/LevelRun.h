@@ -19,15 +19,13 @@ struct LevelRun {
 
 // The preference store of the run is a temporary file holding "selectedShip", removed afterwards.
 inline LevelRun runLevel(const std::string& level, int ship, const std::vector<std::string>& extra) {
-    const std::filesystem::path prefs =
-        std::filesystem::temp_directory_path() /
-        ("prospector-" + level + "-ship" + std::to_string(ship) + "-" + std::to_string(::getpid()) + ".json");
+    const RunFolder folder(level + "-ship" + std::to_string(ship));
+    const std::filesystem::path prefs = folder / "prefs.json";
     std::ofstream(prefs) << "{\"selectedShip\": " << ship << "}\n";
     std::vector<std::string> args = {"--headless", "--scene",   level,    "--prefs", prefs.string(),
                                      "--screen",   "1920x1080", "--dump", "-"};
     args.insert(args.end(), extra.begin(), extra.end());
     LevelRun result{runProspector(args), {}};
-    std::filesystem::remove(prefs);
     result.dump = nlohmann::json::parse(result.run.out, nullptr, false);
     return result;
 }

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,28 @@ struct ProspectorRun {
     int status = -1;
     std::string out;
     std::string err;
+};
+
+// A folder of its own for the files of a run (its progress and what the game writes beside it), so
+// that runs at the same time never share one; it goes, with what it holds, when the object does.
+class RunFolder {
+public:
+    explicit RunFolder(const std::string& name) {
+        static std::atomic<int> counter{0};
+        path_ = std::filesystem::temp_directory_path() /
+                ("prospector-" + name + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        std::filesystem::create_directories(path_);
+    }
+    ~RunFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    RunFolder(const RunFolder&) = delete;
+    RunFolder& operator=(const RunFolder&) = delete;
+    std::filesystem::path operator/(const std::string& file) const { return path_ / file; }
+
+private:
+    std::filesystem::path path_;
 };
 
 inline std::string shellQuote(const std::string& s) {

@@ -16,8 +16,8 @@ namespace {
 using Json = nlohmann::json;
 
 TEST(BlackBoxBank, ABankThatWouldWrapStaysAtTheMaximum) {
-    const std::filesystem::path prefs =
-        std::filesystem::temp_directory_path() / ("prospector-bank-" + std::to_string(::getpid()) + ".json");
+    const RunFolder folder("bank");
+    const std::filesystem::path prefs = folder / "prefs.json";
     std::ofstream(prefs)
         << R"({"selectedShip": 1, "totalGolds": 2147483600, "shipNumber": 1, "levelNumber": 1, "XorY": 1})";
     const ProspectorRun run =
@@ -37,7 +37,6 @@ TEST(BlackBoxBank, ABankThatWouldWrapStaysAtTheMaximum) {
     EXPECT_LT(winnings, 100000u);
     EXPECT_EQ(dump.at("prefs").at("totalGolds"), INT_MAX);
     EXPECT_EQ(Json::parse(std::ifstream(prefs)).at("totalGolds"), INT_MAX);
-    std::filesystem::remove(prefs);
 }
 
 } // namespace

@@ -112,13 +112,11 @@ INSTANTIATE_TEST_SUITE_P(Levels, BlackBoxLevels,
 // A level started from the command line before the main menu ever ran: the progress is seeded as on a
 // first run, and ship 1 flies with the camera, the HUD and the results all finding it.
 TEST(BlackBoxLevelsFirstRun, ALevelOnAnEmptyProgressFliesShipOne) {
-    const std::filesystem::path prefs =
-        std::filesystem::temp_directory_path() / ("prospector-empty-" + std::to_string(::getpid()) + ".json");
-    std::filesystem::remove(prefs);
+    const RunFolder folder("empty");
+    const std::filesystem::path prefs = folder / "prefs.json";
     const ProspectorRun run =
         runProspector({"--headless", "--scene", "level1", "--autopilot", "--frames", "4200", "--dt",
                        "0.016667", "--prefs", prefs.string(), "--dump", "-"});
-    std::filesystem::remove(prefs);
     ASSERT_EQ(run.status, 0) << run.err;
     const Json dump = Json::parse(run.out, nullptr, false);
     ASSERT_TRUE(dump.is_object()) << run.out.substr(0, 200);

@@ -21,8 +21,8 @@ constexpr int kLevelFrames = 4200; // 4 s of creation, 61 s of clock, 2 s of rev
 constexpr int kReplayX = 1600, kReplayY = 1000;
 
 std::filesystem::path tempFile(const std::string& name) {
-    return std::filesystem::temp_directory_path() /
-           ("prospector-results-" + name + "-" + std::to_string(::getpid()));
+    static const RunFolder folder("results");
+    return folder / name;
 }
 
 // A headless run of level 1 from a preference file holding ship 1 and the bank, with the pilot's input;

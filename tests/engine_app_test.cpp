@@ -7,6 +7,7 @@
 
 #include "RunProspector.h"
 #include "engine/app/DataLocator.h"
+#include "engine/app/UserFolders.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ protected:
         if (requested) p.requested = place("asked");
         if (environment) p.environment = place("env");
         p.basePath = place("prefix/bin") + "/";
+        p.application = "prospector";
         p.installDir = place("configured");
         p.sourceDir = place("source");
         return p;
@@ -99,6 +101,42 @@ TEST_F(DataLookup, TheSamePlaceFromTwoRoutesIsTriedOnce) {
     DataPlaces p = places(false, false);
     p.installDir = place("prefix/share/prospector");
     EXPECT_EQ(DataLocator::candidates(p).size(), 2u);
+}
+
+// XDG variables that are not absolute paths are ignored, as the base directory rules say.
+TEST(UserFolders, TheConfigFolderComesFromAnAbsoluteXdgVariableOrHome) {
+    struct Case {
+        const char* xdg;  // null: unset
+        const char* home; // null: unset
+        std::optional<std::string> folder;
+    };
+    const Case cases[] = {
+        {"/etc/xdg-user", "/home/p", "/etc/xdg-user"},
+        {nullptr, "/home/p", "/home/p/.config"},
+        {"", "/home/p", "/home/p/.config"},
+        {"relative/config", "/home/p", "/home/p/.config"},
+        {"relative/config", "also/relative", std::nullopt},
+        {nullptr, nullptr, std::nullopt},
+    };
+    const auto keep = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value == nullptr ? std::optional<std::string>() : std::optional<std::string>(value);
+    };
+    const std::optional<std::string> xdg = keep("XDG_CONFIG_HOME");
+    const std::optional<std::string> home = keep("HOME");
+    const auto set = [](const char* name, const char* value) {
+        if (value == nullptr)
+            ::unsetenv(name);
+        else
+            ::setenv(name, value, 1);
+    };
+    for (const Case& c : cases) {
+        set("XDG_CONFIG_HOME", c.xdg);
+        set("HOME", c.home);
+        EXPECT_EQ(UserFolders::configHome(), c.folder) << (c.xdg ? c.xdg : "(unset)");
+    }
+    set("XDG_CONFIG_HOME", xdg ? xdg->c_str() : nullptr);
+    set("HOME", home ? home->c_str() : nullptr);
 }
 
 TEST(BlackBoxData, AMissingDataFolderIsNamedInTheError) {

@@ -54,9 +54,16 @@ TEST(ScriptAttacher, AttachesOncePerCarrierAndAgainAfterASceneLoad) {
 // A game that names no pilot, or one that is not registered, refuses the option before it runs anything.
 TEST(ScriptAttacher, AutopilotWithoutAPilotIsABadCommandLine) {
     const std::vector<std::string> args = {"--headless", "--autopilot", "--scene", "level1", "--frames", "1"};
+    const auto flownBy = [](const char* script) {
+        AppConfig config;
+        config.autopilotScript = script;
+        config.autopilotShip = "ship";
+        config.autopilotCarrier = "Ship";
+        return config;
+    };
     EXPECT_EQ(App::run(args), 2);
-    EXPECT_EQ(App::run(args, AppConfig{"NoSuchPilot", "ship", "Ship"}), 2);
-    EXPECT_EQ(App::run(args, AppConfig{"Passenger", "ship", "Ship"}), 0);
+    EXPECT_EQ(App::run(args, flownBy("NoSuchPilot")), 2);
+    EXPECT_EQ(App::run(args, flownBy("Passenger")), 0);
 }
 
 } // namespace

@@ -6,7 +6,9 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -35,6 +37,54 @@ bool waitUntilQuiet() {
     for (int i = 0; i < 2000 && Mix_Playing(-1) > 0; ++i)
         SDL_Delay(5);
     return Mix_Playing(-1) == 0;
+}
+
+// A mono 16-bit WAV at the mixer's rate whose frame i holds sample(i).
+template <class F> AudioClip wavClip(const char* name, int frames, F sample) {
+    const auto le = [](std::string& out, uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out += char((v >> (8 * i)) & 0xFF);
+    };
+    std::string data;
+    for (int i = 0; i < frames; ++i)
+        le(data, uint32_t(uint16_t(int16_t(sample(i)))), 2);
+    std::string wav = "RIFF";
+    le(wav, uint32_t(36 + data.size()), 4);
+    wav += "WAVEfmt ";
+    le(wav, 16, 4);
+    le(wav, 1, 2);                     // PCM
+    le(wav, 1, 2);                     // mono
+    le(wav, MIX_DEFAULT_FREQUENCY, 4); // rate
+    le(wav, MIX_DEFAULT_FREQUENCY * 2, 4);
+    le(wav, 2, 2);
+    le(wav, 16, 2);
+    wav += "data";
+    le(wav, uint32_t(data.size()), 4);
+    return AudioClip{name, float(frames) / MIX_DEFAULT_FREQUENCY, "", wav + data};
+}
+
+// The left channel of what the mixer sends out while `during` runs (the dummy driver plays in real time).
+template <class F> std::vector<int16_t> heard(F during) {
+    std::vector<int16_t> out;
+    Mix_SetPostMix(
+        [](void* into, Uint8* stream, int bytes) {
+            const auto* const samples = reinterpret_cast<const int16_t*>(stream);
+            auto& left = *static_cast<std::vector<int16_t>*>(into);
+            for (size_t i = 0; i < size_t(bytes) / sizeof(int16_t); i += 2)
+                left.push_back(samples[i]);
+        },
+        &out);
+    during();
+    Mix_SetPostMix(nullptr, nullptr);
+    return out;
+}
+
+// From sample `from` on (the first buffer may hold a sound's onset).
+int largestStep(const std::vector<int16_t>& samples, size_t from = 1) {
+    int step = 0;
+    for (size_t i = std::max<size_t>(from, 1); i < samples.size(); ++i)
+        step = std::max(step, std::abs(int(samples[i]) - int(samples[i - 1])));
+    return step;
 }
 
 // Each test chooses SDL's audio driver; the one the process had is put back afterwards.
@@ -173,6 +223,58 @@ TEST_F(MixerAudioTest, AClipThatCannotBeLoadedWarnsOnceNamingItsFileAndStaysSile
 
         audio->playOneShot(&assets_.sound("shot"), {}); // other clips still sound
         EXPECT_EQ(Mix_Playing(-1), 1);
+    }
+}
+
+// A change of the mix turns what sounds to its new level over about 50 ms instead of in one step; a
+// hold and a mute do the same before they stop the music, which goes on from where it stood.
+TEST_F(MixerAudioTest, MixChangesRampAndMutedOrHeldMusicGoesOnWhereItStood) {
+    const std::unique_ptr<Audio> audio = openWith("dummy");
+    ASSERT_NE(dynamic_cast<MixerAudio*>(audio.get()), nullptr);
+    const AudioClip level = wavClip("level", MIX_DEFAULT_FREQUENCY, [](int) { return 16000; });
+    AudioSource music;
+    music.clip = &level;
+    music.loop = true;
+    const std::vector<int16_t> turnedDown = heard([&] {
+        audio->play(music, {});
+        SDL_Delay(150);
+        audio->setMix(AudioMix{1.0f, 0.25f, false});
+        SDL_Delay(250);
+    });
+    ASSERT_FALSE(turnedDown.empty());
+    EXPECT_NEAR(turnedDown.back(), 4000, 20);
+    // 12000 down over 50 ms is about 5.4 a sample; a step would be 12000.
+    EXPECT_LT(largestStep(turnedDown, MIX_DEFAULT_FREQUENCY / 20), 40);
+    audio->pause(music);
+
+    // The music's samples count its frames, so what is heard tells where it stands.
+    const AudioClip counting = wavClip("counting", MIX_DEFAULT_FREQUENCY, [](int i) { return i / 2; });
+    music.clip = &counting;
+    for (const char* way : {"mute", "hold"}) {
+        SCOPED_TRACE(way);
+        audio->setMix(AudioMix{});
+        const auto stop = [&](bool on) {
+            if (std::strcmp(way, "mute") == 0)
+                audio->setMix(AudioMix{1.0f, 1.0f, on});
+            else
+                audio->setHeld(on);
+        };
+        const std::vector<int16_t> out = heard([&] {
+            audio->play(music, {});
+            SDL_Delay(200);
+            stop(true);
+            for (int i = 0; i < 20; ++i) { // frames go on while it stands
+                SDL_Delay(20);
+                audio->beginFrame(i, 0.0);
+            }
+            stop(false);
+            SDL_Delay(200);
+        });
+        // Played through, it would stand at 0.8 s (17640); stopped for 0.4 s, near 0.4 s.
+        ASSERT_FALSE(out.empty());
+        EXPECT_NEAR(out.back(), 0.4 * MIX_DEFAULT_FREQUENCY / 2, 0.12 * MIX_DEFAULT_FREQUENCY / 2);
+        EXPECT_LT(largestStep(out), 200) << "no click where it stops or goes on";
+        audio->pause(music);
     }
 }
 

@@ -6,7 +6,7 @@
 
 #include "TestScene.h"
 #include "engine/core/MissingReference.h"
-#include "engine/render/CameraProjection.h"
+#include "engine/scene/CameraProjection.h"
 
 namespace {
 

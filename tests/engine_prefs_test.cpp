@@ -35,10 +35,12 @@ void writeText(const fs::path& path, const std::string& text) {
     out << text;
 }
 
+// The files whose names start with `prefix`, but the store's lock file, which stays beside its file.
 std::vector<fs::path> filesStartingWith(const fs::path& dir, const std::string& prefix) {
     std::vector<fs::path> found;
     for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
-        if (entry.path().filename().string().starts_with(prefix)) found.push_back(entry.path());
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(prefix) && !name.ends_with(".lock")) found.push_back(entry.path());
     }
     return found;
 }
@@ -362,6 +364,34 @@ TEST_F(PrefsTest, SymbolicLinkIsFollowedAndStaysALink) {
     EXPECT_TRUE(fs::is_symlink(file));
 }
 
+// The game changes files in its own folder only: a link out of it is read, never replaced or moved.
+TEST_F(PrefsTest, SymbolicLinkOutOfTheFolderIsReadButNeverChanged) {
+    const fs::path outside = dir.parent_path() / (dir.filename().string() + "-outside");
+    fs::create_directories(outside);
+    const fs::path target = outside / "notes.txt";
+    fs::create_directories(dir / "own");
+    const fs::path linked = dir / "own" / "prefs.json";
+    fs::create_symlink(target, linked);
+    for (const std::string& text : {std::string("my notes, not JSON"), std::string("{\"best\": 4}")}) {
+        SCOPED_TRACE(text);
+        writeText(target, text);
+        Log::clear();
+        {
+            PrefStore store = PrefStore::open(linked.string());
+            EXPECT_FALSE(store.persistent());
+            EXPECT_EQ(store.getInt("best"), text.starts_with("{") ? 4 : 0);
+            EXPECT_EQ(store.notices().size(), 1u);
+            EXPECT_EQ(prefsWarnings().size(), 1u);
+            store.setInt("best", 5);
+            store.flush();
+        }
+        EXPECT_TRUE(fs::is_symlink(linked));
+        EXPECT_EQ(readText(target), text);
+        EXPECT_EQ(std::distance(fs::directory_iterator(outside), fs::directory_iterator()), 1);
+    }
+    fs::remove_all(outside);
+}
+
 TEST_F(PrefsTest, SetAsideNeverOverwritesAnEarlierCorruptFile) {
     // Claim the plain names for the next few seconds so the store has to add a counter.
     const std::time_t now = std::time(nullptr);
@@ -405,6 +435,13 @@ TEST_F(PrefsTest, TempFilesOfEndedProcessesAreRemovedAtOpen) {
     // One that is still running (this test's parent) may be writing its own.
     const fs::path live = dir / ("prefs.json.tmp-" + std::to_string(::getppid()) + "-d4e5f6");
     writeText(live, "{}");
+    // Names of no process of ours are someone else's files.
+    std::vector<fs::path> foreign;
+    for (const char* name : {"prefs.json.tmp-123456789012345678901-x", "prefs.json.tmp--x",
+                             "prefs.json.tmp-12ab-x", "prefs.json.tmp-0-x", "prefs.json.tmp-77"}) {
+        foreign.push_back(dir / name);
+        writeText(foreign.back(), "theirs");
+    }
 
     PrefStore store = PrefStore::open(file.string());
     EXPECT_EQ(store.values(), (Values{{"best", 700}, {"lives", 3}}));
@@ -412,40 +449,63 @@ TEST_F(PrefsTest, TempFilesOfEndedProcessesAreRemovedAtOpen) {
     EXPECT_TRUE(prefsWarnings().empty());
     EXPECT_FALSE(fs::exists(stray));
     EXPECT_TRUE(fs::exists(live));
+    for (const fs::path& path : foreign)
+        EXPECT_EQ(readText(path), "theirs") << path;
     EXPECT_TRUE(filesStartingWith(dir, "prefs.json.corrupt-").empty());
 }
 
-TEST_F(PrefsTest, TwoInstancesSavingAtOnceBothSucceed) {
-    constexpr int kSaves = 150;
-    auto instance = [&](const std::string& key) {
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            Log::setEcho(false);
-            PrefStore store = PrefStore::open(file.string());
-            for (int i = 1; i <= kSaves; ++i) {
-                store.setInt(key, i);
-                store.flush();
-            }
-            ::_exit(store.writeCount() == kSaves && prefsWarnings().empty() ? 0 : 1);
+// Two instances of the game on one progress file: the first owns it and saves every bank; the second
+// plays on what it read, says so, and never overwrites the first one's gold.
+TEST_F(PrefsTest, ASecondInstanceOnTheSameFileNeverOverwritesTheFirst) {
+    constexpr int kBanks = 100;
+    writeText(file, "{\"totalGolds\": 1000}");
+    int ready[2];
+    int done[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(done), 0);
+    auto bank = [&](PrefStore& store) {
+        for (int i = 0; i < kBanks; ++i) {
+            store.setInt("totalGolds", store.getInt("totalGolds") + 10);
+            store.flush();
         }
-        return pid;
     };
-    const pid_t a = instance("a");
-    const pid_t b = instance("b");
-    for (const pid_t pid : {a, b}) {
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "instance " << pid << " failed a save";
+    const pid_t first = ::fork();
+    if (first == 0) {
+        Log::setEcho(false);
+        PrefStore store = PrefStore::open(file.string());
+        const char go = 1;
+        char wait = 0;
+        const bool told = ::write(ready[1], &go, 1) == 1;
+        bank(store);
+        const bool heard = ::read(done[0], &wait, 1) == 1;
+        ::_exit(told && heard && store.persistent() && store.writeCount() == kBanks ? 0 : 1);
     }
-    // Each instance saves its whole state, so the file is the last save of one of them: its own key at
-    // its last value, beside whatever of the other's it read at its start.
-    const Values last = PrefStore::open(file.string()).values();
-    const auto endsWith = [&](const std::string& key) {
-        const auto it = last.find(key);
-        return it != last.end() && it->second == kSaves;
-    };
-    EXPECT_TRUE(endsWith("a") || endsWith("b")) << readText(file);
-    EXPECT_LE(last.size(), 2u) << readText(file);
+    char got = 0;
+    ASSERT_EQ(::read(ready[0], &got, 1), 1);
+    const pid_t second = ::fork();
+    if (second == 0) {
+        Log::setEcho(false);
+        PrefStore store = PrefStore::open(file.string());
+        const bool warned =
+            store.notices().size() == 1 && store.notices()[0].find("already open") != std::string::npos;
+        const bool readIt = store.getInt("totalGolds") >= 1000;
+        bank(store);
+        ::_exit(!store.persistent() && warned && readIt && store.writeCount() == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(second, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the second instance saved or said nothing";
+    const char go = 1;
+    ASSERT_EQ(::write(done[1], &go, 1), 1);
+    ::waitpid(first, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the first instance lost a save";
+    for (const int fd : {ready[0], ready[1], done[0], done[1]})
+        ::close(fd);
+    EXPECT_EQ(nlohmann::json::parse(readText(file)), (nlohmann::json{{"totalGolds", 1000 + 10 * kBanks}}));
+    // Once the owner has ended, the next instance owns the file.
+    PrefStore next = PrefStore::open(file.string());
+    EXPECT_TRUE(next.persistent());
+    EXPECT_TRUE(next.notices().empty());
     EXPECT_TRUE(filesStartingWith(dir, "prefs.json.tmp").empty());
 }
 

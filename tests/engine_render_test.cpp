@@ -441,23 +441,35 @@ TEST_F(GuiRenderTest, ATextureCoversItsRectAndNothingElse) {
 }
 
 // Textures the library read before the renderer was made (a window's first scene) are decoded beside
-// it; they draw as any other, and one whose pixels cannot be decoded is still one warning naming it.
+// it; they draw as any other, and one whose pixels cannot be decoded or whose header claims too many of them
+// is one warning naming it.
 TEST_F(GuiRenderTest, TexturesReadBeforeTheRendererDrawAndABrokenOneWarnsOnce) {
     const std::string red = scene->assets().readFile(scene->assets().texturePath("red"));
     std::ofstream(dataDir / "Assets/Textures/broken.png", std::ios::binary)
         << red.substr(0, 33); // a PNG header and nothing after it
+    // A header claiming 16384 x 16384 pixels, which would take gigabytes to decode.
+    std::string huge = red.substr(0, 33);
+    for (const size_t at : {size_t(16), size_t(20)})
+        huge.replace(at, 4, std::string("\0\0\x40\0", 4));
+    std::ofstream(dataDir / "Assets/Textures/huge.png", std::ios::binary) << huge;
     texture("red");
     texture("broken");
+    texture("huge");
     renderer = std::make_unique<OffscreenRenderer>(scene->assets(), kSize, kSize);
     gui().drawTexture(Rect{0, 0, 32, 64}, texture("red"));
     gui().drawTexture(Rect{32, 0, 32, 64}, texture("broken"));
+    gui().drawTexture(Rect{0, 0, 64, 8}, texture("huge"));
     gui().endFrame();
     draw();
     draw();
     EXPECT_EQ(at(16, 32).r, 255);
     EXPECT_TRUE(isBackground(at(48, 32)));
-    EXPECT_EQ(countLogLines(LogLevel::Warning), 1);
+    EXPECT_TRUE(isBackground(at(48, 4)));
+    EXPECT_EQ(countLogLines(LogLevel::Warning), 2);
     EXPECT_TRUE(logContains("texture \"broken\" is not drawn: cannot be decoded"));
+    EXPECT_TRUE(
+        logContains("texture \"huge\" is not drawn: Assets/Textures/huge.png: an image of 16384 x 16384 "
+                    "pixels, more than the 4096 x 4096 an image may have"));
 }
 
 // Drawn as the parts of it that can show, a mostly see-through image keeps its pixels where they were.

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include "GameConfig.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/input/SdlDevices.h"
@@ -108,12 +109,14 @@ TEST_F(SdlEvents, TheMouseIsTouchZeroAndAShortPressIsAClick) {
     EXPECT_EQ(input.clicks()[0], Vec2(203, 100));
 }
 
-// A virtual gamepad with every standard button and axis, in SDL's own order.
+// A virtual gamepad with every standard button and axis, in SDL's own order, meaning what the game's
+// map says (or what `map()` gives).
 class VirtualGamepad : public SdlEvents {
 protected:
+    virtual GamepadMap map() const { return gameConfig().gamepad; }
     void SetUp() override {
         SdlEvents::SetUp();
-        devices = std::make_unique<SdlDevices>();
+        devices = std::make_unique<SdlDevices>(map());
         SDL_VirtualJoystickDesc desc{};
         desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
         desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
@@ -151,7 +154,7 @@ TEST_F(VirtualGamepad, ButtonsAndTriggersAreTheShipsKeys) {
     };
     const Case cases[] = {
         {SDL_CONTROLLER_BUTTON_A, "Space"},        {SDL_CONTROLLER_BUTTON_B, "Up"},
-        {SDL_CONTROLLER_BUTTON_BACK, "Escape"},    {SDL_CONTROLLER_BUTTON_START, "Escape"},
+        {SDL_CONTROLLER_BUTTON_BACK, "Escape"},    {SDL_CONTROLLER_BUTTON_START, "Pause"},
         {SDL_CONTROLLER_BUTTON_DPAD_LEFT, "Left"}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, "Right"},
         {SDL_CONTROLLER_BUTTON_DPAD_DOWN, "Down"}};
     for (const Case& c : cases) {
@@ -205,6 +208,20 @@ TEST_F(VirtualGamepad, TheLeftStickIsTheTiltReadingOutsideItsDeadZone) {
     joystick = nullptr;
     ASSERT_EQ(SDL_JoystickDetachVirtual(deviceIndex), 0);
     frame();
+    EXPECT_EQ(input.acceleration(), Vec3(0, 0, -1));
+}
+
+class UnmappedGamepad : public VirtualGamepad {
+protected:
+    GamepadMap map() const override { return {}; }
+};
+
+// The engine gives a gamepad no meaning of its own: without a map its buttons and stick change nothing.
+TEST_F(UnmappedGamepad, DoesNothing) {
+    button(SDL_CONTROLLER_BUTTON_A, true);
+    axis(SDL_CONTROLLER_AXIS_LEFTX, 1.0f);
+    frame();
+    EXPECT_FALSE(input.getKey("Space"));
     EXPECT_EQ(input.acceleration(), Vec3(0, 0, -1));
 }
 

@@ -77,6 +77,52 @@ TEST(Settings, ACorruptFileIsSetAsideWithAWarningAndTheDefaultsApply) {
     fs::remove_all(dir);
 }
 
+// Settings that an earlier version kept beside the progress move to the config folder once, and are
+// never lost on the way.
+TEST(Settings, AFileInTheOldPlaceIsMovedOnceAndNeverLost) {
+    struct Case {
+        const char* name;
+        const char* oldText; // null: no file in the old place
+        const char* newText; // null: none in the new place
+        bool blocked;        // the new folder cannot be made
+        bool muted;          // what the settings read
+        bool oldRemains;
+    };
+    const Case cases[] = {
+        {"moved", "{\"muted\": 1}", nullptr, false, true, false},
+        {"the new one wins", "{\"muted\": 1}", "{\"muted\": 0}", false, false, true},
+        {"neither", nullptr, nullptr, false, false, false},
+        {"cannot move", "{\"muted\": 1}", nullptr, true, true, true},
+    };
+    Log::setEcho(false);
+    for (const Case& c : cases) {
+        const fs::path dir = scratchFolder("settings-move");
+        const fs::path old = dir / "data" / "settings.json";
+        const fs::path config = dir / "config" / "StarProspector";
+        const fs::path now = config / "settings.json";
+        fs::create_directories(old.parent_path());
+        if (c.oldText != nullptr) std::ofstream(old) << c.oldText;
+        if (c.newText != nullptr) {
+            fs::create_directories(config);
+            std::ofstream(now) << c.newText;
+        }
+        if (c.blocked) std::ofstream(dir / "config") << "a file where the folder would go";
+        Log::clear();
+        {
+            Settings settings = Settings::openMoving(now.string(), old.string());
+            EXPECT_EQ(settings.muted(), c.muted) << c.name;
+            settings.setFullscreen(true);
+            settings.flush();
+        }
+        EXPECT_EQ(fs::exists(old), c.oldRemains) << c.name;
+        const fs::path kept = c.blocked ? old : now;
+        EXPECT_EQ(nlohmann::json::parse(readSaved(kept)).value("fullscreen", 0), 1)
+            << c.name << ": saved in " << kept;
+        EXPECT_EQ(logContains("cannot move"), c.blocked) << c.name;
+        fs::remove_all(dir);
+    }
+}
+
 // A window run on a hidden window over the fixtures' "plain" scene, fed with SDL events as the
 // desktop or a phone would send them.
 class WindowHabits : public ::testing::Test {
@@ -157,9 +203,14 @@ TEST_F(WindowHabits, PausingFreezesTheFramesTheClockAndTheSoundUntilTheWindowCom
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(run->runOneFrame());
+        const int before = scene->clock().frameCount();
+        send(c.pause);
+        // The frame that tells the scene runs; then none does.
+        ASSERT_TRUE(run->runOneFrame());
+        EXPECT_TRUE(scene->input().focusLost());
         const int frame = scene->clock().frameCount();
         const double time = scene->clock().time();
-        send(c.pause);
+        EXPECT_EQ(frame, before + 1);
         for (int i = 0; i < 3; ++i) {
             ASSERT_TRUE(run->runOneFrame());
             SDL_Delay(40);

@@ -44,12 +44,21 @@ TEST(FirstRun, SeedsOnceAndSendsAnUncalibratedPlayerToTheCalibration) {
     const Prefs returning = {{"levelNumber", 3}, {"selectedShip", 3}, {"shipNumber", 4}, {"totalGolds", 700}};
     const Entry rows[] = {
         {"empty store", {}, kSeeded, true},
-        {"selectedShip 0 resets the other three",
+        // Only a store without progress is a first run: a damaged selection alone is mended.
+        {"selectedShip 0 beside progress selects ship 1 and keeps the rest",
          {{"selectedShip", 0}, {"totalGolds", 5000}, {"shipNumber", 3}, {"levelNumber", 4}, {"XorY", 1}},
-         with(kSeeded, "XorY", 1),
+         {{"selectedShip", 1}, {"totalGolds", 5000}, {"shipNumber", 3}, {"levelNumber", 4}, {"XorY", 1}},
          false},
-        {"selectedShip below 0 counts as a first run",
+        {"selectedShip below 0 beside progress selects ship 1 and keeps the rest",
          {{"selectedShip", -1}, {"totalGolds", 20}, {"shipNumber", 5}, {"levelNumber", 2}, {"XorY", 2}},
+         {{"selectedShip", 1}, {"totalGolds", 20}, {"shipNumber", 5}, {"levelNumber", 2}, {"XorY", 2}},
+         false},
+        {"selectedShip missing beside a bank selects ship 1 and keeps the bank",
+         {{"totalGolds", 50000}},
+         {{"selectedShip", 1}, {"totalGolds", 50000}},
+         true},
+        {"selectedShip 0 alone is a first run",
+         {{"selectedShip", 0}, {"XorY", 2}},
          with(kSeeded, "XorY", 2),
          false},
         {"selectedShip 2 with no bank seeds nothing",
@@ -94,6 +103,32 @@ TEST(FirstRun, SeedingIsOneSave) {
     runFrames(scene, 2, 0.02f);
     EXPECT_EQ(scene.prefs().writeCount(), 1);
     EXPECT_EQ(PrefStore::open(file).values(), kSeeded);
+    std::filesystem::remove_all(data);
+}
+
+// A saved selection damaged on disk ("3", [3]) is dropped by the store; the main menu then mends the
+// selection and the player keeps the gold, ships and levels the file still holds.
+TEST(FirstRun, ADamagedSelectionOnDiskKeepsTheRestOfTheProgress) {
+    const std::string data = calibrationOnlyData();
+    const std::string file = data + "/prefs.json";
+    Log::setEcho(false);
+    for (const char* damaged : {"\"3\"", "[3]"}) {
+        SCOPED_TRACE(damaged);
+        std::ofstream(file, std::ios::trunc) << "{\"selectedShip\": " << damaged
+                                             << ", \"totalGolds\": 50000, \"shipNumber\": 5, "
+                                                "\"levelNumber\": 4, \"XorY\": 1}";
+        {
+            Scene scene(data, PrefStore::open(file));
+            loadTestScene(scene, R"({"scene": "entrance", "objects": [
+                {"name": "firstUse", "scripts": [{"type": "entranceFirstUseControl"}]}]})");
+            runFrames(scene, 1, 0.02f);
+        }
+        EXPECT_EQ(PrefStore::open(file).values(), (Prefs{{"XorY", 1},
+                                                         {"levelNumber", 4},
+                                                         {"selectedShip", 1},
+                                                         {"shipNumber", 5},
+                                                         {"totalGolds", 50000}}));
+    }
     std::filesystem::remove_all(data);
 }
 

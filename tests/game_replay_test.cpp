@@ -76,6 +76,8 @@ TEST(Replay, EveryVisitOfALevelPlaysOutLikeTheFirst) {
         SCOPED_TRACE(level);
         auto scene = makeTestScene();
         scene->prefs().setInt("selectedShip", 1);
+        // A best no visit reaches, so no visit is the first to tell of a new one.
+        scene->records().setInt(std::string(level) + ".bestTotal", 1000000);
         const Visit first = playVisit(*scene, level);
         ASSERT_GT(first.sounds.size(), 100u) << "the flight fires, kills and collects";
         for (int again = 2; again <= 3; ++again) {

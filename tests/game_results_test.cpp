@@ -129,7 +129,9 @@ TEST_F(ResultsTest, WorkedExampleRevealsRowByRowAndBanksOnce) {
         EXPECT_EQ(title(), "Level Completed");
         EXPECT_EQ(driver->style->fontSize, 14) << "13, made even";
     }
-    const std::vector<std::string> captions = {"Gold", "Enemy", "Time", "Bonus", "Sub Total", "Total", ""};
+    // The result row has no caption; the level's first run beats no best before it and says so there.
+    const std::vector<std::string> captions = {"Gold",      "Enemy", "Time",     "Bonus",
+                                               "Sub Total", "Total", "New best!"};
     const float rows[] = {1, 2, 3, 4, 5.5f, 7, 8};
     for (size_t r = 0; r < 7; ++r)
         EXPECT_EQ(caption(rows[r]), captions[r]) << "row " << rows[r];
@@ -161,6 +163,7 @@ TEST_F(ResultsTest, PassDrawsBackdropsTitleRowsAndButtonsWithTheFontSizeCycle) {
         {L, {vx, 540, 640, 72}, "280", 14, 0},
         {L, {384, 648, 640, 72}, "Total", 14, 0},
         {L, {vx, 648, 640, 72}, "1000 + 280", 14, 0},
+        {L, {384, 720, 640, 72}, "New best!", 14, 0},
         {L, {vx, 720, 640, 72}, "=1280", 14, 0},
         {B, {1344, 936, 576, 144}, "Replay", 21, 0},
         {B, {72, 936, 288, 144}, "Main", 21, 0},

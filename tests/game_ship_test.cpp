@@ -402,7 +402,8 @@ TEST(GameInitializer, AStoredNumberThatIsNoShipBecomesShipOneBeforeTheLevelStart
         int selected;
         int golds; // banked gold after the load
     };
-    for (const Case c : {Case{0, 1000}, Case{-2, 1000}, Case{7, 5000}}) {
+    // The bank beside a damaged selection is the player's: it stays.
+    for (const Case c : {Case{0, 5000}, Case{-2, 5000}, Case{7, 5000}}) {
         SCOPED_TRACE("selectedShip " + std::to_string(c.selected));
         auto scene = makeTestScene();
         scene->prefs().setInt("selectedShip", c.selected);

@@ -158,7 +158,8 @@ TEST(SoundMix, APileUpOfEffectsStaysUnderFullScaleWhileAShotAloneKeepsItsLevel) 
             },
             0.5f);
         EXPECT_LT(peakOf(loud), 32767) << "the summed mix reaches full scale";
-        EXPECT_EQ(Mix_Volume(0, -1), int(std::lround(music.volume * mix.music * MIX_MAX_VOLUME)))
+        EXPECT_EQ(std::lround(dynamic_cast<MixerAudio&>(*audio).channelLevel(0) * MIX_MAX_VOLUME),
+                  std::lround(music.volume * mix.music * MIX_MAX_VOLUME))
             << "the music, on the first free channel, keeps its level while the effects make room";
         EXPECT_EQ(audio->records().size(), 2 + pileUp.size()) << "every play is recorded";
     }

@@ -51,7 +51,10 @@ def cases():
 
 def run_case(exe, data, case, scratch):
     name, prefs, args = case
-    prefs_file = os.path.join(scratch, name + ".prefs.json")
+    # A folder of its own: files kept beside the progress (settings, records) are not shared either.
+    folder = os.path.join(scratch, name)
+    os.makedirs(folder)
+    prefs_file = os.path.join(folder, "prefs.json")
     with open(prefs_file, "w", encoding="utf-8") as f:
         json.dump(prefs, f)
     command = [exe, "--headless", "--dt", DT, "--prefs", prefs_file, "--dump", "-"] + args

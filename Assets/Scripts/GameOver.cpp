@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "LevelRecords.h"
 #include "Singleton_Classes/Manager.h"
 #include "engine/core/MissingReference.h"
 #include "engine/gui/Gui.h"
@@ -78,7 +79,9 @@ void GameOver::describe(FieldTable<GameOver>& t) {
         .readOnly("adBonus", &GameOver::adBonus)
         .readOnly("subTotal", &GameOver::subTotal)
         .field("goldSound", &GameOver::goldSound)
-        .readOnly("countDownGolds", &GameOver::countDownGolds);
+        .readOnly("countDownGolds", &GameOver::countDownGolds)
+        .readOnly("runCounted", &GameOver::runCounted)
+        .readOnly("newBest", &GameOver::newBest);
 }
 
 void GameOver::Setter(const float imageSize, const Texture* const endBack1, const Texture* const endBack2,
@@ -176,9 +179,20 @@ void GameOver::tally(const int goldNumber, const int enemyKilled, const int time
     // The bank is summed in 64 bits for the store, which keeps a sum beyond the 32-bit range at its
     // maximum: a wrap would lose the player's whole bank.
     prefs().setInt(kBankKey, std::int64_t(totalGolds) + winnings);
+    countRun(goldNumber, winnings, timeLeft);
     drawRow(5.5f, "Sub Total", std::to_string(winnings));
     drawRow(7, "Total", std::to_string(totalGolds) + " + " + std::to_string(winnings));
-    drawRow(8, nullptr, "=" + std::to_string(ftotal));
+    // The result row has no caption of its own; a new best is told in its place.
+    drawRow(8, newBest ? "New best!" : nullptr, "=" + std::to_string(ftotal));
+}
+
+// The level's records count the run once, when its total is first shown: a run left before that
+// banks nothing and counts for nothing.
+void GameOver::countRun(const int goldNumber, const int winnings, const int timeLeft) {
+    if (runCounted) return;
+    runCounted = true;
+    LevelRecords records(scene().records(), scene().sceneName());
+    newBest = records.addRun(RunOutcome{goldNumber, winnings, timeLeft}, LevelRecords::today());
 }
 
 // The buttons at one and a half times the rows' size, shown from the first pass whatever the timers.

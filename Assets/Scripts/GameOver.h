@@ -67,6 +67,10 @@ private:
     int adBonus = 0;
     int subTotal = 0;
     bool countDownGolds = true;
+    // The run has entered the level's records (once, at the first pass that shows the total), and
+    // whether its total beat the best before it.
+    bool runCounted = false;
+    bool newBest = false;
 
     void UpdateTimes();
 
@@ -74,5 +78,6 @@ private:
     void drawTitle(GuiStyle& style, int timeLeft);
     void drawRow(float k, const char* caption, const std::string& value);
     void tally(int goldNumber, int enemyKilled, int timeLeft);
+    void countRun(int goldNumber, int winnings, int timeLeft);
     void drawButtons(GuiStyle& style);
 };

@@ -16,6 +16,12 @@ std::string loc(std::string_view id) {
     return std::string(texts->getString(id));
 }
 
+std::string locWith(std::string_view id, std::string_view value) {
+    std::string text = loc(id);
+    if (const size_t at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, value);
+    return text;
+}
+
 GuiStyle& requireStyle(GuiStyle* style, const char* field) {
     if (style == nullptr) throw MissingReference(std::string("style ") + field + " is not set");
     return *style;

@@ -41,7 +41,8 @@ void TouchLogic::frameStep() {
     for (int i = 0; i < input().touchCount(); ++i) {
         currTouch = i;
         Log::info(std::to_string(i));
-        if (object().uiText) sendLabelMessage(input().getTouch(i).phase);
+        // A control the player does not see (touch controls hidden) follows no finger.
+        if (object().uiText && s.uiElementsShown()) sendLabelMessage(input().getTouch(i).phase);
         ray = CameraProjection::ofMainCamera(s).screenPointToRay(input().getTouch(i).position);
         const std::optional<PhaseMessages> messages = messagesFor(input().getTouch(i).phase);
         if (!messages) continue;

@@ -3,7 +3,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsTypes.h"
-#include "engine/render/CameraProjection.h"
+#include "engine/scene/CameraProjection.h"
 #include "engine/scene/Script.h"
 
 // Turns the current touches into messages. In every frame step each touch, in index order, sends this

@@ -1,5 +1,8 @@
 #include "entranceFirstUseControl.h"
 
+#include <string>
+
+#include "engine/core/Log.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/scene/Scene.h"
 
@@ -12,9 +15,26 @@ void entranceFirstUseControl::seedFirstRun(PrefStore& store) {
     store.setInt("levelNumber", 1);
 }
 
+bool entranceFirstUseControl::mendSelectedShip(PrefStore& store) {
+    const int selected = store.getInt("selectedShip");
+    if (selected > 0) return false;
+    const bool hasProgress =
+        store.hasKey("totalGolds") || store.hasKey("shipNumber") || store.hasKey("levelNumber");
+    if (!hasProgress) {
+        seedFirstRun(store);
+        return true;
+    }
+    // Saved progress whose selection alone is damaged: the gold, ships and levels are the player's.
+    Log::warning("saved progress: \"selectedShip\" is " +
+                 (store.hasKey("selectedShip") ? std::to_string(selected) : std::string("missing")) +
+                 ", not a ship; ship 1 is selected and the rest of the progress is kept");
+    store.setInt("selectedShip", 1);
+    return false;
+}
+
 void entranceFirstUseControl::sceneStart() {
     PrefStore& store = prefs();
-    if (store.getInt("selectedShip") <= 0) seedFirstRun(store);
+    mendSelectedShip(store);
     const int axis = store.getInt("XorY");
     if (axis != 1 && axis != 2) scene().loadScene("calibration");
 }

@@ -12,6 +12,12 @@ public:
     static void describe(FieldTable<entranceFirstUseControl>&) {}
     void sceneStart() override;
 
-    // The progress of a first run: ship 1 bought and selected, level 1 open, 1000 gold.
+    // Mends a "selectedShip" of 0 or less (or none): a store that holds no other progress is a first
+    // run and gets its progress (ship 1 bought and selected, level 1 open, 1000 gold); one that does
+    // has lost only its selection, which becomes ship 1 (with a warning), and keeps the rest. True
+    // when it seeded a first run.
+    static bool mendSelectedShip(PrefStore& store);
+
+private:
     static void seedFirstRun(PrefStore& store);
 };

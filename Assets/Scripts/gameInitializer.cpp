@@ -16,12 +16,11 @@ void gameInitializer::created() {
     PrefStore& store = prefs();
     const int selected = store.getInt("selectedShip");
     if (shipTemplate(selected) != nullptr) return;
+    // A damaged selection beside the player's progress is mended, with its own warning.
+    if (selected <= 0 && !entranceFirstUseControl::mendSelectedShip(store)) return;
     Log::warning("gameInitializer: \"selectedShip\" is " + std::to_string(selected) +
                  ", not a ship from 1 to 6; ship 1 flies");
-    if (selected <= 0)
-        entranceFirstUseControl::seedFirstRun(store);
-    else
-        store.setInt("selectedShip", 1);
+    store.setInt("selectedShip", 1);
 }
 
 void gameInitializer::sceneStart() {

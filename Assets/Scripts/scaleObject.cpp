@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/render/CameraProjection.h"
+#include "engine/scene/CameraProjection.h"
 #include "engine/scene/SceneObject.h"
 
 REGISTER_SCRIPT(scaleObject);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "LevelRecords.h"
 #include "MenuGui.h"
 #include "engine/gui/Gui.h"
 #include "engine/prefs/PrefStore.h"
@@ -118,8 +119,21 @@ void sectionsScript::levelButton(int level, float x, GuiStyle* picture, const ch
             UnlockLevel(cost, level);
     }
     // The lock lies on the level's button, which takes the press.
-    if (level > 1 && levelNumber <= level - 1)
+    const bool open = level == 1 || levelNumber >= level;
+    if (!open)
         gui().button(r, std::to_string(cost), &requireStyle(kilitStyle, "kilitStyle"));
+    else if (!needSomeGold)
+        bestOnTile(level, r);
+}
+
+// An open level's best total, along the foot of its picture (a label: the button below takes the press).
+void sectionsScript::bestOnTile(const int level, const Rect& tile) {
+    const LevelRecords records(scene().records(), "level" + std::to_string(level));
+    if (!records.hasBestTotal()) return;
+    GuiStyle& style = requireStyle(totalGoldStyle, "totalGoldStyle");
+    const float height = 2.0f * float(style.fontSize);
+    gui().label(Rect{tile.x, tile.y + tile.height - 1.5f * height, tile.width, height},
+                locWith("Best: {0}", std::to_string(records.bestTotal())), &style);
 }
 
 void sectionsScript::guiPass() {

@@ -2,6 +2,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Math.h"
 #include "engine/gui/GuiStyle.h"
+#include "engine/gui/GuiTypes.h"
 #include "engine/gui/Texture.h"
 #include "engine/scene/Script.h"
 
@@ -71,6 +72,7 @@ private:
     void UnlockLevel(int cost, int levelNo);
     // One level's picture button (and its lock with the price while the level is closed).
     void levelButton(int level, float x, GuiStyle* picture, const char* field, int cost);
+    void bestOnTile(int level, const Rect& tile);
     void unlockDialog(GuiStyle& style);
     Routine GoldSounds();
 };

@@ -17,6 +17,8 @@
 #include "engine/app/ScriptAttacher.h"
 #include "engine/app/StateDump.h"
 #include "engine/app/SystemLanguage.h"
+#include "engine/app/UserFolders.h"
+#include "engine/app/WindowIdentity.h"
 #include "engine/app/WindowRun.h"
 #include "engine/audio/MixerAudio.h"
 #include "engine/core/JsonText.h"
@@ -60,10 +62,14 @@ int printAndExit(const std::string& text, const char* what) {
     return 1;
 }
 
-PrefStore openPrefs(const CommandLine& cl) {
+PrefStore openPrefs(const CommandLine& cl, const AppConfig& config) {
     if (!cl.prefsFile.empty()) return PrefStore::open(cl.prefsFile);
     if (cl.headless) return PrefStore::inMemory();
-    char* dir = SDL_GetPrefPath("StarProspector", "prospector");
+    if (config.application.empty()) {
+        Log::warning("this build names no per-user data folder; progress is kept in memory only");
+        return PrefStore::inMemory();
+    }
+    char* dir = SDL_GetPrefPath(config.organisation.c_str(), config.application.c_str());
     if (dir == nullptr) {
         Log::warning(std::string("no per-user data folder (") + SDL_GetError() +
                      "); progress is kept in memory only");
@@ -74,10 +80,23 @@ PrefStore openPrefs(const CommandLine& cl) {
     return PrefStore::open(path);
 }
 
-// The window's settings live beside the saved progress; an in-memory progress keeps them in memory too.
-Settings openSettings(const PrefStore& progress) {
+// The window's settings: in the per-user config folder where the platform has one, moved there from
+// beside the saved progress where earlier versions kept them; beside a progress file named with
+// --prefs (so such a run keeps to its own files), or where the platform has no config folder; in
+// memory when the progress is.
+// The game's folder in the config folder is its organisation's name, as in the per-user data folder.
+Settings openSettings(const CommandLine& cl, const AppConfig& app, const PrefStore& progress) {
     if (!progress.persistent()) return Settings::inMemory();
-    return Settings::open(Settings::pathBeside(progress.path()));
+    const std::string beside = Settings::pathBeside(progress.path());
+    const std::optional<std::string> config = UserFolders::configHome();
+    if (!cl.prefsFile.empty() || !config || app.organisation.empty()) return Settings::open(beside);
+    return Settings::openMoving(*config + "/" + app.organisation + "/" + Settings::kFileName, beside);
+}
+
+// The game's records go beside its progress.
+PrefStore openRecords(const PrefStore& progress) {
+    if (!progress.persistent()) return PrefStore::inMemory();
+    return PrefStore::open(PrefStore::pathBeside(progress.path(), EngineContext::kRecordsFile));
 }
 
 int runHeadless(const CommandLine& cl, Scene& scene) {
@@ -148,10 +167,12 @@ struct SceneStart {
 
 // What lives across the run's scene loads: preferences, settings and sound (a window plays it, headless
 // runs only record it), with the command line's seed, language and platform.
-std::unique_ptr<EngineContext> makeContext(const CommandLine& cl, const std::string& dataDir) {
-    auto context =
-        std::make_unique<EngineContext>(dataDir, openPrefs(cl), cl.headless ? nullptr : MixerAudio::open());
+std::unique_ptr<EngineContext> makeContext(const CommandLine& cl, const std::string& dataDir,
+                                           const AppConfig& config) {
+    auto context = std::make_unique<EngineContext>(dataDir, openPrefs(cl, config),
+                                                   cl.headless ? nullptr : MixerAudio::open());
     context->random.setSeed(cl.seed);
+    context->records = openRecords(context->prefs);
     std::string language = cl.language.empty() ? SystemLanguage::current() : cl.language;
     if (!cl.language.empty()) {
         const std::string_view name = LanguageNames::findName(cl.language);
@@ -170,7 +191,7 @@ std::unique_ptr<EngineContext> makeContext(const CommandLine& cl, const std::str
 SceneStart startScene(const CommandLine& cl, const std::string& dataDir, const ScriptClass* pilot,
                       const AppConfig& config) {
     SceneStart start;
-    start.context = makeContext(cl, dataDir);
+    start.context = makeContext(cl, dataDir, config);
     auto scene = std::make_unique<Scene>(*start.context);
     scene->setScreenSize(Vec2(float(cl.screenWidth), float(cl.screenHeight)));
     scene->guiPassesPerFrame = cl.guiPasses;
@@ -178,7 +199,11 @@ SceneStart startScene(const CommandLine& cl, const std::string& dataDir, const S
         scene->beforeFrame = [attacher =
                                   ScriptAttacher(*pilot, config.autopilotShip, config.autopilotCarrier)](
                                  Scene& s) mutable { attacher.beforeFrame(s); };
-    const std::string first = cl.scene.empty() ? "entrance" : cl.scene;
+    const std::string first = cl.scene.empty() ? config.firstScene : cl.scene;
+    if (first.empty()) {
+        start.error = "this build names no scene to start in; name one with --scene";
+        return start;
+    }
     if (!scene->loadSceneNow(first, &start.error)) return start;
     // A window's first frame needs the scene's textures and sounds, which decode meanwhile.
     if (!cl.headless) {
@@ -197,6 +222,7 @@ int runWindow(const CommandLine& cl, const std::string& dataDir, const ScriptCla
     std::unique_ptr<GlDevice> device;
 #else
     GlDevice::prepareVideo();
+    WindowIdentity::setClass(config.appId);
     // The window and its context take the longest on a driver that compiles its code at start; the
     // sound device opens and the first scene is read on another thread meanwhile. SDL's video starts
     // here first: it sets up the event queue that opening the sound device uses too.
@@ -206,8 +232,9 @@ int runWindow(const CommandLine& cl, const std::string& dataDir, const ScriptCla
     std::unique_ptr<GlDevice> device;
     std::string noWindow;
     try {
-        device = WindowRun::openDevice(GlDevice::Mode::Window,
+        device = WindowRun::openDevice(GlDevice::Mode::Window, config.title,
                                        Vec2(float(cl.screenWidth), float(cl.screenHeight)));
+        WindowIdentity::setIcon(device->window(), config.windowIcon);
     } catch (const std::exception& e) {
         noWindow = e.what();
     }
@@ -222,10 +249,10 @@ int runWindow(const CommandLine& cl, const std::string& dataDir, const ScriptCla
         return 1;
     }
     Settings& settings = start.context->settings;
-    settings = openSettings(start.context->prefs);
+    settings = openSettings(cl, config, start.context->prefs);
     if (cl.fullscreen) settings.setFullscreen(true);
     if (cl.mute) settings.setMuted(true);
-    return WindowRun::run(std::move(start.context), std::move(start.scene), cl.language.empty(),
+    return WindowRun::run(std::move(start.context), std::move(start.scene), config, cl.language.empty(),
                           std::move(device), std::move(start.textures));
 }
 
@@ -249,7 +276,8 @@ int App::run(const std::vector<std::string>& args, const AppConfig& config) {
             return 2;
         }
     }
-    const std::vector<DataCandidate> places = DataLocator::candidates(DataLocator::current(cl.dataDir));
+    const std::vector<DataCandidate> places =
+        DataLocator::candidates(DataLocator::current(cl.dataDir, config.application));
     const std::optional<std::string> found = DataLocator::find(places);
     if (!found) {
         std::fprintf(stderr, "prospector: %s\n", DataLocator::notFound(places).c_str());

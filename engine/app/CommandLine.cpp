@@ -61,7 +61,7 @@ const std::array kOptions = {
     CommandLine::Option{"data", "DIR",
                         "folder that holds Assets/ (default: PROSPECTOR_DATA, else the installed data)",
                         [](CommandLine& c, S, S v) { c.dataDir = v; }},
-    CommandLine::Option{"scene", "NAME", "scene to start in (default: entrance)",
+    CommandLine::Option{"scene", "NAME", "scene to start in (default: the game's first scene)",
                         [](CommandLine& c, S, S v) { c.scene = v; }},
     CommandLine::Option{"autopilot", nullptr,
                         "the built-in pilot flies the player's ship (headless or in a window)",
@@ -141,7 +141,7 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
 
 std::string CommandLine::usage() {
     std::string text = "usage: prospector [options]\n"
-                       "  (no options)        play in a window, starting at the entrance\n";
+                       "  (no options)        play in a window, starting at the first scene\n";
     for (const Option& o : kOptions) {
         std::string left = std::string("  --") + o.name;
         if (o.valueName != nullptr) left += std::string(" ") + o.valueName;

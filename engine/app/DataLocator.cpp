@@ -9,8 +9,8 @@
 
 namespace {
 
-std::string besideExecutable(const std::string& basePath) {
-    return (std::filesystem::path(basePath) / ".." / "share" / "prospector").lexically_normal().string();
+std::string besideExecutable(const std::string& basePath, const std::string& application) {
+    return (std::filesystem::path(basePath) / ".." / "share" / application).lexically_normal().string();
 }
 
 void add(std::vector<DataCandidate>& list, const std::string& path, const char* origin) {
@@ -22,9 +22,10 @@ void add(std::vector<DataCandidate>& list, const std::string& path, const char* 
 
 } // namespace
 
-DataPlaces DataLocator::current(const std::string& requested) {
+DataPlaces DataLocator::current(const std::string& requested, const std::string& application) {
     DataPlaces places;
     places.requested = requested;
+    places.application = application;
     if (const char* env = std::getenv("PROSPECTOR_DATA")) places.environment = env;
     if (char* base = SDL_GetBasePath()) {
         places.basePath = base;
@@ -47,7 +48,8 @@ std::vector<DataCandidate> DataLocator::candidates(const DataPlaces& places) {
         add(list, places.environment, "PROSPECTOR_DATA");
         return list;
     }
-    if (!places.basePath.empty()) add(list, besideExecutable(places.basePath), "beside the executable");
+    if (!places.basePath.empty() && !places.application.empty())
+        add(list, besideExecutable(places.basePath, places.application), "beside the executable");
     add(list, places.installDir, "install prefix");
     add(list, places.sourceDir, "source tree");
     return list;

@@ -1,6 +1,6 @@
 #pragma once
 // Finds the folder that holds the game's Assets/. In order: the --data option, the PROSPECTOR_DATA
-// variable, share/prospector beside the executable's folder (a moved or unpacked install), the prefix
+// variable, share/<application> beside the executable's folder (a moved or unpacked install), the prefix
 // the build was configured for, and in developer builds the source tree. A folder named by the player
 // (option or variable) is the only one tried, so a mistyped path is reported instead of quietly
 // playing other data.
@@ -12,6 +12,7 @@ struct DataPlaces {
     std::string requested;   // --data, empty when not given
     std::string environment; // PROSPECTOR_DATA, empty when not set
     std::string basePath;    // the executable's folder, empty when unknown
+    std::string application; // the name of the data folder under share/ beside it; empty: none
     std::string installDir;  // the configured install prefix's data folder
     std::string sourceDir;   // the source tree; empty in builds that are not developer builds
 };
@@ -24,7 +25,7 @@ struct DataCandidate {
 class DataLocator {
 public:
     // The places of this process: its environment, SDL's idea of its folder, this build's folders.
-    static DataPlaces current(const std::string& requested);
+    static DataPlaces current(const std::string& requested, const std::string& application);
     // The folders to try, in order, without repeats.
     static std::vector<DataCandidate> candidates(const DataPlaces& places);
     // The first candidate holding Assets/Scenes.

@@ -55,14 +55,15 @@ bool isFullscreenKey(const SDL_KeyboardEvent& key) {
 } // namespace
 
 WindowRun::WindowRun(Scene& scene, Settings& settings, bool followLocale, GlDevice::Mode mode)
-    : WindowRun(scene, settings, followLocale, openDevice(mode, scene.screenSize()),
+    : WindowRun(scene, settings, followLocale, openDevice(mode, "", scene.screenSize()),
                 TextureCache::decodeAhead(scene.assets())) {}
 
 WindowRun::WindowRun(Scene& scene, Settings& settings, bool followLocale, std::unique_ptr<GlDevice> device,
-                     TextureCache::Decodings ahead)
+                     TextureCache::Decodings ahead, GamepadMap gamepad)
     : scene_(scene), settings_(settings), followLocale_(followLocale), device_(std::move(device)),
       renderer_(std::make_unique<Renderer>(device_->gl(), scene.assets(), std::move(ahead))),
-      renderScale_(kRenderScale) {
+      renderScale_(kRenderScale), devices_(std::move(gamepad)) {
+    devices_.loadMappings(settings_.folder());
     device_->show();
     if (settings_.fullscreen()) setFullscreen(true);
     scene_.audio().keepLatestRecords(kSoundsKept);
@@ -71,13 +72,14 @@ WindowRun::WindowRun(Scene& scene, Settings& settings, bool followLocale, std::u
     lastFrame_ = SDL_GetPerformanceCounter();
 }
 
-std::unique_ptr<GlDevice> WindowRun::openDevice(GlDevice::Mode mode, Vec2 size) {
-    return std::make_unique<GlDevice>(mode, "Star Prospector", int(size.x), int(size.y));
+std::unique_ptr<GlDevice> WindowRun::openDevice(GlDevice::Mode mode, const std::string& title, Vec2 size) {
+    return std::make_unique<GlDevice>(mode, title, int(size.x), int(size.y));
 }
 
 WindowRun::~WindowRun() {
     scene_.audio().setPaused(false);
     scene_.prefs().flush();
+    scene_.records().flush();
     settings_.flush();
 }
 
@@ -90,7 +92,9 @@ bool WindowRun::runOneFrame() {
     devices_.update(scene_.input());
     settings_.flush();
     if (!open_) return false;
-    if (paused()) return true;
+    // The frame that tells the game it lost the focus runs and is shown (a level shows its pause);
+    // then none runs until the program has the player's attention again.
+    if (paused() && !scene_.input().focusLost()) return true;
     const Uint64 now = SDL_GetPerformanceCounter();
     const double interval = double(now - lastFrame_) / double(SDL_GetPerformanceFrequency());
     const float dt = std::min(float(interval), kMaxFrameSeconds);
@@ -141,11 +145,13 @@ void WindowRun::handle(const SDL_Event& event) {
     case SDL_APP_WILLENTERBACKGROUND:
         // A phone may end a backgrounded app without another word: save what is pending now.
         scene_.prefs().flush();
+        scene_.records().flush();
         settings_.flush();
         setPauseReason(kBackground, true);
         break;
     case SDL_APP_TERMINATING:
         scene_.prefs().flush();
+        scene_.records().flush();
         settings_.flush();
         break;
     case SDL_APP_DIDENTERFOREGROUND:
@@ -188,6 +194,13 @@ void WindowRun::handleWindowEvent(const SDL_WindowEvent& event) {
     case SDL_WINDOWEVENT_MAXIMIZED:
         setPauseReason(kMinimised, false);
         break;
+    // A browser's page that hides (another tab, the phone's home screen) hides the window.
+    case SDL_WINDOWEVENT_HIDDEN:
+        setPauseReason(kHidden, true);
+        break;
+    case SDL_WINDOWEVENT_SHOWN:
+        setPauseReason(kHidden, false);
+        break;
     default:
         break;
     }
@@ -197,6 +210,7 @@ void WindowRun::setPauseReason(unsigned reason, bool on) {
     const bool wasPaused = paused();
     pauseReasons_ = on ? (pauseReasons_ | reason) : (pauseReasons_ & ~reason);
     if (wasPaused == paused()) return;
+    if (paused()) scene_.input().setFocusLost();
     scene_.audio().setPaused(paused());
     // The next frame is timed from the moment of resuming, so no paused time is played.
     if (!paused()) lastFrame_ = SDL_GetPerformanceCounter();
@@ -293,16 +307,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* prospector_state_dump() {
 }
 #endif
 
-int WindowRun::run(std::unique_ptr<EngineContext> context, std::unique_ptr<Scene> scene, bool followLocale,
-                   std::unique_ptr<GlDevice> device, TextureCache::Decodings ahead) {
+int WindowRun::run(std::unique_ptr<EngineContext> context, std::unique_ptr<Scene> scene,
+                   const AppConfig& config, bool followLocale, std::unique_ptr<GlDevice> device,
+                   TextureCache::Decodings ahead) {
     auto session = std::make_unique<RunSession>(RunSession{std::move(context), std::move(scene), nullptr});
 #ifdef __EMSCRIPTEN__
     sizeToCanvas(*session->scene);
 #endif
     try {
-        if (!device) device = openDevice(GlDevice::Mode::Window, session->scene->screenSize());
-        session->window = std::make_unique<WindowRun>(*session->scene, session->context->settings,
-                                                      followLocale, std::move(device), std::move(ahead));
+        if (!device) device = openDevice(GlDevice::Mode::Window, config.title, session->scene->screenSize());
+        session->window =
+            std::make_unique<WindowRun>(*session->scene, session->context->settings, followLocale,
+                                        std::move(device), std::move(ahead), config.gamepad);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "prospector: %s\n", e.what());
         return 1;

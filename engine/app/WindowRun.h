@@ -7,13 +7,15 @@
 // Beside the game's own input, the window keeps the player's habits:
 // - F11 and Alt+Enter switch between a window and desktop full screen; the choice is kept in Settings.
 // - M mutes and unmutes all sound (kept in Settings); the effect and music volumes come from Settings.
-// - Losing the focus, minimising and the app entering the background pause the game: no frame runs, the
-//   sound pauses, and the paused time never reaches the frame clock (nor the level clock that reads it).
+// - Losing the focus, minimising, hiding (a browser's page) and the app entering the background pause the
+//   program: one more frame runs, whose input says the focus was lost (a level pauses itself and shows
+//   it), then no frame runs, the sound pauses, and the paused time never reaches the frame clock.
 #include <SDL.h>
 
 #include <memory>
 #include <string>
 
+#include "engine/app/App.h"
 #include "engine/app/RenderScale.h"
 #include "engine/input/SdlDevices.h"
 #include "engine/input/SdlInput.h"
@@ -32,11 +34,11 @@ public:
     WindowRun(Scene& scene, Settings& settings, bool followLocale,
               GlDevice::Mode mode = GlDevice::Mode::Window);
     // The same on a device opened beforehand (openDevice), which is shown now, with the scene's textures
-    // decoded ahead (TextureCache::decodeAhead) where `ahead` has them.
+    // decoded ahead (TextureCache::decodeAhead) where `ahead` has them, and gamepads as `gamepad` says.
     WindowRun(Scene& scene, Settings& settings, bool followLocale, std::unique_ptr<GlDevice> device,
-              TextureCache::Decodings ahead);
+              TextureCache::Decodings ahead, GamepadMap gamepad = {});
     // The game's window at `size` in screen pixels, still hidden. Throws std::runtime_error without one.
-    static std::unique_ptr<GlDevice> openDevice(GlDevice::Mode mode, Vec2 size);
+    static std::unique_ptr<GlDevice> openDevice(GlDevice::Mode mode, const std::string& title, Vec2 size);
     ~WindowRun();
     WindowRun(const WindowRun&) = delete;
     WindowRun& operator=(const WindowRun&) = delete;
@@ -57,12 +59,20 @@ public:
     // frames, and where presenting does not wait for the display it waits between frames to keep to the
     // display's refresh rate (FramePacer). In a browser it hands the run to the page's frame loop and
     // returns at once. `device` is the window opened beforehand, or null to open it here at the scene's
-    // screen size; `ahead`, the scene's textures being decoded. Exit status: 0, or 1 without a GL window.
-    static int run(std::unique_ptr<EngineContext> context, std::unique_ptr<Scene> scene, bool followLocale,
-                   std::unique_ptr<GlDevice> device = nullptr, TextureCache::Decodings ahead = {});
+    // screen size with the config's title; `ahead`, the scene's textures being decoded; gamepads as the
+    // config says. Exit status: 0, or 1 without a GL window.
+    static int run(std::unique_ptr<EngineContext> context, std::unique_ptr<Scene> scene,
+                   const AppConfig& config, bool followLocale, std::unique_ptr<GlDevice> device = nullptr,
+                   TextureCache::Decodings ahead = {});
 
 private:
-    enum PauseReason : unsigned { kUnfocused = 1u, kMinimised = 2u, kBackground = 4u, kGraphicsLost = 8u };
+    enum PauseReason : unsigned {
+        kUnfocused = 1u,
+        kMinimised = 2u,
+        kBackground = 4u,
+        kHidden = 8u,
+        kGraphicsLost = 16u
+    };
 
     void handle(const SDL_Event& event);
     void handleWindowEvent(const SDL_WindowEvent& event);

@@ -44,6 +44,12 @@ void Audio::setPaused(bool paused) {
     pauseOutput(paused);
 }
 
+void Audio::setHeld(bool held) {
+    if (held_ == held) return;
+    held_ = held;
+    holdOutput(held);
+}
+
 float Audio::gain(bool loop) const {
     return mix_.muted ? 0.0f : (loop ? mix_.music : mix_.effects);
 }

@@ -37,13 +37,23 @@ public:
     void beginFrame(int frame, double now) {
         frame_ = frame;
         now_ = now;
+        update();
     }
-    // The mix applies to what plays from now on and to what is sounding.
+    // The mix applies to what plays from now on and to what is sounding; a device turns each sound to
+    // its new level over kRampSeconds, so no change clicks. While muted, the music stands still and
+    // goes on from where it stood when unmuted.
+    static constexpr float kRampSeconds = 0.05f;
     void setMix(const AudioMix& mix);
     const AudioMix& mix() const { return mix_; }
-    // While paused nothing sounds; what was sounding goes on where it stopped when resumed.
+    // While paused nothing sounds; what was sounding goes on where it stopped when resumed (the
+    // program's pause: its window has lost the focus).
     void setPaused(bool paused);
     bool paused() const { return paused_; }
+    // While held, what was sounding when the hold began fades out and stands still, and goes on from
+    // there when the hold ends; sounds started during the hold play (the scene's pause: the level's
+    // sounds wait while its pause menu may still sound).
+    void setHeld(bool held);
+    bool held() const { return held_; }
 
     // A device that decodes its clips may start on these now, so that their first plays need not wait
     // for it. They stay, unchanged, for as long as this lives.
@@ -62,6 +72,9 @@ protected:
     virtual void stopOutput(int /*play*/) {}
     virtual void applyMix() {}
     virtual void pauseOutput(bool /*paused*/) {}
+    virtual void holdOutput(bool /*held*/) {}
+    // Once a frame, on the game's thread.
+    virtual void update() {}
     // The mix's gain for a play: the music gain for a looping sound, else the effects gain.
     float gain(bool loop) const;
 
@@ -71,6 +84,7 @@ private:
     size_t recordLimit_ = 0;
     AudioMix mix_;
     bool paused_ = false;
+    bool held_ = false;
     int frame_ = 0;
     double now_ = 0.0;
 };

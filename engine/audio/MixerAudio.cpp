@@ -74,7 +74,30 @@ std::unique_ptr<Audio> MixerAudio::open() {
 }
 
 MixerAudio::MixerAudio(int frequency)
-    : channels_(size_t(Mix_AllocateChannels(kChannels))), frequency_(frequency) {}
+    : channels_(size_t(Mix_AllocateChannels(kChannels))), ramps_(std::make_unique<Ramp[]>(channels_.size())),
+      frequency_(frequency) {
+    for (size_t i = 0; i < channels_.size(); ++i)
+        ramps_[i].step = 1.0f / (kRampSeconds * float(frequency));
+}
+
+// On the mixer's thread, after the channel's samples are read: each sample frame at the ramp's gain.
+void MixerAudio::applyRamp(int /*channel*/, void* stream, int bytes, void* data) {
+    Ramp& ramp = *static_cast<Ramp*>(data);
+    int channels = MIX_DEFAULT_CHANNELS;
+    Mix_QuerySpec(nullptr, nullptr, &channels);
+    auto* const samples = static_cast<Sint16*>(stream);
+    const size_t frames = size_t(bytes) / sizeof(Sint16) / size_t(channels);
+    const float target = ramp.target.load(std::memory_order_relaxed);
+    float gain = ramp.current.load(std::memory_order_relaxed);
+    for (size_t f = 0; f < frames; ++f) {
+        gain = gain < target ? std::min(target, gain + ramp.step) : std::max(target, gain - ramp.step);
+        for (int c = 0; c < channels; ++c) {
+            Sint16& s = samples[f * size_t(channels) + size_t(c)];
+            s = Sint16(std::lround(float(s) * gain));
+        }
+    }
+    ramp.current.store(gain, std::memory_order_relaxed);
+}
 
 MixerAudio::~MixerAudio() {
     if (decodingAhead_.valid()) decodingAhead_.wait();
@@ -148,9 +171,15 @@ int MixerAudio::output(const AudioClip& clip, bool loop, float volume) {
     // A free channel takes its volume before it starts, so no sample plays at another's volume.
     const int channel = Mix_GroupAvailable(-1);
     if (channel < 0 || channel >= int(channels_.size())) return -1;
-    channels_[size_t(channel)] = Channel{nextPlay_, volume, loop, decoded, SDL_GetTicks64()};
+    channels_[size_t(channel)] = Channel{nextPlay_, volume, loop, decoded, SDL_GetTicks64(), !held()};
     setVolumes(channel);
+    // A new play starts at its level (setVolumes). The mixer drops a channel's effects when its play
+    // ends, so the ramp goes on the free channel before the play starts and none of its samples miss it.
+    Ramp& ramp = ramps_[size_t(channel)];
+    Mix_UnregisterEffect(channel, applyRamp);
+    Mix_RegisterEffect(channel, applyRamp, nullptr, &ramp);
     if (Mix_PlayChannel(channel, decoded->chunk.get(), loop ? -1 : 0) < 0) {
+        Mix_UnregisterEffect(channel, applyRamp);
         channels_[size_t(channel)].play = -1;
         return -1;
     }
@@ -161,6 +190,10 @@ int MixerAudio::output(const AudioClip& clip, bool loop, float volume) {
 int MixerAudio::wantedVolume(const Channel& c) const {
     const float level = std::clamp(c.volume * gain(c.loop), 0.0f, 1.0f);
     return int(std::lround(level * MIX_MAX_VOLUME));
+}
+
+bool MixerAudio::audible(const Channel& c) const {
+    return !(held() && c.holdable) && !(mix().muted && c.loop);
 }
 
 int MixerAudio::peakAhead(const Channel& c, uint64_t now) const {
@@ -199,11 +232,36 @@ void MixerAudio::setVolumes(int starting) {
     // half: they are how the game answers the player.
     constexpr int64_t kRange = int64_t(kCeiling) * MIX_MAX_VOLUME;
     const int64_t room = std::max(kRange - music, kRange / 2);
+    // A play that started within the last buffer has barely been heard: it takes its level at once,
+    // so sounds that start together never sum above the range while their ramps run.
+    const uint64_t fresh = uint64_t(kBufferFrames) * 1000 / uint64_t(frequency_);
     for (int channel = 0; channel < int(channels_.size()); ++channel) {
         if (!sounding(channel)) continue;
         const Channel& c = channels_[size_t(channel)];
-        const int wanted = wantedVolume(c);
-        Mix_Volume(channel, c.loop || effects <= room ? wanted : int(wanted * room / effects));
+        const int wanted = audible(c) ? wantedVolume(c) : 0;
+        const int volume = c.loop || effects <= room ? wanted : int(wanted * room / effects);
+        Ramp& ramp = ramps_[size_t(channel)];
+        ramp.target.store(float(volume) / float(MIX_MAX_VOLUME));
+        if (now - c.startedAt <= fresh) ramp.current.store(ramp.target.load());
+    }
+    settlePauses();
+}
+
+float MixerAudio::channelLevel(int channel) const {
+    return channel >= 0 && channel < int(channels_.size()) ? ramps_[size_t(channel)].target.load() : 0.0f;
+}
+
+// A play that is not to be heard stands still once its ramp has brought it to silence, and a play
+// to be heard again goes on (from silence, up its ramp). Nothing goes on while the program is paused.
+void MixerAudio::settlePauses() {
+    for (int channel = 0; channel < int(channels_.size()); ++channel) {
+        const Channel& c = channels_[size_t(channel)];
+        if (c.play < 0 || Mix_Playing(channel) == 0) continue;
+        const bool stopped = Mix_Paused(channel) != 0;
+        if (!audible(c) && !stopped && ramps_[size_t(channel)].current.load() == 0.0f)
+            Mix_Pause(channel);
+        else if (audible(c) && stopped && !paused())
+            Mix_Resume(channel);
     }
 }
 
@@ -230,5 +288,17 @@ void MixerAudio::pauseOutput(bool paused) {
     const uint64_t pause = SDL_GetTicks64() - pausedAt_;
     for (Channel& c : channels_)
         c.startedAt += pause;
-    Mix_Resume(-1);
+    settlePauses();
+}
+
+void MixerAudio::holdOutput(bool held) {
+    // Sounds started in a hold belong to it; the next hold stops them with the rest.
+    if (!held)
+        for (Channel& c : channels_)
+            c.holdable = true;
+    setVolumes(-1);
+}
+
+void MixerAudio::update() {
+    settlePauses();
 }

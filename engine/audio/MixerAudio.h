@@ -1,5 +1,6 @@
 #pragma once
 // Sound through SDL2_mixer: one-shots and sources on free mixer channels, on top of Audio's record.
+#include <atomic>
 #include <cstdint>
 #include <future>
 #include <map>
@@ -26,12 +27,16 @@ public:
     // Decodes the clips on a thread of its own, the longest first (a piece of music takes the longest
     // and is often the first to play); a clip's first play waits for its own result only.
     void decodeAhead(std::span<const AudioClip* const> clips) override;
+    // The level, 0 to 1, a channel is turned to (or is turning to, over kRampSeconds).
+    float channelLevel(int channel) const;
 
 protected:
     int output(const AudioClip& clip, bool loop, float volume) override;
     void stopOutput(int play) override;
     void applyMix() override;
     void pauseOutput(bool paused) override;
+    void holdOutput(bool held) override;
+    void update() override;
 
 private:
     struct ChunkFree {
@@ -55,7 +60,16 @@ private:
         bool loop = false;
         const Sound* sound = nullptr;
         uint64_t startedAt = 0; // SDL's clock, in ms
+        bool holdable = true;   // started outside a hold: a hold stops it
     };
+    // A channel's gain as the mixer's thread applies it: it moves towards `target` by at most
+    // `step` per sample frame, so a change of level is a ramp, not a step.
+    struct Ramp {
+        std::atomic<float> target{1.0f};
+        std::atomic<float> current{1.0f};
+        float step = 1.0f;
+    };
+    static void applyRamp(int channel, void* stream, int bytes, void* ramp);
     static constexpr int kBufferFrames = 1024;
     static constexpr int kPeakBlock = 512;
 
@@ -70,12 +84,17 @@ private:
     int peakAhead(const Channel& c, uint64_t now) const;
     // Sets the volume of every sounding channel, and of `starting`, which is about to sound.
     void setVolumes(int starting);
+    // Whether the channel's play is to be heard now: not held, nor muted music.
+    bool audible(const Channel& c) const;
+    // Stops the channels that have faded out for a hold or a mute, and lets the others go on.
+    void settlePauses();
 
     std::map<std::string, Sound, std::less<>> sounds_;
     std::mutex decoding_;
     std::map<std::string, std::future<Decoded>, std::less<>> ahead_;
     std::future<void> decodingAhead_; // the thread decoding ahead
     std::vector<Channel> channels_;
+    std::unique_ptr<Ramp[]> ramps_;
     const int frequency_;
     int nextPlay_ = 0;
     uint64_t pausedAt_ = 0;

@@ -99,6 +99,14 @@ void Gui::drawTexture(const Rect& r, const Texture* texture) {
     assignIfChanged(draw.texture, texture->name);
 }
 
+void Gui::repeat(const GuiDraw& earlier) {
+    const int pass = std::exchange(pass_, earlier.pass);
+    const int depth = std::exchange(depth_, earlier.depth);
+    record(earlier.kind, earlier.rect) = earlier;
+    pass_ = pass;
+    depth_ = depth;
+}
+
 GuiDraw& Gui::record(GuiDrawKind kind, const Rect& r) {
     const uint32_t slot = slotOf(static_cast<uint32_t>(keys_.size()));
     keys_.push_back(DrawKey{pass_, depth_});

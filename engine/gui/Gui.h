@@ -38,6 +38,8 @@ public:
     bool button(const Rect& r, std::string_view text, const GuiStyle* style = nullptr);
     // Stretched over r, alpha-blended. A null texture draws nothing.
     void drawTexture(const Rect& r, const Texture* texture);
+    // Draws a record of an earlier frame again as it was, in its own pass and depth; it takes no click.
+    void repeat(const GuiDraw& draw);
 
     int depth() const { return depth_; }
     Vec2 screenSize() const { return screenSize_; }

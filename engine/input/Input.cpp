@@ -48,6 +48,7 @@ void Input::beginFrame() {
     for (KeyState& key : keys_)
         key.wentDown = false;
     clicks_.clear();
+    focusLost_ = false;
     std::erase_if(touches_, [](const Touch& t) { return isFinished(t.phase); });
     for (Touch& touch : touches_) {
         touch.phase = TouchPhase::Stationary;
@@ -64,6 +65,7 @@ void Input::setKey(std::string_view name, bool down) {
 void Input::setTouch(int fingerId, TouchPhase phase, Vec2 position) {
     Touch* touch = findTouch(fingerId);
     if (phase == TouchPhase::Began) {
+        if (fingerId != kMouseTouch) fingerSeen_ = true;
         const Touch started{fingerId, TouchPhase::Began, position, Vec2(0.0f)};
         if (touch != nullptr) {
             *touch = started;

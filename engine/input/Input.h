@@ -22,6 +22,9 @@ struct Touch {
 
 class Input {
 public:
+    // Touch 0 is the mouse's left button; fingers on a touch screen are touches 1 and up.
+    static constexpr int kMouseTouch = 0;
+
     Input();
 
     // Key names as SDL spells them ("Left", "Space", "A", "Escape"), matched exactly.
@@ -36,6 +39,11 @@ public:
     Vec3 acceleration() const { return acceleration_; }
     // GUI clicks of this frame in screen pixels, origin top left.
     std::span<const Vec2> clicks() const { return clicks_; }
+    // The program lost the player's attention this frame: its window lost the focus or was minimised,
+    // or the app or page went to the background.
+    bool focusLost() const { return focusLost_; }
+    // A finger has touched the screen at some time in this run (not the mouse).
+    bool fingerSeen() const { return fingerSeen_; }
 
     // Starts a frame: forgets presses and clicks, drops touches that ended or were canceled in
     // the previous frame and marks the others Stationary with no movement.
@@ -48,6 +56,7 @@ public:
     void setTouch(int fingerId, TouchPhase phase, Vec2 position);
     void setAcceleration(const Vec3& a) { acceleration_ = a; }
     void addClick(const Vec2& screenPointTopLeft) { clicks_.push_back(screenPointTopLeft); }
+    void setFocusLost() { focusLost_ = true; }
 
 private:
     // Keys stay in the list once seen, so pressing a known key again does not allocate.
@@ -65,4 +74,6 @@ private:
     std::vector<Touch> touches_;
     std::vector<Vec2> clicks_;
     Vec3 acceleration_;
+    bool focusLost_ = false;
+    bool fingerSeen_ = false;
 };

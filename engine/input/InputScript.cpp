@@ -17,11 +17,12 @@ namespace {
 using Json = nlohmann::json;
 
 // Fields each event kind takes besides "frame", in EventKind order; the first one names the kind.
-constexpr std::array<std::array<std::string_view, 4>, 4> kKindFields{{
+constexpr std::array<std::array<std::string_view, 4>, 5> kKindFields{{
     {"key", "down"},
     {"touch", "phase", "x", "y"},
     {"accel"},
     {"click"},
+    {"focus"},
 }};
 
 struct PhaseName {
@@ -61,7 +62,7 @@ bool isKnownField(std::string_view field) {
 size_t eventKind(const Json& line) {
     const auto present = [&line](const auto& fields) { return line.contains(fields[0]); };
     if (std::count_if(kKindFields.begin(), kKindFields.end(), present) != 1) {
-        fail(R"(expected exactly one of "key", "touch", "accel", "click")");
+        fail(R"(expected exactly one of "key", "touch", "accel", "click", "focus")");
     }
     return static_cast<size_t>(std::find_if(kKindFields.begin(), kKindFields.end(), present) -
                                kKindFields.begin());
@@ -210,6 +211,9 @@ InputScript::Event InputScript::parseLine(const std::string& text) {
     case EventKind::Click:
         event.value = numbers(line, "click", 2);
         break;
+    case EventKind::Focus:
+        event.down = boolean(line, "focus");
+        break;
     }
     return event;
 }
@@ -227,6 +231,9 @@ void InputScript::apply(const Event& event, Input& input) {
         break;
     case EventKind::Click:
         input.addClick(Vec2(event.value));
+        break;
+    case EventKind::Focus:
+        if (!event.down) input.setFocusLost();
         break;
     }
 }

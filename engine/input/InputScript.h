@@ -5,6 +5,7 @@
 //   {"frame": 12, "touch": 0, "phase": "began", "x": 200, "y": 100}  finger id; pixels, origin bottom left
 //   {"frame": 20, "accel": [0.3, 0, -0.9]}                       units of gravity
 //   {"frame": 30, "click": [640, 360]}                           GUI click, pixels, origin top left
+//   {"frame": 40, "focus": false}                                the window loses the focus (true: gains it)
 // Phases are began, moved, stationary, ended and canceled. Lines may come in any frame order;
 // events of one frame apply in file order.
 #include "engine/input/Input.h"
@@ -29,7 +30,7 @@ public:
     void apply(int frame, Input& input) const;
 
 private:
-    enum class EventKind { Key, Touch, Accel, Click };
+    enum class EventKind { Key, Touch, Accel, Click, Focus };
 
     // Plain event record; only the fields of its kind are meaningful.
     struct Event {

@@ -3,22 +3,17 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 
 namespace {
 
-// The key of each gamepad input, in the order of SdlDevices::PadInput.
-constexpr const char* kPadKeys[SdlDevices::kInputs] = {"Space", "Up",   "Escape", "Escape", "Up",
-                                                       "Down",  "Left", "Right",  "Up",     "Space"};
-constexpr float kStickDeadZone = 0.1f;
-constexpr float kStickFullTilt = 0.6f;
 constexpr float kTriggerDown = 0.5f;
-// The stick's reading: a device held up, its y axis carrying most of gravity, x tilted by the stick.
-const Vec3 kHeldUp(0.0f, -0.8f, -0.6f);
 
 Vec3 fromSdlAcceleration(const float metresPerSecond2[3]) {
     return -Vec3(metresPerSecond2[0], metresPerSecond2[1], metresPerSecond2[2]) / SDL_STANDARD_GRAVITY;
@@ -31,22 +26,22 @@ float axisValue(Sint16 raw) {
 // The gamepad buttons that act as keys.
 struct ButtonInput {
     SDL_GameControllerButton button;
-    SdlDevices::PadInput input;
+    GamepadMap::Input input;
 };
 constexpr ButtonInput kButtons[] = {
-    {SDL_CONTROLLER_BUTTON_A, SdlDevices::kA},
-    {SDL_CONTROLLER_BUTTON_B, SdlDevices::kB},
-    {SDL_CONTROLLER_BUTTON_BACK, SdlDevices::kBack},
-    {SDL_CONTROLLER_BUTTON_START, SdlDevices::kStart},
-    {SDL_CONTROLLER_BUTTON_DPAD_UP, SdlDevices::kUp},
-    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, SdlDevices::kDown},
-    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, SdlDevices::kLeft},
-    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SdlDevices::kRight},
+    {SDL_CONTROLLER_BUTTON_A, GamepadMap::kA},
+    {SDL_CONTROLLER_BUTTON_B, GamepadMap::kB},
+    {SDL_CONTROLLER_BUTTON_BACK, GamepadMap::kBack},
+    {SDL_CONTROLLER_BUTTON_START, GamepadMap::kStart},
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, GamepadMap::kUp},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, GamepadMap::kDown},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, GamepadMap::kLeft},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, GamepadMap::kRight},
 };
 
 } // namespace
 
-SdlDevices::SdlDevices() {
+SdlDevices::SdlDevices(GamepadMap map) : map_(std::move(map)) {
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR) != 0) {
         Log::warning(std::string("no gamepads or motion sensors (") + SDL_GetError() + ")");
         return;
@@ -54,6 +49,30 @@ SdlDevices::SdlDevices() {
     subsystems_ = true;
     for (int i = 0; i < SDL_NumSensors() && accelerometer_ == nullptr; ++i)
         if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) accelerometer_ = SDL_SensorOpen(i);
+}
+
+namespace {
+
+// A file that is not there is skipped quietly when `mayBeMissing`.
+void addMappings(const std::string& file, bool mayBeMissing) {
+    SDL_RWops* const in = SDL_RWFromFile(file.c_str(), "rb");
+    if (in == nullptr && mayBeMissing && errno == ENOENT) return;
+    const int added = in == nullptr ? -1 : SDL_GameControllerAddMappingsFromRW(in, 1);
+    if (added < 0)
+        Log::warning("gamepad mappings: cannot read " + file + " (" + SDL_GetError() + ")");
+    else
+        Log::info("gamepad mappings: read " + file + " (" + std::to_string(added) +
+                  " pads not known before)");
+}
+
+} // namespace
+
+void SdlDevices::loadMappings(const std::string& configFolder) const {
+    if (!subsystems_) return;
+    if (!configFolder.empty()) addMappings(configFolder + "/" + kMappingsFile, true);
+    // SDL read this file as it started, before the config folder's; read again, it wins over that.
+    const char* named = SDL_GetHint(SDL_HINT_GAMECONTROLLERCONFIG_FILE);
+    if (named != nullptr && named[0] != '\0') addMappings(named, false);
 }
 
 SdlDevices::~SdlDevices() {
@@ -91,22 +110,23 @@ void SdlDevices::close(int32_t instanceId, Input& input) {
     if (pad == nullptr) return;
     SDL_GameControllerClose(pad->controller);
     pads_.erase(pads_.begin() + (pad - pads_.data()));
-    for (int i = 0; i < kInputs; ++i)
-        syncKey(PadInput(i), input);
+    for (int i = 0; i < GamepadMap::kInputs; ++i)
+        syncKey(GamepadMap::Input(i), input);
 }
 
-void SdlDevices::setHeld(Pad& pad, PadInput which, bool down, Input& input) {
+void SdlDevices::setHeld(Pad& pad, GamepadMap::Input which, bool down, Input& input) {
     if (pad.held[which] == down) return;
     pad.held[which] = down;
     syncKey(which, input);
 }
 
-void SdlDevices::syncKey(PadInput which, Input& input) const {
-    const std::string_view key = kPadKeys[which];
+void SdlDevices::syncKey(GamepadMap::Input which, Input& input) const {
+    const std::string& key = map_.keys[which];
+    if (key.empty()) return;
     bool held = false;
     for (const Pad& pad : pads_)
-        for (int i = 0; i < kInputs; ++i)
-            held = held || (pad.held[i] && key == kPadKeys[i]);
+        for (int i = 0; i < GamepadMap::kInputs; ++i)
+            held = held || (pad.held[i] && key == map_.keys[i]);
     if (held != input.getKey(key)) input.setKey(key, held);
 }
 
@@ -133,9 +153,9 @@ void SdlDevices::handle(const SDL_Event& event, Input& input) {
         const float value = axisValue(event.caxis.value);
         if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) pad->stickX = value;
         if (event.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT)
-            setHeld(*pad, kLeftTrigger, value > kTriggerDown, input);
+            setHeld(*pad, GamepadMap::kLeftTrigger, value > kTriggerDown, input);
         if (event.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT)
-            setHeld(*pad, kRightTrigger, value > kTriggerDown, input);
+            setHeld(*pad, GamepadMap::kRightTrigger, value > kTriggerDown, input);
         break;
     }
     default:
@@ -144,9 +164,10 @@ void SdlDevices::handle(const SDL_Event& event, Input& input) {
 }
 
 void SdlDevices::update(Input& input) const {
+    const std::optional<GamepadMap::StickTilt>& stick = map_.stickTilt;
     for (const Pad& pad : pads_) {
-        if (std::fabs(pad.stickX) >= kStickDeadZone) {
-            input.setAcceleration(Vec3(kStickFullTilt * pad.stickX, kHeldUp.y, kHeldUp.z));
+        if (stick && std::fabs(pad.stickX) >= stick->deadZone) {
+            input.setAcceleration(Vec3(stick->fullTilt * pad.stickX, stick->level.y, stick->level.z));
             return;
         }
     }
@@ -166,6 +187,6 @@ void SdlDevices::update(Input& input) const {
             return;
         }
     }
-    // A centred stick is the held-up device at level, so a stick let go stops steering.
-    if (!pads_.empty()) input.setAcceleration(kHeldUp);
+    // A centred stick is the level reading, so a stick let go stops steering.
+    if (stick && !pads_.empty()) input.setAcceleration(stick->level);
 }

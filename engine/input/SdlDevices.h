@@ -2,29 +2,31 @@
 // Gamepads and motion sensors through SDL, fed into the Input state of a windowed run.
 //
 // Gamepads (SDL_GameController, SDL's mapping database, plugged in and out at any time) reach the game
-// as the keys the ship templates already name:
-//   A, right trigger -> "Space"     B, left trigger -> "Up"     Back, Start -> "Escape"
-//   d-pad            -> "Up", "Down", "Left", "Right"
-// A key stays held while any gamepad input mapped to it is held (a trigger past half way).
+// as the keys its GamepadMap names. A key stays held while any gamepad input mapped to it is held (a
+// trigger past half way).
+//
+// Mappings (which button of a pad is A, which axis its left stick), later ones winning for the same pad:
+// SDL's built-in database, SDL_GAMECONTROLLERCONFIG (mapping lines), "gamecontrollerdb.txt" in the
+// player's config folder, then the file SDL_GAMECONTROLLERCONFIG_FILE names (loadMappings).
 //
 // Tilt, in units of gravity with the game's axes (a device lying flat, screen up, reads (0, 0, -1);
 // tilting its right edge down makes x positive, its top edge down makes y positive). SDL reports
 // m/s^2 pointing away from the earth in the device's natural orientation (x right, y up, z out of the
 // screen), so a reading is -SDL / SDL_STANDARD_GRAVITY; the axes do not follow the screen's rotation,
 // which calibration accounts for. The sources, first one that applies:
-//   1. a gamepad's left stick past its dead zone (0.1 of its travel): x = 0.6 x stick (full deflection
-//      reads 0.6 g), as a device held up with its y axis carrying gravity: (0.6 s, -0.8, -0.6), so a
-//      calibration hit while the stick is held votes for x alone;
+//   1. where the map makes the left stick a tilt, a gamepad's stick past its dead zone;
 //   2. the device's accelerometer (phones and tablets; in a browser, its device motion events);
 //   3. the accelerometer of a gamepad with motion sensors;
-//   4. a gamepad whose stick is centred: that held-up device at level, (0, -0.8, -0.6);
+//   4. where the map makes the left stick a tilt, a gamepad whose stick is centred: the map's level;
 //   5. none: the Input's reading is left as it is ((0, 0, -1) unless scripted).
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/input/DeviceMotion.h"
+#include "engine/input/GamepadMap.h"
 
 union SDL_Event;
 struct _SDL_GameController;
@@ -35,10 +37,15 @@ class SdlDevices {
 public:
     // Opens the gamepad and sensor subsystems and the device's accelerometer; without them the game
     // goes on with keys and touches (one warning).
-    SdlDevices();
+    explicit SdlDevices(GamepadMap map);
     ~SdlDevices();
     SdlDevices(const SdlDevices&) = delete;
     SdlDevices& operator=(const SdlDevices&) = delete;
+
+    static constexpr const char* kMappingsFile = "gamecontrollerdb.txt";
+    // Adds the mappings of kMappingsFile in `configFolder` (if there is one; an empty folder: none) and
+    // of SDL_GAMECONTROLLERCONFIG_FILE, each logged; a file that cannot be read gets a warning.
+    void loadMappings(const std::string& configFolder) const;
 
     // Gamepads coming and going, buttons and triggers.
     void handle(const SDL_Event& event, Input& input);
@@ -47,14 +54,11 @@ public:
 
     size_t gamepadCount() const { return pads_.size(); }
 
-    // Gamepad inputs that act as keys.
-    enum PadInput { kA, kB, kBack, kStart, kUp, kDown, kLeft, kRight, kLeftTrigger, kRightTrigger, kInputs };
-
 private:
     struct Pad {
         _SDL_GameController* controller;
         int32_t instanceId;
-        std::array<bool, kInputs> held;
+        std::array<bool, GamepadMap::kInputs> held;
         float stickX;
         bool hasAccelerometer;
     };
@@ -62,10 +66,11 @@ private:
     Pad* findPad(int32_t instanceId);
     void open(int deviceIndex);
     void close(int32_t instanceId, Input& input);
-    void setHeld(Pad& pad, PadInput which, bool down, Input& input);
+    void setHeld(Pad& pad, GamepadMap::Input which, bool down, Input& input);
     // Sets the key of one gamepad input from every pad's state.
-    void syncKey(PadInput which, Input& input) const;
+    void syncKey(GamepadMap::Input which, Input& input) const;
 
+    GamepadMap map_;
     bool subsystems_ = false;
     _SDL_Sensor* accelerometer_ = nullptr;
     DeviceMotion motion_;

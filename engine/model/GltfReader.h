@@ -15,6 +15,9 @@ public:
     // throws std::runtime_error when it cannot.
     using ResourceReader = std::function<std::string(const std::string& fileName)>;
 
+    // A model draws at most this many vertices (a model of the game has a few thousand).
+    static constexpr size_t kMaxVertices = size_t(1) << 21;
+
     // Throws std::runtime_error whose message starts with `file`.
     static Model read(const std::string& name, const std::string& bytes, const std::string& file,
                       const ResourceReader& readResource);

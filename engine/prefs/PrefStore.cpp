@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <csignal>
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -27,6 +29,8 @@ const char* const kNoticeUnusable =
 const char* const kNoticeSetAside = "Saved progress was damaged and has been set aside. Starting afresh.";
 const char* const kNoticeDropped =
     "Part of the saved progress was damaged and has been dropped. The rest is kept.";
+const char* const kNoticeNotOwner =
+    "The game is already open on this saved progress. Progress made here will not be saved.";
 
 // "<what>: <OS message for errno>"; call right after the failing call.
 std::string osError(const std::string& what) {
@@ -176,6 +180,17 @@ fs::path folderOf(const std::string& file) {
     return p.has_parent_path() ? p.parent_path() : fs::path(".");
 }
 
+// Whether `file` lies in `folder` or below it, links followed.
+bool isInside(const std::string& file, const fs::path& folder) {
+    std::error_code ec;
+    const fs::path where = fs::weakly_canonical(folderOf(file), ec);
+    if (ec) return false;
+    const fs::path home = fs::weakly_canonical(folder, ec);
+    if (ec) return false;
+    const fs::path relative = where.lexically_relative(home);
+    return !relative.empty() && *relative.begin() != "..";
+}
+
 // Temp files are "<file>.tmp-<pid>-XXXXXX", so each process has its own and a stray one can be told
 // from one that a running instance is still writing.
 std::string tempPrefix(const std::string& file) {
@@ -189,15 +204,14 @@ void removeStrayTemps(const std::string& file) {
     for (fs::directory_iterator it(folderOf(file), ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         if (!name.starts_with(prefix)) continue;
-        const std::string rest = name.substr(prefix.size());
+        // Only a name of our own making, whose process id reads as one, is a temp file of ours.
+        const std::string_view rest = std::string_view(name).substr(prefix.size());
         const size_t dash = rest.find('-');
-        if (dash == 0 || dash == std::string::npos ||
-            !std::all_of(rest.begin(), rest.begin() + std::ptrdiff_t(dash),
-                         [](char c) { return c >= '0' && c <= '9'; }))
-            continue;
-        const long pid = std::stol(rest.substr(0, dash));
-        if (pid == ::getpid() || pid > INT_MAX) continue;
-        if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH) ::unlink(it->path().c_str());
+        if (dash == std::string_view::npos) continue;
+        pid_t pid = 0;
+        const auto [last, ec] = std::from_chars(rest.data(), rest.data() + dash, pid);
+        if (ec != std::errc() || last != rest.data() + dash || pid <= 0 || pid == ::getpid()) continue;
+        if (::kill(pid, 0) != 0 && errno == ESRCH) ::unlink(it->path().c_str());
     }
 }
 
@@ -268,7 +282,7 @@ PrefStore::PrefStore(PrefStore&& other) noexcept
     : path_(std::move(other.path_)), file_(std::move(other.file_)), persistent_(other.persistent_),
       pending_(std::exchange(other.pending_, false)), values_(std::move(other.values_)),
       writeCount_(other.writeCount_), notices_(std::move(other.notices_)),
-      reportedErrors_(std::move(other.reportedErrors_)) {}
+      reportedErrors_(std::move(other.reportedErrors_)), lockFd_(std::exchange(other.lockFd_, -1)) {}
 
 PrefStore& PrefStore::operator=(PrefStore&& other) noexcept {
     if (this == &other) return *this;
@@ -281,11 +295,19 @@ PrefStore& PrefStore::operator=(PrefStore&& other) noexcept {
     writeCount_ = other.writeCount_;
     notices_ = std::move(other.notices_);
     reportedErrors_ = std::move(other.reportedErrors_);
+    releaseLock();
+    lockFd_ = std::exchange(other.lockFd_, -1);
     return *this;
 }
 
 PrefStore::~PrefStore() {
     flush();
+    releaseLock();
+}
+
+void PrefStore::releaseLock() {
+    if (lockFd_ >= 0) ::close(lockFd_);
+    lockFd_ = -1;
 }
 
 PrefStore PrefStore::inMemory() {
@@ -329,25 +351,45 @@ void PrefStore::load() {
     std::string problem;
     file_ = followLinks(path_, problem);
     if (!problem.empty()) {
-        useInMemoryOnly(problem);
+        useInMemoryOnly(problem, kNoticeUnusable);
         return;
     }
-    persistent_ = true;
-    removeStrayTemps(file_);
+    // Why this store may read the file but never change it; empty when it may.
+    std::string readOnly;
+    const char* notice = kNoticeUnusable;
+    if (!isInside(file_, folderOf(path_))) {
+        readOnly = "it links to " + file_ + ", outside its folder, which the game never changes";
+    } else if (!takeLock()) {
+        readOnly = "another instance of the game has it open";
+        notice = kNoticeNotOwner;
+    } else {
+        persistent_ = true;
+        removeStrayTemps(file_);
+    }
     std::string text;
     switch (readFile(file_, text, problem)) {
     case ReadStatus::Missing:
+        if (!readOnly.empty()) useInMemoryOnly(readOnly, notice);
         return;
     case ReadStatus::Unusable:
-        useInMemoryOnly(problem);
+        useInMemoryOnly(readOnly.empty() ? problem : readOnly + "; " + problem, notice);
         return;
     case ReadStatus::TooBig:
-        setAside("larger than " + std::to_string(kMaxFileBytes) + " bytes");
-        return;
+        problem = "larger than " + std::to_string(kMaxFileBytes) + " bytes";
+        break;
     case ReadStatus::Read:
         break;
     }
-    Parsed parsed = parseValues(text);
+    Parsed parsed = problem.empty() ? parseValues(text) : Parsed{problem, {}, {}};
+    if (!readOnly.empty()) {
+        // Whatever reads well is played with; nothing is moved, copied or written.
+        values_ = std::move(parsed.values);
+        const std::string& damage = parsed.fileProblem.empty() && !parsed.keyProblems.empty()
+                                        ? parsed.keyProblems.front()
+                                        : parsed.fileProblem;
+        useInMemoryOnly(damage.empty() ? readOnly : readOnly + "; " + damage, notice);
+        return;
+    }
     if (!parsed.fileProblem.empty()) {
         setAside(parsed.fileProblem);
         return;
@@ -356,12 +398,28 @@ void PrefStore::load() {
     if (!parsed.keyProblems.empty()) keepCopyOfOriginal(parsed.keyProblems);
 }
 
-void PrefStore::useInMemoryOnly(const std::string& problem) {
+bool PrefStore::takeLock() {
+    // The lock lives in a file of its own beside the progress: the progress file itself is replaced
+    // at every save, and a lock on a replaced file guards nothing. The system lets it go when the
+    // process ends, however it ends.
+    std::error_code ec;
+    fs::create_directories(folderOf(file_), ec);
+    const std::string lockFile = file_ + ".lock";
+    lockFd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    // Where no lock can be had (a folder that cannot be written) no save can succeed either.
+    if (lockFd_ < 0) return true;
+    if (::flock(lockFd_, LOCK_EX | LOCK_NB) == 0) return true;
+    const bool taken = errno == EWOULDBLOCK;
+    releaseLock();
+    return !taken;
+}
+
+void PrefStore::useInMemoryOnly(const std::string& problem, const char* notice) {
     persistent_ = false;
     pending_ = false;
     Log::warning("prefs: " + path_ + ": " + problem +
                  "; leaving it as it is and keeping preferences in memory only");
-    notices_.emplace_back(kNoticeUnusable);
+    notices_.emplace_back(notice);
 }
 
 void PrefStore::setAside(const std::string& problem) {
@@ -370,7 +428,7 @@ void PrefStore::setAside(const std::string& problem) {
     fs::rename(file_, target, ec);
     if (ec) {
         // Saving now would overwrite the only copy of what the player had.
-        useInMemoryOnly(problem + "; could not move it aside (" + ec.message() + ")");
+        useInMemoryOnly(problem + "; could not move it aside (" + ec.message() + ")", kNoticeUnusable);
         return;
     }
     Log::warning("prefs: " + path_ + ": " + problem + "; moved it to " + target +
@@ -383,7 +441,8 @@ void PrefStore::keepCopyOfOriginal(const std::vector<std::string>& problems) {
     std::error_code ec;
     fs::copy_file(file_, copy, ec);
     if (ec) {
-        useInMemoryOnly(problems.front() + "; could not keep a copy of the file (" + ec.message() + ")");
+        useInMemoryOnly(problems.front() + "; could not keep a copy of the file (" + ec.message() + ")",
+                        kNoticeUnusable);
         return;
     }
     for (const std::string& problem : problems)
@@ -404,4 +463,8 @@ void PrefStore::save() {
     if (reportedErrors_.insert(error).second) {
         Log::warning("prefs: cannot save " + path_ + " (" + error + "); keeping preferences in memory only");
     }
+}
+
+std::string PrefStore::pathBeside(const std::string& file, std::string_view name) {
+    return (std::filesystem::path(file).parent_path() / name).string();
 }

@@ -12,7 +12,14 @@
 // - a file that cannot be read (permissions, I/O) or is not a regular file (a directory, a device,
 //   a FIFO) is left alone and the store runs in memory only;
 // - a failed save keeps the values in memory and is retried at the next change.
-// A symbolic link is followed: the file it points to is read and replaced, the link stays.
+// - a symbolic link to a file outside the folder of the path given is read but never changed (no
+//   set-aside, no copy, no save): the store runs in memory only.
+// A symbolic link within that folder is followed: the file it points to is read and replaced, the
+// link stays.
+//
+// One store at a time owns a file: it holds a lock (an flock on "<file>.lock") for as long as it
+// lives. A store opened while another one, in this process or another, owns the file reads it and
+// runs in memory only, so two instances of the game never overwrite each other's progress.
 // Each of these problems also leaves a short notice for the player (notices()).
 #include <cstdint>
 #include <map>
@@ -30,6 +37,9 @@ public:
     static PrefStore inMemory();
     // A store backed by the file at `path`; a missing file is an empty store.
     static PrefStore open(const std::string& path);
+    // The file called `name` in the folder of `file`: where the stores that belong with a progress
+    // file live.
+    static std::string pathBeside(const std::string& file, std::string_view name);
 
     PrefStore(PrefStore&& other) noexcept;
     PrefStore& operator=(PrefStore&& other) noexcept;
@@ -63,7 +73,10 @@ private:
     explicit PrefStore(std::string path);
 
     void load();
-    void useInMemoryOnly(const std::string& problem);
+    void useInMemoryOnly(const std::string& problem, const char* notice);
+    // False when another store owns the file.
+    bool takeLock();
+    void releaseLock();
     void setAside(const std::string& problem);
     void keepCopyOfOriginal(const std::vector<std::string>& problems);
     void save();
@@ -78,4 +91,6 @@ private:
     std::vector<std::string> notices_;
     // Save errors already reported, so a failing disk is logged once per distinct error.
     std::set<std::string> reportedErrors_;
+    // The lock file held while this store owns the file; -1 when none.
+    int lockFd_ = -1;
 };

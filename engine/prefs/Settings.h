@@ -1,8 +1,9 @@
 #pragma once
 // The player's settings of the program itself, kept apart from the game's saved progress (which holds
 // only the game's own keys): full screen, mute, and the effect and music volumes in percent. Stored in
-// "settings.json" beside the progress file, through a PrefStore, so the file gets the same care: a
-// corrupt file is moved aside with a warning and the defaults apply.
+// "settings.json" through a PrefStore, so the file gets the same care: a corrupt file is moved aside
+// with a warning and the defaults apply. Where it lives is the app's choice (the per-user config
+// folder, or beside a progress file); openMoving() brings a file over from where it used to live.
 #include <string>
 
 #include "engine/prefs/PrefStore.h"
@@ -13,6 +14,10 @@ public:
 
     static Settings inMemory();
     static Settings open(const std::string& path);
+    // The settings at `path`. When there is no file there yet but `previous` (where an earlier version
+    // kept it) holds one, that file is moved to `path` first and read from there. A file that cannot be
+    // moved is read and saved where it is, with a warning: the player's settings are never lost.
+    static Settings openMoving(const std::string& path, const std::string& previous);
     // The settings file that belongs with a progress file: the same folder, kFileName.
     static std::string pathBeside(const std::string& progressFile);
 
@@ -30,6 +35,9 @@ public:
     // Saves what changed, if anything.
     void flush() { store_.flush(); }
     const PrefStore& store() const { return store_; }
+    // The folder of the settings file, which also holds the player's other configuration (gamepad
+    // mappings); empty when the settings are kept in memory.
+    std::string folder() const;
 
 private:
     explicit Settings(PrefStore store) : store_(std::move(store)) {}

@@ -33,7 +33,7 @@ void writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes) 
 
 OffscreenRenderer::OffscreenRenderer(const AssetLibrary& assets, int width, int height,
                                      RenderTarget::Samples samples)
-    : device_(GlDevice::Mode::Offscreen, "prospector", width, height),
+    : device_(GlDevice::Mode::Offscreen, "offscreen", width, height),
       target_(device_.gl(), width, height, samples), renderer_(device_.gl(), assets) {}
 
 OffscreenRenderer::~OffscreenRenderer() {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/render/CameraProjection.h"
 #include "engine/scene/AssetLibrary.h"
+#include "engine/scene/CameraProjection.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 

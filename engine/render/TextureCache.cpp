@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "engine/core/ImageLimit.h"
 #include "engine/core/Log.h"
 #include "engine/scene/AssetLibrary.h"
 
@@ -18,7 +19,9 @@ TextureCache::Decodings TextureCache::decodeAhead(const AssetLibrary& assets) {
     (void)assets;
 #else
     for (const Texture* t : assets.loadedTextures())
-        ahead.emplace(t->name, std::async(std::launch::async, [t] { return decode(t->png); }));
+        ahead.emplace(t->name, std::async(std::launch::async, [t, file = assets.texturePath(t->name)] {
+                          return decode(t->png, file);
+                      }));
 #endif
     return ahead;
 }
@@ -26,7 +29,8 @@ TextureCache::Decodings TextureCache::decodeAhead(const AssetLibrary& assets) {
 TextureCache::TextureCache(const GlApi& gl, const AssetLibrary& assets, Decodings ahead)
     : gl_(gl), assets_(assets), white_(gl, 1, 1, GlTexture::Format::Rgba, kWhite), ahead_(std::move(ahead)) {}
 
-TextureCache::Decoded TextureCache::decode(const std::string& png) {
+TextureCache::Decoded TextureCache::decode(const std::string& png, const std::string& file) {
+    ImageLimit::check(reinterpret_cast<const stbi_uc*>(png.data()), png.size(), file);
     Decoded d;
     int channels = 0;
     stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(png.data()), int(png.size()),
@@ -48,9 +52,10 @@ TextureCache::Decoded TextureCache::decoded(std::string_view name) {
         return result.get();
     }
     // Textures of the scene's data were read with it; others are read here.
+    const std::string file = assets_.texturePath(name);
     const Texture* const known = assets_.loadedTexture(name);
-    if (known != nullptr) return decode(known->png);
-    return decode(assets_.readFile(assets_.texturePath(name)));
+    if (known != nullptr) return decode(known->png, file);
+    return decode(assets_.readFile(file), file);
 }
 
 TextureCache::Image TextureCache::findImage(std::string_view name) {

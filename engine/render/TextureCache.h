@@ -1,6 +1,7 @@
 #pragma once
 // GPU textures of the data folder's PNG files, loaded by name on first use. A file that cannot be
-// read or decoded is one warning naming it, and then draws nothing.
+// read or decoded, or whose image is larger than ImageLimit allows, is one warning naming it, and then
+// draws nothing.
 //
 // The textures an asset library has read (those of the scene a run starts with) can be decoded ahead,
 // each on a thread of its own, with their smaller levels (decodeAhead): a window starts that as soon as
@@ -50,8 +51,9 @@ public:
     const GlTexture& white() const { return white_; }
 
 private:
-    // Throws std::runtime_error saying why the bytes are not an image.
-    static Decoded decode(const std::string& png);
+    // Throws std::runtime_error saying why the bytes are not an image, or naming `file` when the image
+    // is larger than ImageLimit allows.
+    static Decoded decode(const std::string& png, const std::string& file);
     // The texture decoded, from its decoding ahead if it has one, else from the library or its file.
     Decoded decoded(std::string_view name);
     struct Entry {

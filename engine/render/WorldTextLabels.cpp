@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/render/CameraProjection.h"
+#include "engine/scene/CameraProjection.h"
 #include "engine/scene/Scene.h"
 
 void WorldTextLabels::collect(const Scene& scene, std::vector<GuiDraw>& out) {

@@ -23,6 +23,10 @@ struct EngineContext {
 
     AssetLibrary assets;
     PrefStore prefs;
+    // The game's records of its runs (personal bests and counts), kept apart from the progress in
+    // kRecordsFile beside it; in memory until the driver opens that file.
+    static constexpr const char* kRecordsFile = "stats.json";
+    PrefStore records = PrefStore::inMemory();
     // The program's own settings (full screen, sound); in memory until the driver opens their file.
     Settings settings = Settings::inMemory();
     std::unique_ptr<Audio> audio;

@@ -54,6 +54,10 @@ SceneObject& Scene::createObject(std::string_view name) {
     return placeInSlot(nullptr, name);
 }
 
+SceneObject& Scene::makeObject(const ObjectDesc& part, bool fromTemplate) {
+    return fromTemplate ? createFromTemplate(part) : createObject(part.name);
+}
+
 SceneObject& Scene::createFromTemplate(const ObjectDesc& part) {
     std::unique_ptr<SceneObject> spare;
     if (const auto it = spares_.find(&part); it != spares_.end() && !it->second.empty()) {
@@ -101,7 +105,7 @@ SceneObject& Scene::placeInSlot(std::unique_ptr<SceneObject> spare, std::string_
         spare->renew(id);
         slot.object = std::move(spare);
     } else {
-        slot.object = std::make_unique<SceneObject>(*this, id);
+        slot.object = std::make_unique<SceneObject>(*this, static_cast<ObjectHost&>(*this), id);
     }
     SceneObject& o = *slot.object;
     o.name_ = name;
@@ -155,8 +159,7 @@ Ref<SceneObject> Scene::spawn(const TemplateRef& objectTemplate, const Vec3& pos
         ~DepthScope() { depth = outer; }
     } scope{spawnDepth_, spawnDepth_};
     ++spawnDepth_;
-    SceneBuilder builder(*this);
-    return builder.buildTemplate(*objectTemplate.desc, position, rotation).ref();
+    return builder_.buildTemplate(*objectTemplate.desc, position, rotation).ref();
 }
 
 void Scene::setParent(SceneObject& child, SceneObject* parent) {
@@ -174,11 +177,17 @@ void Scene::addRigidBody(SceneObject& o, const BodySettings& settings) {
     bodies_.push_back(&o);
 }
 
-void Scene::addCollider(SceneObject& o, const ColliderShape& shape, bool isTrigger) {
+void Scene::addCollider(SceneObject& o, const ColliderShape& shape, bool isTrigger, std::string_view group) {
     const SceneObject* owner = bodyOwner(o);
     const BodyHandle body = owner == nullptr ? BodyHandle{} : owner->body_;
     const uint64_t user = (uint64_t(o.id_.index) << 32) | o.id_.generation;
     o.colliders_.push_back(physics_.createCollider(shape, isTrigger, body, Pose{}, o.lossyScale(), user));
+    if (!group.empty()) {
+        auto found = colliderGroups_.find(group);
+        if (found == colliderGroups_.end())
+            found = colliderGroups_.emplace(std::string(group), uint32_t(colliderGroups_.size() + 1)).first;
+        physics_.setGroup(o.colliders_.back(), found->second);
+    }
     placeCollider(o, o.colliders_.size() - 1);
 }
 
@@ -203,6 +212,10 @@ std::span<SceneObject* const> Scene::findAllWithTag(std::string_view tag) const 
     const auto it = tags_.find(tag);
     return it == tags_.end() ? std::span<SceneObject* const>(kNoObjects)
                              : std::span<SceneObject* const>(it->second);
+}
+
+void Scene::tagChanged(SceneObject& object, std::string_view oldTag) {
+    indexTag(object, oldTag);
 }
 
 void Scene::indexTag(SceneObject& object, std::string_view oldTag) {
@@ -283,6 +296,14 @@ void Scene::runFrame(float dt) {
     if (std::exchange(screenResized_, false))
         for (size_t i = 0; i < ordered_.size(); ++i)
             if (ordered_[i] != nullptr) sendMessage(*ordered_[i], "OnScreenResized");
+    if (context_.input.focusLost())
+        for (size_t i = 0; i < ordered_.size(); ++i)
+            if (ordered_[i] != nullptr) sendMessage(*ordered_[i], "OnFocusLost");
+    applyPause();
+    if (paused_) {
+        runPausedFrame();
+        return;
+    }
     context_.clock.beginFrame(dt);
     context_.audio->beginFrame(context_.clock.frameCount(), context_.clock.time());
     startStep();
@@ -368,9 +389,13 @@ void Scene::deliverContact(SceneObject& a, SceneObject& b) {
     heldDestroys_.clear();
 }
 
-bool Scene::holdDestroy(SceneObject& object) {
-    if (holdDestroys_) heldDestroys_.push_back(&object);
-    return holdDestroys_;
+bool Scene::queueDestroy(SceneObject& object) {
+    if (holdDestroys_) {
+        heldDestroys_.push_back(&object);
+        return false;
+    }
+    pendingDestroy_.push_back(&object);
+    return true;
 }
 
 void Scene::deliverTriggerEntry(SceneObject& object, SceneObject& other) {
@@ -382,15 +407,19 @@ void Scene::deliverTriggerEntry(SceneObject& object, SceneObject& other) {
 }
 
 void Scene::pointerEvents() {
+    // Hidden elements let go of their touches and take no new ones.
+    const bool shown = uiElementsShown();
     for (size_t i = 0; i < uiObjects_.size(); ++i) {
         SceneObject* o = uiObjects_[i];
         if (o == nullptr || !o->ui_->pressed()) continue;
         const Touch* touch = context_.input.findTouchByFinger(o->ui_->pressedBy);
-        if (touch != nullptr && touch->phase != TouchPhase::Ended && touch->phase != TouchPhase::Canceled)
+        if (shown && touch != nullptr && touch->phase != TouchPhase::Ended &&
+            touch->phase != TouchPhase::Canceled)
             continue;
         o->ui_->pressedBy = -1;
         sendMessage(*o, "OnPointerUp");
     }
+    if (!shown) return;
     for (int t = 0; t < context_.input.touchCount(); ++t) {
         const Touch& touch = context_.input.getTouch(t);
         if (touch.phase != TouchPhase::Began) continue;
@@ -413,6 +442,7 @@ SceneObject* Scene::uiElementAt(Vec2 pixel) const {
 }
 
 void Scene::drawUiElements() {
+    if (!uiElementsShown()) return;
     for (SceneObject* o : uiObjects_) {
         if (o == nullptr) continue;
         const UiElement& ui = *o->ui_;
@@ -430,8 +460,24 @@ void Scene::drawUiElements() {
 void Scene::frameSteps() {
     for (size_t i = 0; i < scripts_.size(); ++i) {
         Script* s = scripts_[i];
-        if (s->started_ && s->class_->hasFrameStep) guard(*s, "frameStep", [s] { s->frameStep(); });
+        if (s->started_ && s->class_->hasFrameStep && (!paused_ || s->class_->runsWhilePaused))
+            guard(*s, "frameStep", [s] { s->frameStep(); });
     }
+}
+
+void Scene::applyPause() {
+    if (paused_ == pauseWanted_) return;
+    paused_ = pauseWanted_;
+    if (paused_) heldDraws_ = context_.gui.draws();
+    context_.audio->setHeld(paused_);
+}
+
+// Nothing of the scene's time passes: no start step, no pointer events, physics, routines or effects,
+// and the clock keeps the frame it had.
+void Scene::runPausedFrame() {
+    frameSteps();
+    guiPasses();
+    endOfFrame();
 }
 
 void Scene::resumeRoutines() {
@@ -450,10 +496,14 @@ void Scene::guiPasses() {
     context_.gui.beginFrame(screenSize_, context_.input.clicks());
     for (int pass = 0; pass < guiPassesPerFrame; ++pass) {
         context_.gui.beginPass(pass);
-        if (pass == 0) drawUiElements();
+        if (pass == 0 && paused_)
+            for (const GuiDraw& draw : heldDraws_)
+                context_.gui.repeat(draw);
+        else if (pass == 0)
+            drawUiElements();
         for (size_t i = 0; i < scripts_.size(); ++i) {
             Script* s = scripts_[i];
-            if (!s->started_) continue;
+            if (!s->started_ || (paused_ && !s->class_->runsWhilePaused)) continue;
             context_.gui.setDepth(s->guiDepth);
             if (s->class_->hasGuiPass) guard(*s, "guiPass", [s] { s->guiPass(); });
         }
@@ -494,11 +544,7 @@ void Scene::endOfFrame() {
     for (SceneObject* o : pendingDestroy_)
         destroyNow(*o);
     pendingDestroy_.clear();
-    std::erase_if(ordered_, [](const SceneObject* o) { return o == nullptr; });
-    std::erase_if(scripts_, [](const Script* s) { return s == nullptr; });
-    std::erase_if(bodies_, [](const SceneObject* o) { return o == nullptr; });
-    std::erase_if(uiObjects_, [](const SceneObject* o) { return o == nullptr; });
-    std::erase_if(dirtyColliders_, [](const SceneObject* o) { return o == nullptr; });
+    if (!released_.empty()) dropReleased();
 
     if (!pendingLoad_.empty()) {
         const std::string name = std::exchange(pendingLoad_, std::string());
@@ -508,9 +554,11 @@ void Scene::endOfFrame() {
     }
     // Every preference written in this frame reaches the disk in one save.
     context_.prefs.flush();
+    context_.records.flush();
 }
 
-// Frees the object now: its slot, physics, tag entry and the list entries (nulled, compacted later).
+// Frees the object's slot and physics now; the object itself is released with the others of its frame
+// (dropReleased), once the scene's lists no longer hold it.
 void Scene::destroyNow(SceneObject& o) {
     const ObjectId id = o.id_;
     if (resolve(id) != &o) return;
@@ -518,22 +566,34 @@ void Scene::destroyNow(SceneObject& o) {
         physics_.destroyCollider(c);
     if (o.body_.valid()) physics_.destroyBody(o.body_);
     if (!o.tag_.empty()) {
-        auto& list = tags_[o.tag_];
-        list.erase(std::remove(list.begin(), list.end(), &o), list.end());
+        std::vector<SceneObject*>* list = &tags_[o.tag_];
+        if (std::find(releasedTags_.begin(), releasedTags_.end(), list) == releasedTags_.end())
+            releasedTags_.push_back(list);
     }
     if (o.parent_ != nullptr) setParent(o, nullptr);
     for (SceneObject* c : o.children_)
         c->parent_ = nullptr;
-    std::replace(ordered_.begin(), ordered_.end(), &o, static_cast<SceneObject*>(nullptr));
-    std::replace(bodies_.begin(), bodies_.end(), &o, static_cast<SceneObject*>(nullptr));
-    std::replace(uiObjects_.begin(), uiObjects_.end(), &o, static_cast<SceneObject*>(nullptr));
-    std::replace(dirtyColliders_.begin(), dirtyColliders_.end(), &o, static_cast<SceneObject*>(nullptr));
-    for (const auto& s : o.scripts_)
-        std::replace(scripts_.begin(), scripts_.end(), s.get(), static_cast<Script*>(nullptr));
     Slot& slot = slots_[id.index];
     ++slot.generation;
-    if (!keepForReuse(slot.object)) slot.object.reset();
+    released_.push_back(std::move(slot.object));
     freeSlots_.push_back(id.index);
+}
+
+// One pass over each list drops every object released in this frame (an object whose slot no longer
+// leads to it), keeping the order of the rest; then the objects are kept for reuse or freed.
+void Scene::dropReleased() {
+    const auto gone = [this](const SceneObject* o) { return resolve(o->id_) != o; };
+    std::erase_if(ordered_, gone);
+    std::erase_if(bodies_, gone);
+    std::erase_if(uiObjects_, gone);
+    std::erase_if(dirtyColliders_, gone);
+    std::erase_if(scripts_, [&](const Script* s) { return gone(s->object_); });
+    for (std::vector<SceneObject*>* list : releasedTags_)
+        std::erase_if(*list, gone);
+    releasedTags_.clear();
+    for (std::unique_ptr<SceneObject>& o : released_)
+        if (!keepForReuse(o)) o.reset();
+    released_.clear();
 }
 
 // --- physics glue ----------------------------------------------------------------------------------
@@ -553,6 +613,10 @@ void Scene::placeCollider(const SceneObject& o, size_t index) {
         pose = Pose{inv * (pose.position - owner->position()), inv * pose.rotation};
     }
     physics_.setColliderPose(o.colliders_[index], pose, o.lossyScale());
+}
+
+void Scene::collidersMoved(SceneObject& object) {
+    markCollidersDirty(object);
 }
 
 void Scene::markCollidersDirty(SceneObject& object) {
@@ -646,8 +710,10 @@ void Scene::buildLoaded(const FileDesc& file) {
         inUse.push_back(o->assetGeneration_);
     }
     context_.assets.releaseRetired(inUse);
+    pauseWanted_ = false;
+    applyPause();
+    heldDraws_.clear();
     sceneName_ = file.name;
     sceneLoads_.push_back(SceneLoadRecord{context_.clock.frameCount(), sceneName_});
-    SceneBuilder builder(*this);
-    builder.buildScene(file);
+    builder_.buildScene(file);
 }

@@ -13,10 +13,14 @@
 #include <vector>
 
 #include "engine/core/Routine.h"
+#include "engine/input/TouchControls.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/EngineContext.h"
+#include "engine/scene/ObjectHost.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Ref.h"
+#include "engine/scene/SceneBuildSite.h"
+#include "engine/scene/SceneBuilder.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Script.h"
 
@@ -25,7 +29,8 @@ struct SceneLoadRecord {
     std::string scene;
 };
 
-class Scene {
+// Objects tell it what changes through ObjectHost, and its builder builds through SceneBuildSite.
+class Scene final : private ObjectHost, private SceneBuildSite {
 public:
     // Works in `context`, which outlives the scene.
     explicit Scene(EngineContext& context);
@@ -69,11 +74,20 @@ public:
     void postNotice(std::string text);
 
     // --- the frame -----------------------------------------------------------------------------
+    // A frame in which the input says the program lost the focus sends "OnFocusLost" to every object
+    // at its start.
     void runFrame(float dt);
     int guiPassesPerFrame = 1;
     // Called at the start of every frame, before the start step: how a driver acts on the scene it
     // runs (the app attaches its autopilot here). Empty by default.
     std::function<void(Scene&)> beforeFrame;
+    // A paused scene stands still: its frames run only the frame steps and GUI passes of the scripts
+    // whose class runs while paused (a pause menu's). The clock, physics, routines, the other scripts
+    // and their sounds wait, and their GUI shows as it was in the last frame before the pause, without
+    // taking clicks. A change takes effect at the start of the next frame, so paused() says what the
+    // current frame is; a scene load ends the pause.
+    void setPaused(bool paused) { pauseWanted_ = paused; }
+    bool paused() const { return paused_; }
     Vec2 screenSize() const { return screenSize_; }
     // A new size during a scene sends "OnScreenResized" to every object at the start of the next frame,
     // so scripts that size their GUI from the screen can do it again.
@@ -90,14 +104,23 @@ public:
     template <class T> T& addScript(SceneObject& object) {
         return static_cast<T&>(addScript(object, *ScriptRegistry::find(T::kTypeName)));
     }
-    void setParent(SceneObject& child, SceneObject* parent);
-    void addRigidBody(SceneObject& object, const BodySettings& settings);
-    // The collider belongs to the nearest body of the object or its ancestors, if any.
-    void addCollider(SceneObject& object, const ColliderShape& shape, bool isTrigger);
+    void setParent(SceneObject& child, SceneObject* parent) override;
+    void addRigidBody(SceneObject& object, const BodySettings& settings) override;
+    // The collider belongs to the nearest body of the object or its ancestors, if any. Colliders of
+    // one named group never meet each other (no trigger entry between them); "" is no group.
+    void addCollider(SceneObject& object, const ColliderShape& shape, bool isTrigger,
+                     std::string_view group = {}) override;
     // Gives the object a screen-space control: drawn before the scripts' GUI in the first pass, pressed
     // by a touch that begins on it ("OnPointerDown" to its scripts) and let go when that touch ends
-    // ("OnPointerUp").
-    void setUiElement(SceneObject& object, const UiElement& element);
+    // ("OnPointerUp"), while the UI elements are shown.
+    void setUiElement(SceneObject& object, const UiElement& element) override;
+    // Whether the UI elements show and take touches; Always unless the driver sets the player's choice.
+    void setTouchControls(TouchControls mode) { touchControls_ = mode; }
+    TouchControls touchControls() const { return touchControls_; }
+    bool uiElementsShown() const {
+        return touchControls_ == TouchControls::Always ||
+               (touchControls_ == TouchControls::Auto && context_.input.fingerSeen());
+    }
 
     SceneObject* resolve(ObjectId id) const;
     SceneObject* find(std::string_view name) const;
@@ -124,10 +147,12 @@ public:
     Audio& audio() { return *context_.audio; }
     Gui& gui() { return context_.gui; }
     PrefStore& prefs() { return context_.prefs; }
+    // The game's records of its runs (personal bests and counts), kept apart from the progress.
+    PrefStore& records() { return context_.records; }
     Random& random() { return context_.random; }
     Clock& clock() { return context_.clock; }
     const Clock& clock() const { return context_.clock; }
-    AssetLibrary& assets() { return context_.assets; }
+    AssetLibrary& assets() override { return context_.assets; }
     PhysicsWorld& physics() { return physics_; }
     // Particles: looks only, run after the GUI passes; off, nothing is emitted.
     ParticleSystem& effects() { return effects_; }
@@ -135,9 +160,6 @@ public:
     void startRoutine(Script& owner, Routine routine);
 
 private:
-    friend class SceneObject;
-    friend class SceneBuilder;
-
     Scene(EngineContext* borrowed, std::unique_ptr<EngineContext> owned);
 
     struct Slot {
@@ -155,30 +177,39 @@ private:
     };
     using TagIndex = std::unordered_map<std::string, std::vector<SceneObject*>, StringHash, std::equal_to<>>;
 
-    Script& attachScript(SceneObject& object, const ScriptClass& cls);
+    // What objects tell their scene.
+    void tagChanged(SceneObject& object, std::string_view oldTag) override;
+    void collidersMoved(SceneObject& object) override;
+    bool queueDestroy(SceneObject& object) override;
+    // What a build asks of it.
+    SceneObject& makeObject(const ObjectDesc& part, bool fromTemplate) override;
+    Script& attachScript(SceneObject& object, const ScriptClass& cls) override;
+    void callCreated(Script& script) override;
+
     // An object for a template part: one destroyed earlier that came from the same part when there
     // is one (its scripts renewed and listed again), else a new one.
     SceneObject& createFromTemplate(const ObjectDesc& part);
     SceneObject& placeInSlot(std::unique_ptr<SceneObject> object, std::string_view name);
     // Keeps a destroyed template object for the next spawn of its part; false when it cannot be kept.
     bool keepForReuse(std::unique_ptr<SceneObject>& object);
-    void callCreated(Script& script);
     void startStep();
     void physicsSteps();
     void deliverEntries();
     void deliverContact(SceneObject& a, SceneObject& b);
-    // While a contact is being delivered, destructions wait for its end; true when this one waits.
-    bool holdDestroy(SceneObject& object);
     void pointerEvents();
     SceneObject* uiElementAt(Vec2 pixel) const;
     void drawUiElements();
     void frameSteps();
     void resumeRoutines();
     void guiPasses();
+    // Starts or ends the pause asked for by setPaused.
+    void applyPause();
+    void runPausedFrame();
     void runEffects();
     void drawNotices();
     void endOfFrame();
     void destroyNow(SceneObject& object);
+    void dropReleased();
     void clearScene();
     void buildLoaded(const FileDesc& file);
     void indexTag(SceneObject& object, std::string_view oldTag);
@@ -202,6 +233,9 @@ private:
     std::vector<SceneObject*> ordered_;
     std::vector<Script*> scripts_;
     std::vector<SceneObject*> pendingDestroy_;
+    // Destroyed in this frame's end: out of their slots, still in the lists below until dropReleased.
+    std::vector<std::unique_ptr<SceneObject>> released_;
+    std::vector<std::vector<SceneObject*>*> releasedTags_;
     std::vector<SceneObject*> dirtyColliders_;
     std::vector<SceneObject*> bodies_;
     std::vector<SceneObject*> uiObjects_;
@@ -210,12 +244,12 @@ private:
     bool holdDestroys_ = false;
     std::vector<SceneObject*> heldDestroys_;
     TagIndex tags_;
+    // Collider group names by their number in the physics world (1 up; 0 is no group).
+    std::unordered_map<std::string, uint32_t, StringHash, std::equal_to<>> colliderGroups_;
     // Destroyed objects by the template part they came from, for its next spawns; emptied by every
     // scene load (the templates themselves are read afresh).
     std::unordered_map<const ObjectDesc*, std::vector<std::unique_ptr<SceneObject>>> spares_;
-    // The objects each running build has made (a created callback may spawn inside a build).
-    std::vector<std::unique_ptr<std::vector<std::pair<const ObjectDesc*, SceneObject*>>>> buildLists_;
-    size_t buildsRunning_ = 0;
+    SceneBuilder builder_{*this};
     std::unordered_set<std::string> reportedErrors_;
     uint64_t nextCreationIndex_ = 0;
     // The spawn depth of the callback running now; objects created now get it.
@@ -235,4 +269,9 @@ private:
     uint64_t runId_;
     Vec2 screenSize_{1280.0f, 720.0f};
     bool screenResized_ = false;
+    bool paused_ = false;
+    bool pauseWanted_ = false;
+    TouchControls touchControls_ = TouchControls::Always;
+    // The GUI of the last frame before the pause, shown under the paused scripts' own.
+    std::vector<GuiDraw> heldDraws_;
 };

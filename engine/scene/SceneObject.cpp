@@ -2,7 +2,8 @@
 
 #include "engine/scene/Scene.h"
 
-SceneObject::SceneObject(Scene& scene, ObjectId id) : scene_(&scene), id_(id) {}
+SceneObject::SceneObject(Scene& scene, ObjectHost& host, ObjectId id)
+    : scene_(&scene), host_(&host), id_(id) {}
 SceneObject::~SceneObject() = default;
 
 void SceneObject::renew(ObjectId id) {
@@ -28,7 +29,7 @@ void SceneObject::setTag(std::string_view tag) {
     if (tag == tag_) return;
     const std::string old = tag_;
     tag_ = tag;
-    scene_->indexTag(*this, old);
+    host_->tagChanged(*this, old);
 }
 
 Vec3 SceneObject::position() const {
@@ -95,7 +96,7 @@ void SceneObject::transformChanged(bool scaleChanged) {
         scene_->physics().setBodyPose(body_, Pose{position(), rotation()});
         if (!scaleChanged) return;
     }
-    scene_->markCollidersDirty(*this);
+    host_->collidersMoved(*this);
 }
 
 SceneObject* SceneObject::findChild(std::string_view path) const {
@@ -156,9 +157,8 @@ void SceneObject::sendMessage(std::string_view message) {
 }
 
 void SceneObject::destroy() {
-    if (destroyed_ || scene_->holdDestroy(*this)) return;
+    if (destroyed_ || !host_->queueDestroy(*this)) return;
     destroyed_ = true;
-    scene_->pendingDestroy_.push_back(this);
     for (SceneObject* c : children_)
         c->destroy();
 }

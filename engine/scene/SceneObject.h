@@ -15,13 +15,14 @@
 #include "engine/scene/RigidBody.h"
 #include "engine/scene/UiElement.h"
 
+class ObjectHost;
 class Scene;
 class Script;
 struct ObjectDesc;
 
 class SceneObject {
 public:
-    SceneObject(Scene& scene, ObjectId id);
+    SceneObject(Scene& scene, ObjectHost& host, ObjectId id);
     ~SceneObject();
     SceneObject(const SceneObject&) = delete;
     SceneObject& operator=(const SceneObject&) = delete;
@@ -106,8 +107,8 @@ public:
     bool survivesSceneLoad() const { return surviveLoads_; }
 
 private:
+    // The scene that owns it manages its state.
     friend class Scene;
-    friend class SceneBuilder;
     void transformChanged(bool scaleChanged = false);
     // Clears the object for another spawn from the same template part; keeps its scripts (renewed
     // already) and the room of its lists.
@@ -116,6 +117,7 @@ private:
     void retireAudioSources();
 
     Scene* scene_;
+    ObjectHost* host_;
     ObjectId id_;
     std::string name_;
     std::string tag_;

@@ -89,7 +89,7 @@ BodySettings readBody(const Json& j, const Location& at) {
 
 ColliderDesc readCollider(const Json& j, const Location& at) {
     expectObject(j, at, "collider");
-    expectKeys(j, {"sphere", "box", "capsule", "center", "trigger"}, at, "collider");
+    expectKeys(j, {"sphere", "box", "capsule", "center", "trigger", "group"}, at, "collider");
     ColliderDesc c;
     const std::string w = "collider.";
     const int kinds = int(j.contains("sphere")) + int(j.contains("box")) + int(j.contains("capsule"));
@@ -114,6 +114,7 @@ ColliderDesc readCollider(const Json& j, const Location& at) {
     }
     c.shape.center = readValue(j, "center", Vec3(0.0f), at, w);
     c.trigger = readValue(j, "trigger", false, at, w);
+    c.group = readValue(j, "group", std::string(), at, w);
     return c;
 }
 

@@ -41,6 +41,9 @@ struct ScriptClass {
     bool hasFrameStep = true;
     bool hasPhysicsStep = true;
     bool hasGuiPass = true;
+    // Whether its frame steps and GUI passes go on while the scene is paused (a pause menu's do); the
+    // class says so with `static constexpr bool kRunsWhilePaused = true;`.
+    bool runsWhilePaused = false;
 
     const FieldInfo* findField(std::string_view fieldName) const;
     const MessageHandler* findMessage(std::string_view messageName) const;

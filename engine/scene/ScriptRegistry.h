@@ -18,6 +18,7 @@ public:
         cls->hasFrameStep = !std::is_same_v<decltype(&C::frameStep), void (Script::*)()>;
         cls->hasPhysicsStep = !std::is_same_v<decltype(&C::physicsStep), void (Script::*)()>;
         cls->hasGuiPass = !std::is_same_v<decltype(&C::guiPass), void (Script::*)()>;
+        if constexpr (requires { C::kRunsWhilePaused; }) cls->runsWhilePaused = C::kRunsWhilePaused;
         cls->create = [] { return std::make_unique<C>(); };
         cls->renew = [](Script& s) noexcept {
             C& c = static_cast<C&>(s);

@@ -1,4 +1,4 @@
-#include "engine/render/CameraProjection.h"
+#include "engine/scene/CameraProjection.h"
 
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>

@@ -1,0 +1,15 @@
+#pragma once
+// The per-user base folders of the XDG base directory rules, read in this one place. A variable that
+// is unset, empty or not an absolute path is ignored (the rules say so) and the default under $HOME
+// applies; without either there is no such folder. Platforms that keep their files elsewhere (a
+// browser's storage, a phone's app folder) have none.
+#include <optional>
+#include <string>
+
+class UserFolders {
+public:
+    // $XDG_CONFIG_HOME, else $HOME/.config.
+    static std::optional<std::string> configHome();
+    // `variable` if it is an absolute path, else `home` + `underHome` if HOME is one.
+    static std::optional<std::string> resolve(const char* variable, const char* underHome);
+};
