@@ -176,19 +176,19 @@ async function progressSaved(page) {
   return (await dumpIn(page)).prefs;
 }
 
-// The saved files' copy in localStorage, by path (see dist/web/pre.js), read or written from a page
-// of the site that is not the game, so that no page hides and writes it meanwhile.
+// The progress file's entry in the saved files' copy in localStorage (see dist/web/pre.js) replaced by
+// `text`, newer than the store's, from a page of the site that is not the game (so no page of the game
+// is open to write the copy as it hides).
 const SAVES_COPY = 'prospector-saves';
-async function editProgressCopy(browser, url, edit) {
+async function editProgressCopy(browser, url, text) {
   const page = await browser.newPage();
   await page.goto(new URL('manifest.webmanifest', url).href);
-  await page.evaluate((key, text) => {
+  await page.evaluate((key, data) => {
     const copy = JSON.parse(localStorage.getItem(key));
     const file = Object.keys(copy).find((p) => p.endsWith('/prefs.json'));
-    const bytes = new TextEncoder().encode(text === null ? 'null' : text);
-    copy[file] = { mtime: Date.now(), data: btoa(String.fromCharCode(...bytes)) };
+    copy[file] = { mtime: Date.now(), data };
     localStorage.setItem(key, JSON.stringify(copy));
-  }, SAVES_COPY, edit);
+  }, SAVES_COPY, Buffer.from(text).toString('base64'));
   await page.close();
 }
 
@@ -380,17 +380,6 @@ async function toLevelSelect(page) {
         `${restored ? (100 * restored.lit).toFixed(1) : 0}% lit)`);
   errors.push(...gameErrors(await dumpIn(page)));
 
-  // A damaged progress file: the game starts afresh and says so.
-  await page.close();
-  await editProgressCopy(browser, url, '{"totalGolds": ');
-  page = await phonePage(browser);
-  await page.goto(url, { waitUntil: 'load' });
-  state = await expectState(page, (s) => s.frame > 2, 1, 'the first frames with a damaged store');
-  const notice = state.gui.find((d) => d.text.startsWith('Saved progress was damaged'));
-  check(!!notice, `a damaged store starts with a notice (${notice ? `"${notice.text}"` : 'none'})`);
-  await screenshot(page, 'damaged-store.png');
-  errors.push(...gameErrors(state).filter((e) => !/prefs\.json/.test(e)));
-
   // The browser's language decides the texts.
   await page.close();
   page = await phonePage(browser);
@@ -405,6 +394,18 @@ async function toLevelSelect(page) {
         `a browser in ja-JP shows Japanese (${state.language}: ${japanese.slice(0, 3).join(', ')})`);
   await screenshot(page, 'menu-japanese.png');
   errors.push(...gameErrors(state));
+
+
+  // A damaged progress file: the game starts afresh and says so.
+  await page.close();
+  await editProgressCopy(browser, url, '{"totalGolds": ');
+  page = await phonePage(browser);
+  await page.goto(url, { waitUntil: 'load' });
+  state = await expectState(page, (s) => s.frame > 2, 1, 'the first frames with a damaged store');
+  const notice = state.gui.find((d) => d.text.startsWith('Saved progress was damaged'));
+  check(!!notice, `a damaged store starts with a notice (${notice ? `"${notice.text}"` : 'none'})`);
+  await screenshot(page, 'damaged-store.png');
+  errors.push(...gameErrors(state).filter((e) => !/prefs\.json/.test(e)));
   await page.close();
 
   if (errors.length) console.log(errors.join('\n'));
