@@ -16,7 +16,7 @@ struct Device {
 
 struct Played {
     float scale = 1.0f;
-    int changes = 0; // in the last 30 seconds
+    int changes = 0;  // in the last 30 seconds
     double fps = 0.0; // over the last 10 seconds
 };
 
@@ -53,8 +53,11 @@ TEST(RenderScaleTest, TheSceneKeepsToTheDisplayWhereFillHoldsItBackAndOnlyThere)
         {"a 120 Hz display", {1.0 / 120.0, 0.004, 0.001}, 1.0f, 1.0f, 119.0},
         {"a CPU that manages 30 frames is not helped by fewer pixels", {k60, 0.001, 0.025}, 1.0f, 1.0f, 29.0},
         {"a display of 30 frames a second keeps it sharp", {1.0 / 30.0, 0.004, 0.002}, 1.0f, 1.0f, 29.0},
-        {"far too much fill stops at the least scale", {k60, 0.5, 0.002}, RenderScale::kMinScale,
-         RenderScale::kMinScale, 10.0},
+        {"far too much fill stops at the least scale",
+         {k60, 0.5, 0.002},
+         RenderScale::kMinScale,
+         RenderScale::kMinScale,
+         10.0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

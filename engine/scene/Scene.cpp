@@ -713,6 +713,7 @@ void Scene::buildLoaded(const FileDesc& file) {
     pauseWanted_ = false;
     applyPause();
     heldDraws_.clear();
+    if (beforeBuild) beforeBuild(*this, file.name);
     sceneName_ = file.name;
     sceneLoads_.push_back(SceneLoadRecord{context_.clock.frameCount(), sceneName_});
     builder_.buildScene(file);

@@ -484,11 +484,12 @@ FileDesc SceneReader::readTemplate(AssetLibrary& assets, std::string_view name) 
     if (!AssetLibrary::isValidName(name))
         throw SceneDataError("invalid template name \"" + std::string(name) + "\"");
     const std::string path = "Assets/Templates/" + std::string(name) + ".json";
-    std::string text;
+    std::optional<std::string> text;
     try {
-        text = assets.readFile(path);
-    } catch (const std::exception&) {
-        throw SceneDataError(path + ": no such template \"" + std::string(name) + "\"");
+        text = assets.readFileIfPresent(path, AssetFile::kMaxTextBytes);
+    } catch (const std::exception& e) {
+        throw SceneDataError(e.what());
     }
-    return readText(assets, text, path, true);
+    if (!text) throw SceneDataError(path + ": no such template \"" + std::string(name) + "\"");
+    return readText(assets, *text, path, true);
 }
