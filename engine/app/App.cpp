@@ -106,16 +106,7 @@ std::string replayFolder(const PrefStore& progress) {
     return PrefStore::pathBeside(progress.path(), ReplayShelf::kFolderName);
 }
 
-int runHeadless(const CommandLine& cl, Scene& scene, ReplayDriver& driver) {
-    InputScript script;
-    if (!cl.inputFile.empty()) {
-        try {
-            script = InputScript::load(cl.inputFile);
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "prospector: %s\n", e.what());
-            return 2;
-        }
-    }
+int runHeadless(const CommandLine& cl, Scene& scene, ReplayDriver& driver, const InputScript& script) {
     // The context comes first, so a run that cannot draw fails before it plays.
     std::unique_ptr<OffscreenRenderer> offscreen;
     if (!cl.screenshotFile.empty()) {
@@ -136,10 +127,6 @@ int runHeadless(const CommandLine& cl, Scene& scene, ReplayDriver& driver) {
         if (!driver.afterFrame(false)) break;
     }
     driver.finish();
-    if (!driver.recordError().empty()) {
-        std::fprintf(stderr, "prospector: %s\n", driver.recordError().c_str());
-        return 1;
-    }
     if (scene.quitRequested())
         Log::info("the game quit at frame " + std::to_string(scene.clock().frameCount()));
     if (offscreen) {
@@ -151,6 +138,10 @@ int runHeadless(const CommandLine& cl, Scene& scene, ReplayDriver& driver) {
         }
     }
     if (!cl.dumpFile.empty() && !writeDump(scene, cl.dumpFile)) return 1;
+    if (!driver.recordError().empty()) {
+        std::fprintf(stderr, "prospector: --record: %s\n", driver.recordError().c_str());
+        return 1;
+    }
     return 0;
 }
 
@@ -225,9 +216,11 @@ ReplayDriver::Setup driverSetup(const CommandLine& cl, const AppConfig& config) 
 // The context, the scene working in it with the command line's settings, and the first scene read: the
 // recording's, with `replay`.
 SceneStart startScene(const CommandLine& cl, const std::string& dataDir, const AppConfig& config,
-                      std::optional<Replay> replay) {
+                      std::optional<Replay> replay, bool tiltSensor = false) {
     SceneStart start;
     start.context = makeContext(cl, dataDir, config);
+    // Before the first scene, so a recording of it starts with the sensor the run plays with.
+    start.context->input.setTiltSensor(tiltSensor);
     if (!cl.headless || !cl.prefsFile.empty())
         start.context->replays.open(replayFolder(start.context->prefs));
     auto scene = std::make_unique<Scene>(*start.context);
@@ -361,12 +354,23 @@ int App::run(const std::vector<std::string>& args, const AppConfig& config) {
     }
     const std::string& dataDir = *found;
     if (cl.headless) {
-        SceneStart start = startScene(cl, dataDir, config, std::move(replay));
+        InputScript script;
+        if (!cl.inputFile.empty()) {
+            try {
+                script = InputScript::load(cl.inputFile);
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "prospector: %s\n", e.what());
+                return 2;
+            }
+        }
+        // A headless run's tilt comes from a sensor when its script has tilt readings; a recording
+        // brings the one it was played with.
+        SceneStart start = startScene(cl, dataDir, config, std::move(replay), script.hasTiltReadings());
         if (!start.scene) {
             std::fprintf(stderr, "prospector: %s\n", start.error.c_str());
             return 1;
         }
-        return runHeadless(cl, *start.scene, *start.driver);
+        return runHeadless(cl, *start.scene, *start.driver, script);
     }
     return runWindow(cl, dataDir, config, std::move(replay));
 }
