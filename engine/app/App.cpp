@@ -226,6 +226,8 @@ SceneStart startScene(const CommandLine& cl, const std::string& dataDir, const A
     auto scene = std::make_unique<Scene>(*start.context);
     scene->setScreenSize(Vec2(float(cl.screenWidth), float(cl.screenHeight)));
     scene->guiPassesPerFrame = cl.guiPasses;
+    // A headless run without a screenshot draws nothing: its models are found, not decoded.
+    if (cl.headless && cl.screenshotFile.empty()) scene->assets().decodeModels(false);
     start.driver = std::make_unique<ReplayDriver>(*scene, driverSetup(cl, config));
     if (replay) {
         try {
