@@ -183,6 +183,8 @@ std::unique_ptr<EngineContext> makeContext(const CommandLine& cl, const std::str
             language = name;
     }
     context->systemLanguage = language;
+    context->deviceLanguage = SystemLanguage::current();
+    context->languageFixed = !cl.language.empty();
     if (cl.platform) context->platform = *cl.platform;
     return context;
 }
@@ -253,7 +255,7 @@ int runWindow(const CommandLine& cl, const std::string& dataDir, const ScriptCla
     if (cl.fullscreen) settings.setFullscreen(true);
     if (cl.mute) settings.setMuted(true);
     return WindowRun::run(std::move(start.context), std::move(start.scene), config, cl.language.empty(),
-                          std::move(device), std::move(start.textures));
+                          !cl.screenGiven, std::move(device), std::move(start.textures));
 }
 
 } // namespace
@@ -289,6 +291,11 @@ int App::run(const std::vector<std::string>& args, const AppConfig& config) {
         if (!start.scene) {
             std::fprintf(stderr, "prospector: %s\n", start.error.c_str());
             return 1;
+        }
+        // Headless runs keep to the defaults unless they are given settings to play with.
+        if (!cl.settingsFile.empty()) {
+            start.context->settings = Settings::open(cl.settingsFile);
+            start.scene->followSettings(start.context->settings);
         }
         return runHeadless(cl, *start.scene);
     }

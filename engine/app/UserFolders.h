@@ -10,6 +10,9 @@ class UserFolders {
 public:
     // $XDG_CONFIG_HOME, else $HOME/.config.
     static std::optional<std::string> configHome();
+    // The player's pictures: $XDG_PICTURES_DIR, else the one user-dirs.dirs in the config folder names
+    // ("$HOME/..." or an absolute path; nothing else of the shell is read), else $HOME/Pictures.
+    static std::optional<std::string> picturesHome();
     // `variable` if it is an absolute path, else `home` + `underHome` if HOME is one.
     static std::optional<std::string> resolve(const char* variable, const char* underHome);
 };

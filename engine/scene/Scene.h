@@ -81,6 +81,16 @@ public:
     // Called at the start of every frame, before the start step: how a driver acts on the scene it
     // runs (the app attaches its autopilot here). Empty by default.
     std::function<void(Scene&)> beforeFrame;
+    // A driver that plays with the player's settings (a window, or a headless run given a settings file)
+    // calls this: from then on, whenever they change, the scene takes from them the sound's mix, when
+    // the touch controls show, and the language (the chosen one, else the device's, unless fixed).
+    // They apply at once, and again whenever they change or this is called again.
+    void followSettings(Settings& settings) {
+        followed_ = &settings;
+        applySettings();
+    }
+    // The settings followed, else the context's.
+    Settings& settings() { return followed_ != nullptr ? *followed_ : context_.settings; }
     // A paused scene stands still: its frames run only the frame steps and GUI passes of the scripts
     // whose class runs while paused (a pause menu's). The clock, physics, routines, the other scripts
     // and their sounds wait, and their GUI shows as it was in the last frame before the pause, without
@@ -203,6 +213,7 @@ private:
     // Starts or ends the pause asked for by setPaused.
     void applyPause();
     void runPausedFrame();
+    void applySettings();
     void runEffects();
     void drawNotices();
     void endOfFrame();
@@ -264,6 +275,8 @@ private:
     bool paused_ = false;
     bool pauseWanted_ = false;
     TouchControls touchControls_ = TouchControls::Always;
+    Settings* followed_ = nullptr;
+    int appliedSettings_ = -1;
     // The GUI of the last frame before the pause, shown under the paused scripts' own.
     std::vector<GuiDraw> heldDraws_;
 };
