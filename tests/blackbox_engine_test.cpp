@@ -6,6 +6,12 @@
 #include <nlohmann/json.hpp>
 
 #include "RunProspector.h"
+#include "engine/input/InputScript.h"
+
+#include <csignal>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -107,6 +113,30 @@ TEST(BlackBoxEngine, ADumpOfALogWithInvalidUtf8StillWorks) {
     std::filesystem::remove_all(dir);
 }
 
+// An input script is a regular file of a few KB: /dev/zero, a FIFO or a huge file is a clear error at
+// once instead of one endless line.
+TEST(BlackBoxEngine, AnInputScriptThatIsNoFileOrTooBigIsAnError) {
+    const RunFolder folder("input");
+    ASSERT_EQ(::mkfifo((folder / "fifo.jsonl").c_str(), 0644), 0);
+    std::ofstream(folder / "huge.jsonl").close();
+    std::filesystem::resize_file(folder / "huge.jsonl", InputScript::kMaxFileBytes + 1);
+    const struct {
+        std::string file;
+        const char* error;
+    } cases[] = {
+        {"/dev/zero", "/dev/zero: cannot read input script: it is a device, not a file"},
+        {(folder / "fifo.jsonl").string(), "fifo.jsonl: cannot read input script: it is a FIFO, not a file"},
+        {(folder / "huge.jsonl").string(), "huge.jsonl: input script larger than 16 MiB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const ProspectorRun run = runProspector(
+            {"--headless", "--data", PROSPECTOR_FIXTURES, "--scene", "plain", "--input", c.file});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+    }
+}
+
 TEST(BlackBoxEngine, ABadInputLineNamesItsLineNumber) {
     const auto path = std::filesystem::temp_directory_path() / "prospector-bad-input.jsonl";
     {
@@ -119,6 +149,52 @@ TEST(BlackBoxEngine, ABadInputLineNamesItsLineNumber) {
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find(":3:"), std::string::npos) << run.err;
     std::filesystem::remove(path);
+}
+
+} // namespace
+
+namespace {
+
+// A hang-up ends the game as SIGTERM does; SIGUSR1 and a closed pipe leave it running.
+TEST(BlackBoxEngine, SignalsThatMeanNothingToTheGameLeaveItRunningAndAHangUpEndsItAsTerm) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::execl(PROSPECTOR_BIN, PROSPECTOR_BIN, "--headless", "--data", PROSPECTOR_FIXTURES, "--scene",
+                "plain", "--frames", "100000000", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    // Ready once it ignores SIGUSR1 (the "SigIgn" mask of /proc, bit 9 for signal 10).
+    const auto ignoresUsr1 = [pid] {
+        std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+        for (std::string line; std::getline(in, line);)
+            if (line.starts_with("SigIgn:"))
+                return (std::stoull(line.substr(7), nullptr, 16) >> (SIGUSR1 - 1)) & 1;
+        return 0ull;
+    };
+    for (int wait = 0; wait < 2000 && ignoresUsr1() == 0; ++wait)
+        ::usleep(10000);
+    for (const int signal : {SIGUSR1, SIGPIPE}) {
+        ::kill(pid, signal);
+        ::usleep(100000);
+        int status = 0;
+        EXPECT_EQ(::waitpid(pid, &status, WNOHANG), 0) << "signal " << signal << " ended the game";
+    }
+    ::kill(pid, SIGHUP);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    // Headless runs have no quit event to turn SIGTERM into: it ends them.
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+}
+
+// A screenshot is read back whole: past 4096 x 4096 pixels it is refused before any drawing.
+TEST(BlackBoxEngine, AScreenshotPastTheImageLimitIsAClearError) {
+    const ProspectorRun run =
+        runProspector({"--headless", "--data", PROSPECTOR_FIXTURES, "--scene", "plain", "--frames", "1",
+                       "--screen", "16384x16384", "--screenshot", "/dev/null"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("a picture of 16384 x 16384 pixels is more than the 4096 x 4096 one may have"),
+              std::string::npos)
+        << run.err;
 }
 
 } // namespace

@@ -103,40 +103,82 @@ TEST_F(DataLookup, TheSamePlaceFromTwoRoutesIsTriedOnce) {
     EXPECT_EQ(DataLocator::candidates(p).size(), 2u);
 }
 
-// XDG variables that are not absolute paths are ignored, as the base directory rules say.
-TEST(UserFolders, TheConfigFolderComesFromAnAbsoluteXdgVariableOrHome) {
+// XDG variables that are not absolute paths are ignored, as the base directory rules say, and so is
+// the root folder, which is no one's own.
+TEST(UserFolders, TheBaseFoldersComeFromAnAbsoluteXdgVariableOrHome) {
     struct Case {
-        const char* xdg;  // null: unset
-        const char* home; // null: unset
-        std::optional<std::string> folder;
+        const char* xdg;    // null: unset
+        const char* home;   // null: unset
+        const char* folder; // under HOME when it starts with '.'; null: none
     };
     const Case cases[] = {
-        {"/etc/xdg-user", "/home/p", "/etc/xdg-user"},
-        {nullptr, "/home/p", "/home/p/.config"},
-        {"", "/home/p", "/home/p/.config"},
-        {"relative/config", "/home/p", "/home/p/.config"},
-        {"relative/config", "also/relative", std::nullopt},
-        {nullptr, nullptr, std::nullopt},
+        {"/etc/xdg-user", "/home/p", "/etc/xdg-user"}, {nullptr, "/home/p", "."},   {"", "/home/p", "."},
+        {"relative/folder", "/home/p", "."},           {"/", "/home/p", "."},       {"//", "/home/p", "."},
+        {"relative/folder", "also/relative", nullptr}, {nullptr, nullptr, nullptr},
     };
+    struct Base {
+        const char* variable;
+        std::optional<std::string> (*folder)();
+        const char* underHome;
+    };
+    const Base bases[] = {{"XDG_CONFIG_HOME", &UserFolders::configHome, "/home/p/.config"},
+                          {"XDG_DATA_HOME", &UserFolders::dataHome, "/home/p/.local/share"}};
     const auto keep = [](const char* name) {
         const char* value = std::getenv(name);
         return value == nullptr ? std::optional<std::string>() : std::optional<std::string>(value);
     };
-    const std::optional<std::string> xdg = keep("XDG_CONFIG_HOME");
-    const std::optional<std::string> home = keep("HOME");
     const auto set = [](const char* name, const char* value) {
         if (value == nullptr)
             ::unsetenv(name);
         else
             ::setenv(name, value, 1);
     };
-    for (const Case& c : cases) {
-        set("XDG_CONFIG_HOME", c.xdg);
-        set("HOME", c.home);
-        EXPECT_EQ(UserFolders::configHome(), c.folder) << (c.xdg ? c.xdg : "(unset)");
+    const std::optional<std::string> home = keep("HOME");
+    for (const Base& base : bases) {
+        const std::optional<std::string> xdg = keep(base.variable);
+        for (const Case& c : cases) {
+            set(base.variable, c.xdg);
+            set("HOME", c.home);
+            const std::optional<std::string> expected =
+                c.folder == nullptr
+                    ? std::nullopt
+                    : std::optional<std::string>(c.folder[0] == '.' ? base.underHome : c.folder);
+            EXPECT_EQ(base.folder(), expected) << base.variable << "=" << (c.xdg ? c.xdg : "(unset)");
+        }
+        set(base.variable, xdg ? xdg->c_str() : nullptr);
     }
-    set("XDG_CONFIG_HOME", xdg ? xdg->c_str() : nullptr);
     set("HOME", home ? home->c_str() : nullptr);
+}
+
+// A window run's progress goes under the data base folder, never under the working folder.
+TEST(UserFolders, TheAppDataFolderIsMadeUnderTheDataBaseFolder) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("prospector-xdg-" + std::to_string(::getpid()));
+    const auto keep = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value == nullptr ? std::optional<std::string>() : std::optional<std::string>(value);
+    };
+    const auto restore = [](const char* name, const std::optional<std::string>& value) {
+        if (value)
+            ::setenv(name, value->c_str(), 1);
+        else
+            ::unsetenv(name);
+    };
+    const std::optional<std::string> xdg = keep("XDG_DATA_HOME");
+    const std::optional<std::string> home = keep("HOME");
+    ::setenv("HOME", (dir / "home").c_str(), 1);
+    std::string why;
+    ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+    EXPECT_EQ(UserFolders::appDataFolder("Org", "app", why), (dir / "data/Org/app/").string()) << why;
+    ::setenv("XDG_DATA_HOME", "relative-data", 1);
+    EXPECT_EQ(UserFolders::appDataFolder("Org", "app", why), (dir / "home/.local/share/Org/app/").string())
+        << why;
+    EXPECT_FALSE(std::filesystem::exists("relative-data"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "data/Org/app"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "home/.local/share/Org/app"));
+    restore("XDG_DATA_HOME", xdg);
+    restore("HOME", home);
+    std::filesystem::remove_all(dir);
 }
 
 TEST(BlackBoxData, AMissingDataFolderIsNamedInTheError) {

@@ -6,6 +6,10 @@
 #include <string>
 
 #include "engine/core/AssetFile.h"
+#include "engine/scene/AssetLibrary.h"
+
+#include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -52,6 +56,43 @@ TEST_F(AssetFileTest, WhatCannotBeReadIsAnErrorNamingTheFile) {
     std::ofstream(path("huge.bin")).close();
     fs::resize_file(path("huge.bin"), AssetFile::kMaxBytes + 1);
     EXPECT_NE(failure(path("huge.bin")).find("larger than 64 MiB"), std::string::npos);
+}
+
+// A FIFO or a device where a file should be is never opened: opening a FIFO blocks until someone
+// writes to it, and a device reads for ever.
+TEST_F(AssetFileTest, AFifoOrADeviceIsAnErrorAndNeverBlocks) {
+    ASSERT_EQ(::mkfifo(path("gold.json").c_str(), 0644), 0);
+    for (const std::string& file : {path("gold.json"), std::string("/dev/zero")}) {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(failure(file, "Assets/Templates/gold.json"),
+                  "Assets/Templates/gold.json: cannot be read (not a regular file)");
+        EXPECT_THROW(AssetFile::readIfPresent(file), std::runtime_error);
+    }
+}
+
+// Scenes, templates and styles are a few KB; the reader takes many times a file's size, so far less
+// than the cap of other assets is read as text.
+TEST_F(AssetFileTest, SceneAndTemplateTextHasALowerCap) {
+    fs::create_directories(dir / "Assets/Scenes");
+    fs::create_directories(dir / "Assets/Templates");
+    for (const char* file : {"Assets/Scenes/big.json", "Assets/Templates/big.json"}) {
+        std::ofstream(dir / file).close();
+        fs::resize_file(dir / file, AssetFile::kMaxTextBytes + 1);
+    }
+    ASSERT_EQ(::mkfifo((dir / "Assets/Templates/gold.json").c_str(), 0644), 0);
+    AssetLibrary assets(dir.string());
+    const auto error = [&](const std::function<void()>& read) -> std::string {
+        try {
+            read();
+        } catch (const std::runtime_error& e) {
+            return e.what();
+        }
+        return "";
+    };
+    EXPECT_EQ(error([&] { assets.sceneText("big"); }), "Assets/Scenes/big.json: larger than 1 MiB");
+    EXPECT_EQ(error([&] { assets.objectTemplate("big"); }), "Assets/Templates/big.json: larger than 1 MiB");
+    EXPECT_EQ(error([&] { assets.objectTemplate("gold"); }),
+              "Assets/Templates/gold.json: cannot be read (not a regular file)");
 }
 
 TEST(AssetFile, APackageRootIsNoFolderAtAll) {

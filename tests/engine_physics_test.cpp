@@ -291,6 +291,18 @@ TEST_F(PhysicsWorldTest, RotationFollowsWorldAxes) {
     EXPECT_NEAR(std::fabs(glm::dot(q, expected)), 1.0f, 1e-5f);
 }
 
+// A minute of a fast spin in small steps: the turn stays the exact angle and the rotation unit length.
+TEST_F(PhysicsWorldTest, ALongSpinKeepsItsAngleAndUnitLength) {
+    const BodyHandle body = world.createBody(freeBody(), Pose{});
+    world.setAngularVelocity(body, Vec3(0, 20, 0));
+    for (int i = 0; i < 3000; ++i)
+        step(0.02f);
+    const Quat q = world.bodyPose(body).rotation;
+    const float angle = 20.0f * 0.02f * 3000.0f;
+    EXPECT_NEAR(glm::length(q), 1.0f, 1e-6f);
+    EXPECT_NEAR(std::fabs(glm::dot(q, glm::angleAxis(angle, Vec3(0, 1, 0)))), 1.0f, 1e-4f);
+}
+
 // --- Sleep ---------------------------------------------------------------------------------------
 
 TEST_F(PhysicsWorldTest, SleepStopsBodyAndDropsPendingForces) {
@@ -395,6 +407,27 @@ TEST_F(PhysicsWorldTest, PairOfTwoTriggersIsReportedOnce) {
         total += static_cast<int>(step(0.5f).size());
     EXPECT_EQ(total, 1);
     EXPECT_TRUE(world.isValid(a));
+}
+
+TEST_F(PhysicsWorldTest, CollidersOfOneGroupNeverEnterEachOther) {
+    struct Case {
+        const char* name;
+        uint32_t first;
+        uint32_t second;
+        size_t entries;
+    };
+    for (const Case c : {Case{"one group", 3, 3, 0}, Case{"two groups", 3, 4, 1}, Case{"no group", 0, 0, 1},
+                         Case{"one in a group", 3, 0, 1}}) {
+        SCOPED_TRACE(c.name);
+        PhysicsWorld pair;
+        const BodyHandle a = pair.createBody(freeBody(), Pose{});
+        const BodyHandle b = pair.createBody(freeBody(), at(Vec3(0.5f, 0, 0)));
+        pair.setGroup(pair.createCollider(sphere(1.0f), true, a, Pose{}, Vec3(1.0f), 0), c.first);
+        pair.setGroup(pair.createCollider(sphere(1.0f), true, b, Pose{}, Vec3(1.0f), 0), c.second);
+        std::vector<TriggerEntry> found;
+        pair.step(kStep, found);
+        EXPECT_EQ(found.size(), c.entries);
+    }
 }
 
 struct NoEntryCase {

@@ -112,6 +112,18 @@ TEST_F(GoldBurstTest, FullBurstKeepsEveryPiece) {
     EXPECT_EQ(timesPlayed(*scene, "gold_pickup"), 0);
 }
 
+// Two bursts on one spot lay their pieces on top of each other: pieces are one collider group, and
+// never take each other away.
+TEST_F(GoldBurstTest, PiecesOnTopOfEachOtherKeepEachOther) {
+    load(12, 12);
+    runFrames(*scene, 1, kGoldStep);
+    burster->crateGolds(Vec3(0.0f));
+    burster->crateGolds(Vec3(0.0f));
+    runFrames(*scene, 3, kGoldStep);
+    EXPECT_EQ(pieces().size(), 24u);
+    EXPECT_EQ(timesPlayed(*scene, "gold_pickup"), 0);
+}
+
 // The burst lies inside the dying asteroid, which stays in the world until the end of its frame;
 // further physics steps of that frame must not let it collect its own gold.
 TEST_F(GoldBurstTest, DyingAsteroidLeavesItsBurstInPlace) {

@@ -9,6 +9,7 @@
 #include "engine/core/MissingReference.h"
 #include "engine/gui/Gui.h"
 #include "engine/prefs/PrefStore.h"
+#include "engine/scene/EngineContext.h"
 #include "engine/scene/Scene.h"
 
 REGISTER_SCRIPT(GameOver);
@@ -193,6 +194,8 @@ void GameOver::countRun(const int goldNumber, const int winnings, const int time
     runCounted = true;
     LevelRecords records(scene().records(), scene().sceneName());
     newBest = records.addRun(RunOutcome{goldNumber, winnings, timeLeft}, LevelRecords::today());
+    // The recording of a new best is kept for the level select to show.
+    if (newBest) scene().context().replays.keepRunAsBest();
 }
 
 // The buttons at one and a half times the rows' size, shown from the first pass whatever the timers.

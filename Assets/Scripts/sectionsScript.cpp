@@ -6,6 +6,7 @@
 #include "MenuGui.h"
 #include "engine/gui/Gui.h"
 #include "engine/prefs/PrefStore.h"
+#include "engine/scene/EngineContext.h"
 #include "engine/scene/Scene.h"
 
 REGISTER_SCRIPT(sectionsScript);
@@ -70,6 +71,8 @@ void sectionsScript::setPictureSizes() {
 void sectionsScript::sceneStart() {
     loadLevelNumber();
     setSizes();
+    for (size_t i = 0; i < bestRunKept.size(); ++i)
+        bestRunKept[i] = scene().context().replays.hasBest("level" + std::to_string(i + 1));
 }
 
 void sectionsScript::setSizes() {
@@ -123,17 +126,25 @@ void sectionsScript::levelButton(int level, float x, GuiStyle* picture, const ch
     if (!open)
         gui().button(r, std::to_string(cost), &requireStyle(kilitStyle, "kilitStyle"));
     else if (!needSomeGold)
-        bestOnTile(level, r);
+        recordsOnTile(level, r);
 }
 
-// An open level's best total, along the foot of its picture (a label: the button below takes the press).
-void sectionsScript::bestOnTile(const int level, const Rect& tile) {
-    const LevelRecords records(scene().records(), "level" + std::to_string(level));
-    if (!records.hasBestTotal()) return;
+// The best total lies along the foot of the picture (a label: the picture's button takes the press);
+// "Watch" is a button of its own in the gap below the picture.
+void sectionsScript::recordsOnTile(const int level, const Rect& tile) {
+    const std::string name = "level" + std::to_string(level);
+    const LevelRecords records(scene().records(), name);
     GuiStyle& style = requireStyle(totalGoldStyle, "totalGoldStyle");
     const float height = 2.0f * float(style.fontSize);
-    gui().label(Rect{tile.x, tile.y + tile.height - 1.5f * height, tile.width, height},
-                locWith("Best: {0}", std::to_string(records.bestTotal())), &style);
+    if (records.hasBestTotal())
+        gui().label(Rect{tile.x, tile.y + tile.height - 1.5f * height, tile.width, height},
+                    locWith("Best: {0}", std::to_string(records.bestTotal())), &style);
+    if (!bestRunKept[size_t(level - 1)]) return;
+    const float gap = 0.08f * float(gui().screenHeight());
+    if (gui().button(Rect{tile.x, tile.y + tile.height + 0.1f * gap, tile.width, 0.8f * gap}, loc("Watch"),
+                     &style) &&
+        !scene().context().replays.watchBest(name, nullptr))
+        scene().postNotice(loc("This replay cannot be played"));
 }
 
 void sectionsScript::guiPass() {

@@ -1,7 +1,11 @@
 #include "engine/app/UserFolders.h"
 
+#include <SDL_filesystem.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 
 #if defined(__linux__) && !defined(__ANDROID__)
 namespace {
@@ -15,7 +19,9 @@ std::optional<std::string> absoluteVariable(const char* name) {
 } // namespace
 
 std::optional<std::string> UserFolders::resolve(const char* variable, const char* underHome) {
-    if (std::optional<std::string> set = absoluteVariable(variable)) return set;
+    // The root is no per-user folder: files would land in /<org> of the whole machine.
+    const std::optional<std::string> set = absoluteVariable(variable);
+    if (set && set->find_first_not_of('/') != std::string::npos) return set;
     if (std::optional<std::string> home = absoluteVariable("HOME")) return *home + "/" + underHome;
     return std::nullopt;
 }
@@ -60,4 +66,36 @@ std::optional<std::string> UserFolders::picturesHome() {
 
 std::optional<std::string> UserFolders::configHome() {
     return resolve("XDG_CONFIG_HOME", ".config");
+}
+
+std::optional<std::string> UserFolders::dataHome() {
+    return resolve("XDG_DATA_HOME", ".local/share");
+}
+
+std::optional<std::string> UserFolders::appDataFolder(const char* org, const char* app, std::string& why) {
+#if defined(__linux__) && !defined(__ANDROID__)
+    // SDL takes XDG_DATA_HOME as it stands, relative or not.
+    const std::optional<std::string> data = dataHome();
+    if (!data) {
+        why = "neither XDG_DATA_HOME nor HOME is an absolute path";
+        return std::nullopt;
+    }
+    const std::string folder = *data + "/" + org + "/" + app + "/";
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) {
+        why = "cannot make " + folder + ": " + ec.message();
+        return std::nullopt;
+    }
+    return folder;
+#else
+    char* dir = SDL_GetPrefPath(org, app);
+    if (dir == nullptr) {
+        why = SDL_GetError();
+        return std::nullopt;
+    }
+    const std::string folder = dir;
+    SDL_free(dir);
+    return folder;
+#endif
 }

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "engine/app/FramePacer.h"
+#include "engine/app/ReplayDriver.h"
 #include "engine/app/SystemLanguage.h"
 #include "engine/app/UserFolders.h"
 #include "engine/core/Log.h"
@@ -32,6 +33,8 @@ namespace {
 constexpr float kMaxFrameSeconds = 0.1f;
 // The latest plays the sound record keeps in a window run (for the page's state dump).
 constexpr size_t kSoundsKept = 256;
+// The latest log lines kept in memory there (the page's state dump shows them); stderr has them all.
+constexpr size_t kLogLinesKept = 1024;
 #ifndef __EMSCRIPTEN__
 // How long the desktop loop sleeps at most while paused before it looks again.
 constexpr int kPausedWaitMs = 100;
@@ -66,6 +69,7 @@ WindowRun::WindowRun(Scene& scene, Settings& settings, bool followLocale, std::u
     device_->show();
     if (settings_.fullscreen()) setFullscreen(true);
     scene_.audio().keepLatestRecords(kSoundsKept);
+    Log::keepLatestLines(kLogLinesKept);
     scene_.followSettings(settings_);
     scene_.setScreenSize(windowSize(window()));
     lastFrame_ = SDL_GetPerformanceCounter();
@@ -77,6 +81,7 @@ std::unique_ptr<GlDevice> WindowRun::openDevice(GlDevice::Mode mode, const std::
 
 WindowRun::~WindowRun() {
     keepPlace();
+    if (driver_ != nullptr) driver_->finish();
     scene_.audio().setPaused(false);
     scene_.prefs().flush();
     scene_.records().flush();
@@ -85,30 +90,39 @@ WindowRun::~WindowRun() {
 
 bool WindowRun::runOneFrame() {
     if (!open_ || scene_.quitRequested()) return false;
+    const bool watching = driver_ != nullptr && driver_->watching();
     scene_.input().beginFrame();
+    liveInput_.beginFrame();
+    Input& live = watching ? liveInput_ : scene_.input();
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0)
-        handle(event);
-    devices_.update(scene_.input());
+        handle(event, live);
+    devices_.update(live);
     settings_.flush();
     if (!open_) return false;
     // The frame that tells the game it lost the focus runs and is shown (a level shows its pause);
     // then none runs until the program has the player's attention again.
     if (paused() && !scene_.input().focusLost()) return true;
     const Uint64 now = SDL_GetPerformanceCounter();
-    const float dt =
+    const float measured =
         std::min(float(double(now - lastFrame_) / double(SDL_GetPerformanceFrequency())), kMaxFrameSeconds);
     lastFrame_ = now;
-    scene_.runFrame(std::max(dt, 1e-4f));
+    const float dt = std::max(measured, 1e-4f);
+    scene_.runFrame(driver_ != nullptr ? driver_->frameTime(dt) : dt);
     // The player's settings may have changed in the frame (the options).
     if (settings_.fullscreen() != fullscreen_) setFullscreen(settings_.fullscreen());
     renderer_->drawFrame(scene_, device_->drawTarget());
     if (std::exchange(screenshotWanted_, false)) saveScreenshot();
     device_->present();
+    if (driver_ != nullptr) {
+        if (!driver_->afterFrame(watching && liveInput_.anyPress())) return false;
+        // Back from a recording: the scene takes the window's size (and the player's input) again.
+        if (watching && !driver_->watching()) scene_.setScreenSize(windowSize(window()));
+    }
     return !scene_.quitRequested();
 }
 
-void WindowRun::handle(const SDL_Event& event) {
+void WindowRun::handle(const SDL_Event& event, Input& input) {
     switch (event.type) {
     case SDL_QUIT:
         open_ = false;
@@ -151,14 +165,15 @@ void WindowRun::handle(const SDL_Event& event) {
     default:
         break;
     }
-    sdlInput_.handle(event, scene_.input(), scene_.screenSize());
-    devices_.handle(event, scene_.input());
+    sdlInput_.handle(event, input, scene_.screenSize());
+    devices_.handle(event, input);
 }
 
 void WindowRun::handleWindowEvent(const SDL_WindowEvent& event) {
     switch (event.event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-        scene_.setScreenSize(windowSize(window()));
+        // A recording keeps the screen it was played on; the renderer scales it onto the window.
+        if (driver_ == nullptr || !driver_->watching()) scene_.setScreenSize(windowSize(window()));
         notePlace();
         break;
     case SDL_WINDOWEVENT_MOVED:
@@ -289,6 +304,7 @@ namespace {
 struct RunSession {
     std::unique_ptr<EngineContext> context;
     std::unique_ptr<Scene> scene;
+    std::unique_ptr<ReplayDriver> driver;
     std::unique_ptr<WindowRun> window;
 };
 
@@ -335,9 +351,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* prospector_state_dump() {
 #endif
 
 int WindowRun::run(std::unique_ptr<EngineContext> context, std::unique_ptr<Scene> scene,
-                   const AppConfig& config, bool followLocale, bool restorePlace,
-                   std::unique_ptr<GlDevice> device, TextureCache::Decodings ahead) {
-    auto session = std::make_unique<RunSession>(RunSession{std::move(context), std::move(scene), nullptr});
+                   std::unique_ptr<ReplayDriver> driver, const AppConfig& config, bool followLocale,
+                   bool restorePlace, std::unique_ptr<GlDevice> device, TextureCache::Decodings ahead) {
+    auto session = std::make_unique<RunSession>(
+        RunSession{std::move(context), std::move(scene), std::move(driver), nullptr});
 #ifdef __EMSCRIPTEN__
     sizeToCanvas(*session->scene);
 #endif
@@ -346,6 +363,7 @@ int WindowRun::run(std::unique_ptr<EngineContext> context, std::unique_ptr<Scene
         session->window =
             std::make_unique<WindowRun>(*session->scene, session->context->settings, followLocale,
                                         std::move(device), std::move(ahead), config.gamepad, restorePlace);
+        session->window->setReplayDriver(session->driver.get());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "prospector: %s\n", e.what());
         return 1;

@@ -6,6 +6,7 @@
 #include <array>
 #include <memory>
 #include <stdexcept>
+#include <sys/stat.h>
 
 namespace {
 
@@ -14,7 +15,12 @@ struct Close {
 };
 using File = std::unique_ptr<SDL_RWops, Close>;
 
-File openFile(const std::string& path) {
+// Opens a path that is a file (or a folder, which reads as nothing). What a phone's package holds is
+// not seen by stat and opens as usual.
+File openFile(const std::string& path, const std::string& name) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+        throw std::runtime_error(name + ": cannot be read (not a regular file)");
     return File(SDL_RWFromFile(path.c_str(), "rb"));
 }
 
@@ -25,16 +31,15 @@ bool readFailed() {
 }
 
 // Reads the rest of an open file; nothing when its first read fails (a folder opens, but does not read).
-std::optional<std::string> readOpen(SDL_RWops* file, const std::string& name) {
+std::optional<std::string> readOpen(SDL_RWops* file, const std::string& name, size_t maxBytes) {
     std::string bytes;
     std::array<char, 64 * 1024> chunk{};
     SDL_ClearError();
     for (;;) {
         const size_t got = SDL_RWread(file, chunk.data(), 1, chunk.size());
         if (got == 0) break;
-        if (bytes.size() + got > AssetFile::kMaxBytes)
-            throw std::runtime_error(name + ": larger than " + std::to_string(AssetFile::kMaxBytes >> 20) +
-                                     " MiB");
+        if (bytes.size() + got > maxBytes)
+            throw std::runtime_error(name + ": larger than " + std::to_string(maxBytes >> 20) + " MiB");
         bytes.append(chunk.data(), got);
     }
     if (!readFailed()) return bytes;
@@ -44,18 +49,20 @@ std::optional<std::string> readOpen(SDL_RWops* file, const std::string& name) {
 
 } // namespace
 
-std::string AssetFile::read(const std::string& path, const std::string& shownAs) {
+std::string AssetFile::read(const std::string& path, const std::string& shownAs, size_t maxBytes) {
     const std::string& name = shownAs.empty() ? path : shownAs;
-    const File file = openFile(path);
-    std::optional<std::string> bytes = file ? readOpen(file.get(), name) : std::nullopt;
+    const File file = openFile(path, name);
+    std::optional<std::string> bytes = file ? readOpen(file.get(), name, maxBytes) : std::nullopt;
     if (!bytes) throw std::runtime_error(name + ": cannot be read (" + SDL_GetError() + ")");
     return std::move(*bytes);
 }
 
-std::optional<std::string> AssetFile::readIfPresent(const std::string& path, const std::string& shownAs) {
-    const File file = openFile(path);
+std::optional<std::string> AssetFile::readIfPresent(const std::string& path, const std::string& shownAs,
+                                                    size_t maxBytes) {
+    const std::string& name = shownAs.empty() ? path : shownAs;
+    const File file = openFile(path, name);
     if (!file) return std::nullopt;
-    return readOpen(file.get(), shownAs.empty() ? path : shownAs);
+    return readOpen(file.get(), name, maxBytes);
 }
 
 std::string AssetFile::join(const std::string& folder, const std::string& relative) {

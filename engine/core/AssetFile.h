@@ -10,13 +10,19 @@ class AssetFile {
 public:
     // No asset is this big; a larger file is refused instead of filling the memory.
     static constexpr size_t kMaxBytes = size_t(64) << 20;
+    // Nor is any text read as JSON (scenes, templates, styles: a few KB), whose reading takes many times
+    // its size.
+    static constexpr size_t kMaxTextBytes = size_t(1) << 20;
 
     // The whole file; throws std::runtime_error naming the file (as `shownAs` when given, e.g. relative
-    // to the data folder) and why it cannot be had.
-    static std::string read(const std::string& path, const std::string& shownAs = {});
+    // to the data folder) and why it cannot be had. A path that names something other than a file or a
+    // folder (a FIFO, a device) is never opened, so it cannot block the game.
+    static std::string read(const std::string& path, const std::string& shownAs = {},
+                            size_t maxBytes = kMaxBytes);
     // The whole file, or nothing where the path does not open and read as a file (a folder does not);
-    // a file that opens and then fails throws as read does.
-    static std::optional<std::string> readIfPresent(const std::string& path, const std::string& shownAs = {});
+    // a file that opens and then fails throws as read does, as does a FIFO or a device.
+    static std::optional<std::string> readIfPresent(const std::string& path, const std::string& shownAs = {},
+                                                    size_t maxBytes = kMaxBytes);
     // `folder/relative`, or `relative` alone when the folder is empty (a phone's package root).
     static std::string join(const std::string& folder, const std::string& relative);
 };

@@ -10,6 +10,9 @@
 // events of one frame apply in file order.
 #include "engine/input/Input.h"
 
+#include <nlohmann/json_fwd.hpp>
+
+#include <cstdint>
 #include <istream>
 #include <stdexcept>
 #include <string>
@@ -24,27 +27,28 @@ public:
 class InputScript {
 public:
     static InputScript parse(std::istream& in, const std::string& sourceName);
+    // Scripts are made by hand or by tools, a few KB; a larger file, or one that is no regular file
+    // (a FIFO, /dev/zero), is an error.
+    static constexpr std::int64_t kMaxFileBytes = std::int64_t(16) << 20;
     static InputScript load(const std::string& path);
 
     // Feeds every event of `frame` to `input`, after the frame's Input::beginFrame().
     void apply(int frame, Input& input) const;
 
-private:
-    enum class EventKind { Key, Touch, Accel, Click, Focus };
+    // One line's event, checked as above. Throws InputScriptError naming the problem (without a line number).
+    static InputEvent eventOf(const nlohmann::json& line);
+    // The line that eventOf reads back as `event` on `frame`.
+    static nlohmann::json lineOf(int frame, const InputEvent& event);
+    // The "frame" field of a line: a non-negative integer, else InputScriptError.
+    static int frameOf(const nlohmann::json& line);
 
-    // Plain event record; only the fields of its kind are meaningful.
+private:
     struct Event {
         int frame;
-        EventKind kind;
-        std::string key;
-        bool down;
-        int fingerId;
-        TouchPhase phase;
-        Vec3 value; // touch position (x, y), acceleration, or click point (x, y)
+        InputEvent event;
     };
 
     static Event parseLine(const std::string& line);
-    static void apply(const Event& event, Input& input);
 
     std::vector<Event> events_; // sorted by frame, file order kept within a frame
 };

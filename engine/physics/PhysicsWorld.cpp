@@ -127,7 +127,7 @@ ColliderHandle PhysicsWorld::createCollider(const ColliderShape& shape, bool isT
     record.scale = scale;
     record.userData = userData;
     storeAt(colliders, slot, record);
-    storeAt(colliderLinks, slot, ColliderLink{kNone, isTrigger});
+    storeAt(colliderLinks, slot, ColliderLink{kNone, isTrigger, 0});
     storeAt(colliderShapes, slot, WorldShape{});
     storeAt(colliderBounds, slot, Aabb{});
     storeAt(colliderStale, slot, uint8_t{0});
@@ -171,6 +171,10 @@ bool PhysicsWorld::isTrigger(ColliderHandle collider) const {
     return isLiveCollider(collider) && colliderLinks[collider.index].trigger;
 }
 
+void PhysicsWorld::setGroup(ColliderHandle collider, uint32_t group) {
+    if (isLiveCollider(collider)) colliderLinks[collider.index].group = group;
+}
+
 void PhysicsWorld::step(float h, std::vector<TriggerEntry>& entries) {
     integrate(h);
     placeMovedColliders();
@@ -204,13 +208,40 @@ void PhysicsWorld::integrate(float h) {
     for (uint32_t body = 0; body < live.size(); ++body) {
         BodyState& state = bodyStates[body];
         state.moved = state.posed;
+        state.translated = state.posed;
         state.posed = false;
         if (!live[body] || state.sleeping || bodySettings[body].kinematic) continue;
         BodyMotion& motion = bodyMotions[body];
         integrateBody(motion, bodySettings[body], h);
-        state.moved = state.moved || !isZero(motion.velocity) || !isZero(motion.angularVelocity);
+        const bool translated = !isZero(motion.velocity);
+        state.translated = state.translated || translated;
+        state.moved = state.moved || translated || !isZero(motion.angularVelocity);
     }
 }
+
+namespace {
+
+// The turn by the rotation vector `half` * 2 (axis times angle), as a quaternion. Up to half a radian
+// a step, cos and sin of the half angle come from their series (each cut after a term below float
+// precision there), with neither a root nor a trigonometric call; a faster turn takes the exact form.
+Quat turnOf(const Vec3& half) {
+    const float a2 = glm::dot(half, half);
+    if (a2 > 0.25f) {
+        const float a = std::sqrt(a2);
+        return Quat(std::cos(a), half * (std::sin(a) / a));
+    }
+    const float cosine = 1.0f - a2 * (1.0f / 2.0f - a2 * (1.0f / 24.0f - a2 * (1.0f / 720.0f)));
+    const float sineOverAngle = 1.0f - a2 * (1.0f / 6.0f - a2 * (1.0f / 120.0f - a2 * (1.0f / 5040.0f)));
+    return Quat(cosine, half * sineOverAngle);
+}
+
+// Brings a quaternion that is unit length but for rounding back to unit length: one Newton step of
+// 1/sqrt(n) at n = 1, which halves the digits of error that are left each time.
+Quat renormalized(const Quat& q) {
+    return q * (1.5f - 0.5f * glm::dot(q, q));
+}
+
+} // namespace
 
 void PhysicsWorld::integrateBody(BodyMotion& motion, const BodySettings& settings, float h) const {
     Vec3 v = motion.velocity + motion.pendingAcceleration * h + motion.pendingVelocityChange;
@@ -222,9 +253,18 @@ void PhysicsWorld::integrateBody(BodyMotion& motion, const BodySettings& setting
     motion.pendingAngularAcceleration = Vec3(0.0f);
     motion.pendingAngularVelocityChange = Vec3(0.0f);
 
-    // Without drag the divisor is exactly 1, and dividing by 1 leaves every value as it is.
+    // Without drag the divisor is exactly 1, and dividing by 1 leaves every value as it is; a body at
+    // rest stays at rest.
     const float linearDivisor = 1.0f + settings.drag * h;
-    if (linearDivisor != 1.0f) v = v / linearDivisor;
+    if (linearDivisor != 1.0f && !isZero(v)) v = v / linearDivisor;
+    if (isZero(w)) {
+        for (int k = 0; k < 3; ++k)
+            if (settings.freezePosition[k]) v[k] = 0.0f;
+        motion.velocity = v;
+        motion.angularVelocity = w;
+        motion.pose.position += v * h;
+        return;
+    }
     w = w / (1.0f + settings.angularDrag * h);
     const float maxSpeed = std::max(0.0f, settings.maxAngularVelocity);
     const float speed2 = glm::dot(w, w);
@@ -237,9 +277,7 @@ void PhysicsWorld::integrateBody(BodyMotion& motion, const BodySettings& setting
     motion.angularVelocity = w;
 
     motion.pose.position += v * h;
-    const float speed = glm::length(w);
-    if (speed > 0.0f)
-        motion.pose.rotation = glm::normalize(glm::angleAxis(speed * h, w / speed) * motion.pose.rotation);
+    if (!isZero(w)) motion.pose.rotation = renormalized(turnOf(w * (0.5f * h)) * motion.pose.rotation);
 }
 
 WorldShape PhysicsWorld::placedShape(uint32_t slot) const {
@@ -263,14 +301,15 @@ void PhysicsWorld::placeCollider(uint32_t slot) {
 }
 
 // A collider whose own pose and scale stay follows its body; a sphere centred on the body only takes the
-// body's position, its radius staying.
-void PhysicsWorld::followBody(uint32_t slot) {
+// body's position, its radius staying, and stays where it is while its body only turns.
+void PhysicsWorld::followBody(uint32_t slot, bool translated) {
     const ColliderRecord& record = colliders[slot];
     WorldShape& shape = colliderShapes[slot];
     if (shape.kind != ShapeKind::Sphere || !record.onBodyOrigin || record.shape.center != Vec3(0.0f)) {
         placeCollider(slot);
         return;
     }
+    if (!translated) return;
     shape.center = bodyMotions[colliderLinks[slot].body].pose.position;
     colliderBounds[slot] = shape.bounds();
 }
@@ -284,12 +323,13 @@ void PhysicsWorld::placeMovedColliders() {
         if (colliderStale[slot]) {
             placeCollider(slot);
         } else if (body != kNone && bodyStates[body].moved) {
-            followBody(slot);
+            followBody(slot, bodyStates[body].translated);
         }
     }
 }
 
-// A pair can enter when one of the two is a trigger, one has a body and they are not on the same body.
+// A pair can enter when one of the two is a trigger, one has a body, they are not on the same body and
+// not of one group.
 // The pair is owned by its trigger, or by the lower slot when both are triggers. Entries come by owner
 // slot, and each owner's by partner slot.
 void PhysicsWorld::findEntries(std::vector<TriggerEntry>& entries) {
@@ -305,7 +345,8 @@ void PhysicsWorld::findEntries(std::vector<TriggerEntry>& entries) {
     const auto owns = [this](uint32_t owner, uint32_t partner) {
         const ColliderLink link = colliderLinks[owner];
         const ColliderLink other = colliderLinks[partner];
-        return link.trigger && !(other.trigger && partner < owner) && link.body != other.body;
+        return link.trigger && !(other.trigger && partner < owner) && link.body != other.body &&
+               (link.group == 0 || link.group != other.group);
     };
     ownedPairs.clear();
     grid.forEachPair(ownerFlags, [&](uint32_t a, uint32_t b) {

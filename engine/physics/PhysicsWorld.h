@@ -55,6 +55,9 @@ public:
     // Invalid handle when the collider has no body.
     BodyHandle bodyOf(ColliderHandle collider) const;
     bool isTrigger(ColliderHandle collider) const;
+    // Colliders of one group other than 0 (no group, the default) never form a pair: no trigger
+    // entry between them. Takes effect at the next step.
+    void setGroup(ColliderHandle collider, uint32_t group);
 
     // Default (0, -9.81, 0); applied only to bodies with useGravity.
     void setGravity(const Vec3& g) { gravity = g; }
@@ -84,8 +87,9 @@ private:
     };
     struct BodyState {
         bool sleeping = false;
-        bool posed = false; // pose set since the last step
-        bool moved = false; // moved in the current step, by the step or by a pose set before it
+        bool posed = false;      // pose set since the last step
+        bool moved = false;      // moved in the current step, by the step or by a pose set before it
+        bool translated = false; // of that, its position changed (or may have: a pose was set)
         uint32_t firstCollider = kNone;
     };
     struct ColliderRecord {
@@ -101,6 +105,7 @@ private:
     struct ColliderLink {
         uint32_t body = kNone;
         bool trigger = false;
+        uint32_t group = 0;
     };
 
     bool isLiveBody(BodyHandle body) const { return bodyPool.isLive(body.index, body.generation); }
@@ -116,8 +121,8 @@ private:
     void integrateBody(BodyMotion& motion, const BodySettings& settings, float h) const;
     WorldShape placedShape(uint32_t slot) const;
     void placeCollider(uint32_t slot);
-    // Places a collider, not stale itself, whose body moved in this step.
-    void followBody(uint32_t slot);
+    // Places a collider, not stale itself, whose body moved in this step (`translated`: not only turned).
+    void followBody(uint32_t slot, bool translated);
     void placeMovedColliders();
     void findEntries(std::vector<TriggerEntry>& entries);
     void linkToBody(uint32_t slot, uint32_t body);

@@ -2,6 +2,7 @@
 
 #include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
+#include "engine/core/RegularFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -54,61 +55,6 @@ std::string followLinks(const std::string& path, std::string& error) {
     }
     error = "cannot follow the link: " + std::generic_category().message(ELOOP);
     return {};
-}
-
-const char* kindOf(mode_t mode) {
-    if (S_ISDIR(mode)) return "a directory";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-    if (S_ISFIFO(mode)) return "a FIFO";
-    if (S_ISSOCK(mode)) return "a socket";
-    return "not a regular file";
-}
-
-enum class ReadStatus { Read, Missing, TooBig, Unusable };
-
-// Reads a regular file of at most kMaxFileBytes without ever blocking on a FIFO or a device.
-ReadStatus readFile(const std::string& path, std::string& text, std::string& error) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return ReadStatus::Missing;
-        error = osError("cannot look at it");
-        return ReadStatus::Unusable;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        error = std::string("it is ") + kindOf(st.st_mode) + ", not a file";
-        return ReadStatus::Unusable;
-    }
-    if (st.st_size > PrefStore::kMaxFileBytes) return ReadStatus::TooBig;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) return ReadStatus::Missing;
-        error = osError("cannot open");
-        return ReadStatus::Unusable;
-    }
-    // The file may have been swapped between the look and the open.
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        error = "it is not a regular file";
-        ::close(fd);
-        return ReadStatus::Unusable;
-    }
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            error = osError("cannot read");
-            ::close(fd);
-            return ReadStatus::Unusable;
-        }
-        text.append(buffer, static_cast<size_t>(n));
-        if (std::ssize(text) > PrefStore::kMaxFileBytes) {
-            ::close(fd);
-            return ReadStatus::TooBig;
-        }
-    }
-    ::close(fd);
-    return ReadStatus::Read;
 }
 
 bool fitsInt(const nlohmann::json& value) {
@@ -367,17 +313,17 @@ void PrefStore::load() {
         removeStrayTemps(file_);
     }
     std::string text;
-    switch (readFile(file_, text, problem)) {
-    case ReadStatus::Missing:
+    switch (RegularFile::read(file_, kMaxFileBytes, text, problem)) {
+    case RegularFile::Status::Missing:
         if (!readOnly.empty()) useInMemoryOnly(readOnly, notice);
         return;
-    case ReadStatus::Unusable:
+    case RegularFile::Status::Unusable:
         useInMemoryOnly(readOnly.empty() ? problem : readOnly + "; " + problem, notice);
         return;
-    case ReadStatus::TooBig:
+    case RegularFile::Status::TooBig:
         problem = "larger than " + std::to_string(kMaxFileBytes) + " bytes";
         break;
-    case ReadStatus::Read:
+    case RegularFile::Status::Read:
         break;
     }
     Parsed parsed = problem.empty() ? parseValues(text) : Parsed{problem, {}, {}};

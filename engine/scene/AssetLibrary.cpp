@@ -103,7 +103,7 @@ std::string AssetLibrary::checkedPath(std::string_view folder, std::string_view 
 
 std::optional<std::string> AssetLibrary::sceneText(std::string_view name) const {
     if (!isValidName(name)) return std::nullopt;
-    return readFileIfPresent(scenePath(name));
+    return readFileIfPresent(scenePath(name), AssetFile::kMaxTextBytes);
 }
 
 std::string AssetLibrary::scenePath(std::string_view name) const {
@@ -114,12 +114,13 @@ std::string AssetLibrary::texturePath(std::string_view name) const {
     return checkedPath("Textures", name, ".png");
 }
 
-std::optional<std::string> AssetLibrary::readFileIfPresent(const std::string& relativePath) const {
-    return AssetFile::readIfPresent(AssetFile::join(dataDir_, relativePath), relativePath);
+std::optional<std::string> AssetLibrary::readFileIfPresent(const std::string& relativePath,
+                                                           size_t maxBytes) const {
+    return AssetFile::readIfPresent(AssetFile::join(dataDir_, relativePath), relativePath, maxBytes);
 }
 
-std::string AssetLibrary::readFile(const std::string& relativePath) const {
-    return AssetFile::read(AssetFile::join(dataDir_, relativePath), relativePath);
+std::string AssetLibrary::readFile(const std::string& relativePath, size_t maxBytes) const {
+    return AssetFile::read(AssetFile::join(dataDir_, relativePath), relativePath, maxBytes);
 }
 
 const FileDesc& AssetLibrary::objectTemplate(std::string_view name) {
@@ -151,7 +152,7 @@ GuiStyle& AssetLibrary::style(std::string_view name) {
     const std::string path = checkedPath("Styles", name, ".json");
     nlohmann::json j;
     try {
-        j = parseJson(readFile(path));
+        j = parseJson(readFile(path, AssetFile::kMaxTextBytes));
     } catch (const nlohmann::json::exception& e) {
         throw std::runtime_error(path + ": " + e.what());
     }

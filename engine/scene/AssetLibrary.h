@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/core/AssetFile.h"
 #include "engine/gui/GuiStyle.h"
 #include "engine/gui/Texture.h"
 #include "engine/model/MeshData.h"
@@ -63,9 +64,10 @@ public:
     Model readModel(std::string_view name) const;
 
     // The whole file at a path relative to the data folder, through AssetFile; throws naming the path.
-    std::string readFile(const std::string& relativePath) const;
+    std::string readFile(const std::string& relativePath, size_t maxBytes = AssetFile::kMaxBytes) const;
     // The same, or nothing where there is no such file.
-    std::optional<std::string> readFileIfPresent(const std::string& relativePath) const;
+    std::optional<std::string> readFileIfPresent(const std::string& relativePath,
+                                                 size_t maxBytes = AssetFile::kMaxBytes) const;
 
 private:
     struct Generation {

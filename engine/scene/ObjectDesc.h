@@ -20,6 +20,7 @@ struct FieldInfo;
 struct ColliderDesc {
     ColliderShape shape;
     bool trigger = false;
+    std::string group; // colliders of one group never meet each other; "" for none
 };
 
 struct AudioSourceDesc {

@@ -177,11 +177,17 @@ void Scene::addRigidBody(SceneObject& o, const BodySettings& settings) {
     bodies_.push_back(&o);
 }
 
-void Scene::addCollider(SceneObject& o, const ColliderShape& shape, bool isTrigger) {
+void Scene::addCollider(SceneObject& o, const ColliderShape& shape, bool isTrigger, std::string_view group) {
     const SceneObject* owner = bodyOwner(o);
     const BodyHandle body = owner == nullptr ? BodyHandle{} : owner->body_;
     const uint64_t user = (uint64_t(o.id_.index) << 32) | o.id_.generation;
     o.colliders_.push_back(physics_.createCollider(shape, isTrigger, body, Pose{}, o.lossyScale(), user));
+    if (!group.empty()) {
+        auto found = colliderGroups_.find(group);
+        if (found == colliderGroups_.end())
+            found = colliderGroups_.emplace(std::string(group), uint32_t(colliderGroups_.size() + 1)).first;
+        physics_.setGroup(o.colliders_.back(), found->second);
+    }
     placeCollider(o, o.colliders_.size() - 1);
 }
 
@@ -550,11 +556,7 @@ void Scene::endOfFrame() {
     for (SceneObject* o : pendingDestroy_)
         destroyNow(*o);
     pendingDestroy_.clear();
-    std::erase_if(ordered_, [](const SceneObject* o) { return o == nullptr; });
-    std::erase_if(scripts_, [](const Script* s) { return s == nullptr; });
-    std::erase_if(bodies_, [](const SceneObject* o) { return o == nullptr; });
-    std::erase_if(uiObjects_, [](const SceneObject* o) { return o == nullptr; });
-    std::erase_if(dirtyColliders_, [](const SceneObject* o) { return o == nullptr; });
+    if (!released_.empty()) dropReleased();
 
     if (!pendingLoad_.empty()) {
         const std::string name = std::exchange(pendingLoad_, std::string());
@@ -567,7 +569,8 @@ void Scene::endOfFrame() {
     context_.records.flush();
 }
 
-// Frees the object now: its slot, physics, tag entry and the list entries (nulled, compacted later).
+// Frees the object's slot and physics now; the object itself is released with the others of its frame
+// (dropReleased), once the scene's lists no longer hold it.
 void Scene::destroyNow(SceneObject& o) {
     const ObjectId id = o.id_;
     if (resolve(id) != &o) return;
@@ -575,22 +578,34 @@ void Scene::destroyNow(SceneObject& o) {
         physics_.destroyCollider(c);
     if (o.body_.valid()) physics_.destroyBody(o.body_);
     if (!o.tag_.empty()) {
-        auto& list = tags_[o.tag_];
-        list.erase(std::remove(list.begin(), list.end(), &o), list.end());
+        std::vector<SceneObject*>* list = &tags_[o.tag_];
+        if (std::find(releasedTags_.begin(), releasedTags_.end(), list) == releasedTags_.end())
+            releasedTags_.push_back(list);
     }
     if (o.parent_ != nullptr) setParent(o, nullptr);
     for (SceneObject* c : o.children_)
         c->parent_ = nullptr;
-    std::replace(ordered_.begin(), ordered_.end(), &o, static_cast<SceneObject*>(nullptr));
-    std::replace(bodies_.begin(), bodies_.end(), &o, static_cast<SceneObject*>(nullptr));
-    std::replace(uiObjects_.begin(), uiObjects_.end(), &o, static_cast<SceneObject*>(nullptr));
-    std::replace(dirtyColliders_.begin(), dirtyColliders_.end(), &o, static_cast<SceneObject*>(nullptr));
-    for (const auto& s : o.scripts_)
-        std::replace(scripts_.begin(), scripts_.end(), s.get(), static_cast<Script*>(nullptr));
     Slot& slot = slots_[id.index];
     ++slot.generation;
-    if (!keepForReuse(slot.object)) slot.object.reset();
+    released_.push_back(std::move(slot.object));
     freeSlots_.push_back(id.index);
+}
+
+// One pass over each list drops every object released in this frame (an object whose slot no longer
+// leads to it), keeping the order of the rest; then the objects are kept for reuse or freed.
+void Scene::dropReleased() {
+    const auto gone = [this](const SceneObject* o) { return resolve(o->id_) != o; };
+    std::erase_if(ordered_, gone);
+    std::erase_if(bodies_, gone);
+    std::erase_if(uiObjects_, gone);
+    std::erase_if(dirtyColliders_, gone);
+    std::erase_if(scripts_, [&](const Script* s) { return gone(s->object_); });
+    for (std::vector<SceneObject*>* list : releasedTags_)
+        std::erase_if(*list, gone);
+    releasedTags_.clear();
+    for (std::unique_ptr<SceneObject>& o : released_)
+        if (!keepForReuse(o)) o.reset();
+    released_.clear();
 }
 
 // --- physics glue ----------------------------------------------------------------------------------
@@ -710,6 +725,7 @@ void Scene::buildLoaded(const FileDesc& file) {
     pauseWanted_ = false;
     applyPause();
     heldDraws_.clear();
+    if (beforeBuild) beforeBuild(*this, file.name);
     sceneName_ = file.name;
     sceneLoads_.push_back(SceneLoadRecord{context_.clock.frameCount(), sceneName_});
     builder_.buildScene(file);

@@ -91,6 +91,9 @@ public:
     }
     // The settings followed, else the context's.
     Settings& settings() { return followed_ != nullptr ? *followed_ : context_.settings; }
+    // Called with the name of a scene about to be built, once the objects it replaces are gone and before
+    // any of its own is made (what the new scene will draw on is as it will find it). Empty by default.
+    std::function<void(Scene&, const std::string&)> beforeBuild;
     // A paused scene stands still: its frames run only the frame steps and GUI passes of the scripts
     // whose class runs while paused (a pause menu's). The clock, physics, routines, the other scripts
     // and their sounds wait, and their GUI shows as it was in the last frame before the pause, without
@@ -116,8 +119,10 @@ public:
     }
     void setParent(SceneObject& child, SceneObject* parent) override;
     void addRigidBody(SceneObject& object, const BodySettings& settings) override;
-    // The collider belongs to the nearest body of the object or its ancestors, if any.
-    void addCollider(SceneObject& object, const ColliderShape& shape, bool isTrigger) override;
+    // The collider belongs to the nearest body of the object or its ancestors, if any. Colliders of
+    // one named group never meet each other (no trigger entry between them); "" is no group.
+    void addCollider(SceneObject& object, const ColliderShape& shape, bool isTrigger,
+                     std::string_view group = {}) override;
     // Gives the object a screen-space control: drawn before the scripts' GUI in the first pass, pressed
     // by a touch that begins on it ("OnPointerDown" to its scripts) and let go when that touch ends
     // ("OnPointerUp"), while the UI elements are shown.
@@ -218,6 +223,7 @@ private:
     void drawNotices();
     void endOfFrame();
     void destroyNow(SceneObject& object);
+    void dropReleased();
     void clearScene();
     void buildLoaded(const FileDesc& file);
     void indexTag(SceneObject& object, std::string_view oldTag);
@@ -241,6 +247,9 @@ private:
     std::vector<SceneObject*> ordered_;
     std::vector<Script*> scripts_;
     std::vector<SceneObject*> pendingDestroy_;
+    // Destroyed in this frame's end: out of their slots, still in the lists below until dropReleased.
+    std::vector<std::unique_ptr<SceneObject>> released_;
+    std::vector<std::vector<SceneObject*>*> releasedTags_;
     std::vector<SceneObject*> dirtyColliders_;
     std::vector<SceneObject*> bodies_;
     std::vector<SceneObject*> uiObjects_;
@@ -249,6 +258,8 @@ private:
     bool holdDestroys_ = false;
     std::vector<SceneObject*> heldDestroys_;
     TagIndex tags_;
+    // Collider group names by their number in the physics world (1 up; 0 is no group).
+    std::unordered_map<std::string, uint32_t, StringHash, std::equal_to<>> colliderGroups_;
     // Destroyed objects by the template part they came from, for its next spawns; emptied by every
     // scene load (the templates themselves are read afresh).
     std::unordered_map<const ObjectDesc*, std::vector<std::unique_ptr<SceneObject>>> spares_;

@@ -3,6 +3,8 @@
 // it for its SceneBuilder.
 #include "engine/physics/PhysicsTypes.h"
 
+#include <string_view>
+
 class AssetLibrary;
 class SceneObject;
 class Script;
@@ -19,7 +21,9 @@ public:
     virtual void setParent(SceneObject& child, SceneObject* parent) = 0;
     virtual void setUiElement(SceneObject& object, const UiElement& element) = 0;
     virtual void addRigidBody(SceneObject& object, const BodySettings& settings) = 0;
-    virtual void addCollider(SceneObject& object, const ColliderShape& shape, bool isTrigger) = 0;
+    // Colliders of one named group never meet each other; "" is no group.
+    virtual void addCollider(SceneObject& object, const ColliderShape& shape, bool isTrigger,
+                             std::string_view group) = 0;
     // Adds a script without calling created: a build calls that once every field of the build is set.
     virtual Script& attachScript(SceneObject& object, const ScriptClass& cls) = 0;
     virtual void callCreated(Script& script) = 0;

@@ -119,7 +119,7 @@ void SceneBuilder::addPhysics(SceneObject& o, const ObjectDesc& desc) {
         if (desc.bodyVelocity != Vec3(0.0f)) o.body().setVelocity(desc.bodyVelocity);
     }
     for (const ColliderDesc& c : desc.colliders)
-        site_.addCollider(o, c.shape, c.trigger);
+        site_.addCollider(o, c.shape, c.trigger, c.group);
 }
 
 void SceneBuilder::finish(const MadeList& made, const std::vector<ObjectDesc>* topLevel,

@@ -89,7 +89,7 @@ BodySettings readBody(const Json& j, const Location& at) {
 
 ColliderDesc readCollider(const Json& j, const Location& at) {
     expectObject(j, at, "collider");
-    expectKeys(j, {"sphere", "box", "capsule", "center", "trigger"}, at, "collider");
+    expectKeys(j, {"sphere", "box", "capsule", "center", "trigger", "group"}, at, "collider");
     ColliderDesc c;
     const std::string w = "collider.";
     const int kinds = int(j.contains("sphere")) + int(j.contains("box")) + int(j.contains("capsule"));
@@ -114,6 +114,7 @@ ColliderDesc readCollider(const Json& j, const Location& at) {
     }
     c.shape.center = readValue(j, "center", Vec3(0.0f), at, w);
     c.trigger = readValue(j, "trigger", false, at, w);
+    c.group = readValue(j, "group", std::string(), at, w);
     return c;
 }
 
@@ -483,11 +484,12 @@ FileDesc SceneReader::readTemplate(AssetLibrary& assets, std::string_view name) 
     if (!AssetLibrary::isValidName(name))
         throw SceneDataError("invalid template name \"" + std::string(name) + "\"");
     const std::string path = "Assets/Templates/" + std::string(name) + ".json";
-    std::string text;
+    std::optional<std::string> text;
     try {
-        text = assets.readFile(path);
-    } catch (const std::exception&) {
-        throw SceneDataError(path + ": no such template \"" + std::string(name) + "\"");
+        text = assets.readFileIfPresent(path, AssetFile::kMaxTextBytes);
+    } catch (const std::exception& e) {
+        throw SceneDataError(e.what());
     }
-    return readText(assets, text, path, true);
+    if (!text) throw SceneDataError(path + ": no such template \"" + std::string(name) + "\"");
+    return readText(assets, *text, path, true);
 }
