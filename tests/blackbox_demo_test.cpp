@@ -97,10 +97,13 @@ TEST_F(DemoTest, AnIdleMainMenuPlaysALevelUntilAKeyAndLeavesTheProgressAlone) {
     EXPECT_FALSE(fs::exists(dir_ / "replays"));
 }
 
-// Before the tilt calibration the main menu sends the player there and no demo starts.
+// Before the tilt calibration the main menu sends a player with a tilt sensor (a run whose input has
+// readings) there and no demo starts.
 TEST_F(DemoTest, NoDemoBeforeTheCalibration) {
     std::ofstream(prefs()) << R"({"selectedShip": 1, "totalGolds": 1000, "shipNumber": 1, "levelNumber": 1})";
-    const Json dump = run(40 * 60, false);
+    std::ofstream(dir_ / "key.jsonl") << R"({"frame": 0, "accel": [0, -0.95, -0.3]})"
+                                      << "\n";
+    const Json dump = run(40 * 60, true);
     for (const Json& load : dump["sceneLoads"])
         EXPECT_FALSE(std::string(load["scene"]).starts_with("level")) << dump["sceneLoads"].dump();
 }

@@ -50,6 +50,8 @@ private:
     // The level "OK" will unlock, 0 when the bank did not cover its price.
     int unlockLevelNo = 0;
     int unlockCost = 0;
+    // The level the open dialog offers, whether or not the bank covers it.
+    int offeredLevel = 0;
     bool needSomeGold = false;
     bool adWatched = false;
     int adFontSize = 20;

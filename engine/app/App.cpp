@@ -128,6 +128,7 @@ int runHeadless(const CommandLine& cl, Scene& scene, ReplayDriver& driver) {
     }
     // Effects change nothing but pictures, so a run that draws none skips them.
     scene.effects().setEnabled(offscreen != nullptr);
+    scene.input().setTiltSensor(script.hasTiltReadings());
     const int frames = driver.watching() ? int(driver.framesToPlay()) : cl.frames;
     for (int frame = 0; frame < frames && !scene.quitRequested(); ++frame) {
         scene.input().beginFrame();

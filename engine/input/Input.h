@@ -51,6 +51,13 @@ public:
     Vec3 acceleration() const { return acceleration_; }
     // GUI clicks of this frame in screen pixels, origin top left.
     std::span<const Vec2> clicks() const { return clicks_; }
+    // Whether the acceleration comes from a tilt sensor (a device's or a gamepad's accelerometer, a
+    // browser's device motion, a headless run's scripted readings). Without one the reading is only a
+    // stand-in, and nothing can be learnt from tilting.
+    bool hasTiltSensor() const { return tiltSensor_; }
+    // Where the mouse pointer is, in screen pixels with the origin top left, while it is over the
+    // window; nothing on touch screens or before it first moves.
+    const Vec2* pointer() const { return hasPointer_ ? &pointer_ : nullptr; }
     // A key went down, a touch began or a click came this frame (tilt is no press).
     bool anyPress() const;
     // The program lost the player's attention this frame: its window lost the focus or was minimised,
@@ -79,6 +86,12 @@ public:
     // recording of the run); nullptr stops that.
     void setJournal(std::vector<InputEvent>* journal) { journal_ = journal; }
     void setFocusLost();
+    void setTiltSensor(bool present) { tiltSensor_ = present; }
+    void setPointer(const Vec2& screenPointTopLeft) {
+        pointer_ = screenPointTopLeft;
+        hasPointer_ = true;
+    }
+    void clearPointer() { hasPointer_ = false; }
 
 private:
     // Keys stay in the list once seen, so pressing a known key again does not allocate.
@@ -97,6 +110,9 @@ private:
     std::vector<Vec2> clicks_;
     Vec3 acceleration_;
     std::vector<InputEvent>* journal_ = nullptr;
+    bool tiltSensor_ = false;
+    Vec2 pointer_{0.0f, 0.0f};
+    bool hasPointer_ = false;
     bool focusLost_ = false;
     bool fingerSeen_ = false;
 };

@@ -200,6 +200,11 @@ void InputScript::apply(int frame, Input& input) const {
         input.apply(it->event);
 }
 
+bool InputScript::hasTiltReadings() const {
+    return std::any_of(events_.begin(), events_.end(),
+                       [](const Event& e) { return e.event.kind == InputEvent::Kind::Accel; });
+}
+
 InputScript::Event InputScript::parseLine(const std::string& text) {
     const Json line = parseJsonObject(text);
     return Event{frameOf(line), eventOf(line)};

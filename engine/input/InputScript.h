@@ -34,6 +34,8 @@ public:
 
     // Feeds every event of `frame` to `input`, after the frame's Input::beginFrame().
     void apply(int frame, Input& input) const;
+    // A script with "accel" lines stands for a device with a tilt sensor, from its first frame on.
+    bool hasTiltReadings() const;
 
     // One line's event, checked as above. Throws InputScriptError naming the problem (without a line number).
     static InputEvent eventOf(const nlohmann::json& line);
