@@ -17,7 +17,8 @@ using Json = nlohmann::json;
 namespace fs = std::filesystem;
 
 fs::path scratch(const std::string& name) {
-    const fs::path dir = fs::temp_directory_path() / ("prospector-options-" + name + "-" + std::to_string(::getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("prospector-options-" + name + "-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;
@@ -60,8 +61,8 @@ TEST(BlackBoxTouchControls, ModesOnADesktopAndAPhone) {
         std::ofstream(settings) << c.stored;
         for (const bool after : {false, true}) {
             const LevelRun run = runLevel("level1", 1,
-                                          {"--platform", c.platform, "--settings", settings, "--input", *c.input,
-                                           "--frames", after ? "40" : "20"});
+                                          {"--platform", c.platform, "--settings", settings, "--input",
+                                           *c.input, "--frames", after ? "40" : "20"});
             ASSERT_EQ(run.run.status, 0) << run.run.err;
             const bool shown = after ? c.shownAfter : c.shownBefore;
             EXPECT_EQ(drawsTexture(run.dump, "ctl_fire"), shown) << (after ? "after" : "before");

@@ -66,8 +66,8 @@ public:
     // config says; `driver`, the run's recordings (may be null). Exit status: 0, or 1 without a GL window.
     static int run(std::unique_ptr<EngineContext> context, std::unique_ptr<Scene> scene,
                    std::unique_ptr<ReplayDriver> driver, const AppConfig& config, bool followLocale,
-                   bool restorePlace,
-                   std::unique_ptr<GlDevice> device = nullptr, TextureCache::Decodings ahead = {});
+                   bool restorePlace, std::unique_ptr<GlDevice> device = nullptr,
+                   TextureCache::Decodings ahead = {});
 
 private:
     enum PauseReason : unsigned { kUnfocused = 1u, kMinimised = 2u, kBackground = 4u, kHidden = 8u };
