@@ -30,7 +30,9 @@ std::unique_ptr<Scene> pilotedScene(uint64_t seed) {
     auto scene = std::make_unique<Scene>(PROSPECTOR_SOURCE_DIR, std::move(prefs));
     scene->random().setSeed(seed);
     scene->setScreenSize(Vec2(1280.0f, 720.0f));
-    scene->effects().setEnabled(false); // as a headless run without a screenshot plays it
+    // As a headless run without a screenshot plays it: no effects, models found but not decoded.
+    scene->effects().setEnabled(false);
+    scene->assets().decodeModels(false);
     scene->beforeFrame = [attacher = ScriptAttacher(*ScriptRegistry::find("Autopilot"), "ship", "Ship")](
                              Scene& s) mutable { attacher.beforeFrame(s); };
     return scene;
