@@ -19,7 +19,6 @@ constexpr int kStep = 5;
 constexpr double kSampleEvery = 0.12;
 constexpr const char* kChecked = "\u2714";
 
-
 // The languages to choose from besides the device's: the text table's, but "Unknown" (English).
 std::vector<std::string_view> choosable() {
     std::vector<std::string_view> names;
@@ -85,7 +84,8 @@ bool OptionsPanel::draw(Scene& scene, const Look& look) {
     if (desktop) {
         const Rect controls = row("Full Screen");
         const bool on = settings.fullscreen();
-        if (gui.button(Rect{controls.x, controls.y, rowHeight, rowHeight}, on ? kChecked : "", on ? &chosen : &button))
+        if (gui.button(Rect{controls.x, controls.y, rowHeight, rowHeight}, on ? kChecked : "",
+                       on ? &chosen : &button))
             settings.setFullscreen(!on);
     }
     languageRow(scene, look, row("Language"));
@@ -146,7 +146,8 @@ void OptionsPanel::languageRow(Scene& scene, const Look& look, Rect row) {
     if (gui.button(Rect{row.x, row.y, side, side}, "<", look.button)) next = now < 0 ? count - 1 : now - 1;
     // Each language by its own name.
     const std::string shown = now < 0 ? loc("System") : locIn("Language Name", names[size_t(now)]);
-    const bool named = gui.button(Rect{row.x + side, row.y, row.width - 2.0f * side, side}, shown, look.button);
+    const bool named =
+        gui.button(Rect{row.x + side, row.y, row.width - 2.0f * side, side}, shown, look.button);
     if (gui.button(Rect{row.x + row.width - side, row.y, side, side}, ">", look.button) || named)
         next = now + 1 >= count ? -1 : now + 1;
     if (next != now) settings.setLanguage(next < 0 ? std::string_view() : names[size_t(next)]);
@@ -166,6 +167,7 @@ void OptionsPanel::touchRow(Scene& scene, const Look& look, Rect row) {
     for (size_t i = 0; i < std::size(kChoices); ++i) {
         const Choice& c = kChoices[i];
         const Rect r{row.x + float(i) * each, row.y, each - 0.1f * row.height, row.height};
-        if (gui.button(r, loc(c.caption), c.mode == now ? look.chosen : look.button)) settings.setTouchControls(c.mode);
+        if (gui.button(r, loc(c.caption), c.mode == now ? look.chosen : look.button))
+            settings.setTouchControls(c.mode);
     }
 }

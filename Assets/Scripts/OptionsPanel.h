@@ -23,8 +23,8 @@ public:
         GuiStyle* chosen = nullptr; // a choice that holds now
         GuiStyle* label = nullptr;
         GuiStyle* title = nullptr;
-        GuiStyle* value = nullptr;        // a slider's number
-        const Texture* fill = nullptr;    // a slider's filled part
+        GuiStyle* value = nullptr;         // a slider's number
+        const Texture* fill = nullptr;     // a slider's filled part
         const AudioClip* sample = nullptr; // played as the effects volume moves
     };
 
