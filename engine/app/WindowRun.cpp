@@ -31,6 +31,12 @@ namespace {
 
 // A frame longer than this (a stall, a debugger pause) is run as this long.
 constexpr float kMaxFrameSeconds = 0.1f;
+#ifdef __EMSCRIPTEN__
+// A phone's screen has more pixels than its GPU fills at the display's rate.
+constexpr RenderScale::Mode kRenderScale = RenderScale::Mode::Adaptive;
+#else
+constexpr RenderScale::Mode kRenderScale = RenderScale::Mode::Fixed;
+#endif
 // The latest plays the sound record keeps in a window run (for the page's state dump).
 constexpr size_t kSoundsKept = 256;
 // The latest log lines kept in memory there (the page's state dump shows them); stderr has them all.
@@ -63,7 +69,7 @@ WindowRun::WindowRun(Scene& scene, Settings& settings, bool followLocale, std::u
                      TextureCache::Decodings ahead, GamepadMap gamepad, bool restore)
     : scene_(scene), settings_(settings), followLocale_(followLocale), device_(std::move(device)),
       renderer_(std::make_unique<Renderer>(device_->gl(), scene.assets(), std::move(ahead))),
-      devices_(std::move(gamepad)) {
+      renderScale_(kRenderScale), devices_(std::move(gamepad)) {
     devices_.loadMappings(settings_.folder());
     if (restore) restorePlace();
     device_->show();
@@ -104,14 +110,14 @@ bool WindowRun::runOneFrame() {
     // then none runs until the program has the player's attention again.
     if (paused() && !scene_.input().focusLost()) return true;
     const Uint64 now = SDL_GetPerformanceCounter();
-    const float measured =
-        std::min(float(double(now - lastFrame_) / double(SDL_GetPerformanceFrequency())), kMaxFrameSeconds);
+    const double interval = double(now - lastFrame_) / double(SDL_GetPerformanceFrequency());
     lastFrame_ = now;
-    const float dt = std::max(measured, 1e-4f);
+    renderScale_.frameTook(interval);
+    const float dt = std::max(std::min(float(interval), kMaxFrameSeconds), 1e-4f);
     scene_.runFrame(driver_ != nullptr ? driver_->frameTime(dt) : dt);
     // The player's settings may have changed in the frame (the options).
     if (settings_.fullscreen() != fullscreen_) setFullscreen(settings_.fullscreen());
-    renderer_->drawFrame(scene_, device_->drawTarget());
+    draw();
     if (std::exchange(screenshotWanted_, false)) saveScreenshot();
     device_->present();
     if (driver_ != nullptr) {
@@ -120,6 +126,36 @@ bool WindowRun::runOneFrame() {
         if (watching && !driver_->watching()) scene_.setScreenSize(windowSize(window()));
     }
     return !scene_.quitRequested();
+}
+
+void WindowRun::draw() {
+    // None while the graphics are lost.
+    if (!renderer_) return;
+    const DrawTarget target = device_->drawTarget();
+    try {
+        renderer_->drawFrame(scene_, target, renderScale_.sceneSize(target.size));
+    } catch (const std::exception& e) {
+        if (lastDrawError_ != e.what()) Log::error(std::string("drawing: ") + e.what());
+        lastDrawError_ = e.what();
+    }
+}
+
+void WindowRun::graphicsLost() {
+    Log::warning("the graphics context was lost; the game waits for it");
+    renderer_.reset();
+    setPauseReason(kGraphicsLost, true);
+}
+
+bool WindowRun::graphicsRestored() {
+    try {
+        renderer_ = std::make_unique<Renderer>(device_->gl(), scene_.assets());
+    } catch (const std::exception& e) {
+        Log::error(std::string("the graphics came back, but the game cannot draw with them: ") + e.what());
+        return false;
+    }
+    Log::info("the graphics context is back");
+    setPauseReason(kGraphicsLost, false);
+    return true;
 }
 
 void WindowRun::handle(const SDL_Event& event, Input& input) {
@@ -324,10 +360,34 @@ void sizeToCanvas(Scene& scene) {
 
 // The browser calls this once per display frame. A page cannot be closed from inside, so when the game
 // quits the loop stops, progress is saved and the page says the game is over.
+EM_BOOL onGraphicsLost(int, const void*, void* run) {
+    static_cast<RunSession*>(run)->window->graphicsLost();
+    return EM_TRUE;
+}
+
+// The page hides its message when the game draws again, or keeps it with a reload button.
+EM_BOOL onGraphicsRestored(int, const void*, void* run) {
+    const bool drawing = static_cast<RunSession*>(run)->window->graphicsRestored();
+    EM_ASM(
+        {
+            if (Module.onGraphicsRestored) Module.onGraphicsRestored(!!$0);
+        },
+        drawing);
+    return EM_TRUE;
+}
+
+void watchGraphics(RunSession* session) {
+    emscripten_set_webglcontextlost_callback("#canvas", session, EM_FALSE,
+                                             session ? onGraphicsLost : nullptr);
+    emscripten_set_webglcontextrestored_callback("#canvas", session, EM_FALSE,
+                                                 session ? onGraphicsRestored : nullptr);
+}
+
 void browserFrame(void* run) {
     RunSession* const session = static_cast<RunSession*>(run);
     if (session->window->runOneFrame()) return;
     emscripten_cancel_main_loop();
+    watchGraphics(nullptr);
     g_pageScene = nullptr;
     delete session;
     EM_ASM({
@@ -373,6 +433,7 @@ int WindowRun::run(std::unique_ptr<EngineContext> context, std::unique_ptr<Scene
     // frame, the session it owns from here on. (Unwinding out of here instead would run the destructors
     // of everything on the way under wasm exceptions.)
     g_pageScene = session->scene.get();
+    watchGraphics(session.get());
     emscripten_set_main_loop_arg(browserFrame, session.release(), 0, EM_FALSE);
 #else
     WindowRun& window = *session->window;

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "engine/app/App.h"
+#include "engine/app/RenderScale.h"
 #include "engine/input/SdlDevices.h"
 #include "engine/input/SdlInput.h"
 #include "engine/prefs/Settings.h"
@@ -51,6 +52,11 @@ public:
     // False once the window was closed or the game quit; the run is then over.
     bool runOneFrame();
     bool paused() const { return pauseReasons_ != 0; }
+    // The GL context was lost (a browser resets WebGL when its GPU process restarts or it needs the
+    // memory): the game pauses and what the renderer held goes. Restored, the renderer is made anew
+    // and the game goes on; false (still paused, the reason logged) when it cannot be made.
+    void graphicsLost();
+    bool graphicsRestored();
     // The run's recordings (ReplayDriver): the window feeds it every frame, and while it plays a
     // recording back the player's own input only ends the watch. Null: nothing recorded or played.
     void setReplayDriver(ReplayDriver* driver) { driver_ = driver; }
@@ -70,7 +76,13 @@ public:
                    TextureCache::Decodings ahead = {});
 
 private:
-    enum PauseReason : unsigned { kUnfocused = 1u, kMinimised = 2u, kBackground = 4u, kHidden = 8u };
+    enum PauseReason : unsigned {
+        kUnfocused = 1u,
+        kMinimised = 2u,
+        kBackground = 4u,
+        kHidden = 8u,
+        kGraphicsLost = 16u
+    };
 
     void handle(const SDL_Event& event, Input& input);
     void handleWindowEvent(const SDL_WindowEvent& event);
@@ -85,12 +97,15 @@ private:
     void keepPlace();
     // F12: the frame just drawn as a PNG file in the player's Pictures folder, with a notice of where.
     void saveScreenshot();
+    // Draws the frame; a renderer's error is logged once per distinct message and the game goes on.
+    void draw();
 
     Scene& scene_;
     Settings& settings_;
     bool followLocale_;
     std::unique_ptr<GlDevice> device_;
     std::unique_ptr<Renderer> renderer_;
+    RenderScale renderScale_;
     SdlInput sdlInput_;
     SdlDevices devices_;
     ReplayDriver* driver_ = nullptr;
@@ -102,4 +117,5 @@ private:
     std::optional<WindowPlace> place_;
     bool open_ = true;
     Uint64 lastFrame_ = 0;
+    std::string lastDrawError_;
 };
