@@ -175,6 +175,18 @@ def results_overlay(size):
     return pixel
 
 
+def gear_icon(size):
+    """The options button's gear: eight square teeth round a ring, light blue like the menus' text."""
+    def pixel(x, y):
+        dx, dy = (x + 0.5) / size - 0.5, (y + 0.5) / size - 0.5
+        d = math.hypot(dx, dy)
+        angle = math.atan2(dy, dx) % (2 * math.pi / 8)
+        tooth = abs(angle - math.pi / 8) < math.pi / 14
+        inside = 0.14 < d < (0.46 if tooth else 0.36)
+        return (235, 247, 255, 255) if inside else (0, 0, 0, 0)
+    return pixel
+
+
 TEXTURES = {
     # Icons are made at the largest size the HUD draws them (mipmaps cover the smaller ones).
     "hud_asteroid": (192, smooth(asteroid_icon)),
@@ -185,6 +197,7 @@ TEXTURES = {
     "end_back2": ((320, 180), results_overlay),
     "end_ad_back": (64, gradient((30, 60, 90), (10, 20, 40), 230)),
     "space_backdrop": (1024, nebula_backdrop),
+    "menu_gear": (128, smooth(gear_icon)),
 }
 
 

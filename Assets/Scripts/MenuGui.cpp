@@ -11,10 +11,20 @@
 #include "engine/prefs/PrefStore.h"
 #include "engine/scene/Scene.h"
 
-std::string loc(std::string_view id) {
+namespace {
+const Manager& textTable() {
     const Manager* const texts = Singleton<Manager>::Instance();
     if (texts == nullptr) throw MissingReference("there is no text table");
-    return std::string(texts->getString(id));
+    return *texts;
+}
+} // namespace
+
+std::string loc(std::string_view id) {
+    return std::string(textTable().getString(id));
+}
+
+std::string locIn(std::string_view id, std::string_view language) {
+    return std::string(textTable().getStringIn(id, language));
 }
 
 std::string locWith(std::string_view id, std::string_view value) {
