@@ -120,6 +120,11 @@ TEST_F(RecordingTest, AnotherVersionAndADamagedFileAreRefusedBeforeAnythingPlays
         EXPECT_NE(played.err.find(damaged), std::string::npos) << played.err;
         EXPECT_TRUE(played.out.empty()) << "nothing was played";
     }
+    // Asked to record where no level is played, the run says it recorded nothing.
+    const ProspectorRun menu =
+        runProspector({"--headless", "--scene", "sections", "--frames", "3", "--record", file});
+    EXPECT_EQ(menu.status, 1);
+    EXPECT_NE(menu.err.find("nothing recorded"), std::string::npos) << menu.err;
 }
 
 // A best run kept beside the progress is watched from the level select: it plays as recorded, banks

@@ -75,4 +75,6 @@ bool ReplayDriver::afterFrame(bool livePress) {
 
 void ReplayDriver::finish() {
     recorder_.finish(scene_);
+    if (!setup_.recordFile.empty() && !recordWritten_ && recordError_.empty())
+        recordError_ = setup_.recordFile + ": nothing recorded: no level was played";
 }

@@ -53,7 +53,8 @@ public:
     bool afterFrame(bool livePress);
     // The run ends: the run being recorded is kept.
     void finish();
-    // Why the file of --record could not be written; empty when it was (or is not due yet).
+    // Why the file of --record could not be written, or that no run was there to write once the run has
+    // finished; empty when it was written (or is not due yet).
     const std::string& recordError() const { return recordError_; }
 
 private:

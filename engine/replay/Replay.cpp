@@ -18,6 +18,10 @@ namespace {
 
 using Json = nlohmann::json;
 
+// The largest screen side and frame time the command line accepts, too.
+constexpr float kMaxRecordedScreen = 16384.0f;
+constexpr float kMaxRecordedFrameSeconds = 10.0f;
+
 [[noreturn]] void fail(const std::string& problem) {
     throw ReplayError(problem);
 }
@@ -61,7 +65,8 @@ Vec2 pair(const Json& o, const char* name) {
         fail(std::string("\"") + name + "\" is not two numbers");
     const std::optional<float> x = finiteFloat(v[0].get<double>());
     const std::optional<float> y = finiteFloat(v[1].get<double>());
-    if (!x || !y || *x < 1.0f || *y < 1.0f) fail(std::string("\"") + name + "\" is no screen size");
+    if (!x || !y || *x < 1.0f || *y < 1.0f || *x > kMaxRecordedScreen || *y > kMaxRecordedScreen)
+        fail(std::string("\"") + name + "\" is no screen size");
     return Vec2(*x, *y);
 }
 
@@ -133,6 +138,7 @@ ReplayStart readStart(const Json& line) {
         s.touches.push_back(ReplayTouch{e.fingerId, e.phase, Vec2(e.value)});
     }
     s.acceleration = InputScript::eventOf(Json{{"frame", 0u}, {"accel", member(held, "accel")}}).value;
+    s.tiltSensor = flag(held, "tiltSensor");
     return s;
 }
 
@@ -162,7 +168,8 @@ Json startLine(const ReplayStart& s) {
         {"held",
          {{"keys", s.heldKeys},
           {"touches", touches},
-          {"accel", {s.acceleration.x, s.acceleration.y, s.acceleration.z}}}},
+          {"accel", {s.acceleration.x, s.acceleration.y, s.acceleration.z}},
+          {"tiltSensor", s.tiltSensor}}},
     };
 }
 
@@ -173,7 +180,7 @@ void readFrameLine(const Json& line, std::vector<ReplayFrame>& frames) {
         if (line.size() != 2) fail("a \"dt\" line holds only \"frame\" and \"dt\"");
         if (frame != int(frames.size())) fail("frame " + std::to_string(frame) + " out of order");
         const float dt = floatNumber(line, "dt");
-        if (!(dt > 0.0f)) fail("\"dt\" is not above 0");
+        if (!(dt > 0.0f && dt <= kMaxRecordedFrameSeconds)) fail("\"dt\" is not above 0 and at most 10 s");
         frames.push_back(ReplayFrame{dt, std::nullopt, {}});
         return;
     }
@@ -238,6 +245,9 @@ Replay Replay::parse(std::istream& in, const std::string& name) {
 
 Replay Replay::read(const std::string& path) {
     std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+        throw ReplayError(path + ": not a file");
     const auto size = std::filesystem::file_size(path, ec);
     if (!ec && size > std::uintmax_t(kMaxFileBytes)) throw ReplayError(path + ": too large for a recording");
     std::ifstream in(path, std::ios::binary);

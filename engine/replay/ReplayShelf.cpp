@@ -84,7 +84,13 @@ void ReplayShelf::dropOldRuns() const {
     for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec))
         if (it->is_regular_file(ec) && isRunFile(it->path())) runs.push_back(it->path());
     if (runs.size() <= kKeptRuns) return;
-    std::sort(runs.begin(), runs.end());
+    // Oldest first: by when each was written, then by name (runs of one second carry a number).
+    const auto written = [&ec](const fs::path& p) { return fs::last_write_time(p, ec); };
+    std::sort(runs.begin(), runs.end(), [&](const fs::path& a, const fs::path& b) {
+        const auto ta = written(a);
+        const auto tb = written(b);
+        return ta != tb ? ta < tb : a < b;
+    });
     for (size_t i = 0; i + kKeptRuns < runs.size(); ++i)
         fs::remove(runs[i], ec);
 }

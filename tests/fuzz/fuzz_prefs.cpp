@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -45,6 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     Log::setEcho(false);
     Log::clear();
+    std::map<std::string, int, std::less<>> expected;
     {
         PrefStore store = PrefStore::open(file.string());
         check(store.persistent(), "a regular file in a writable folder is used");
@@ -58,12 +60,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(copies == 1 || readText(file) == original, "an accepted file is not touched by opening it");
         check((copies == 0) == store.notices().empty(), "every rejected file gets a notice");
 
-        const auto before = store.values();
+        expected = store.values();
+        expected["fuzzSaved"] = 1;
         store.setInt("fuzzSaved", 1);
         store.flush();
         check(store.writeCount() == 1, "the save reached the disk");
-        auto expected = before;
-        expected["fuzzSaved"] = 1;
+    }
+    {
+        // Opened again once the first store has let the file go (it owns the file while it is open).
         const PrefStore reopened = PrefStore::open(file.string());
         check(reopened.values() == expected, "a saved store reads back equal");
         check(reopened.notices().empty(), "a saved file is clean");
