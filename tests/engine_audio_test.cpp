@@ -396,6 +396,9 @@ TEST(SoundDecoder, DecodesNoMoreThanTheLengthAskedFor) {
     AssetLibrary assets(PROSPECTOR_SOURCE_DIR);
     const AudioClip& music = assets.sound("level_theme"); // Ogg Vorbis
     const AudioClip tone = wavClip("tone", MIX_DEFAULT_FREQUENCY * 2, [](int i) { return (i % 100) * 50; });
+    // A data chunk that claims nearly 4 GB: what the file holds is decoded, nothing more is allocated.
+    std::string claimsMore = tone.bytes;
+    claimsMore.replace(40, 4, "\xf0\xff\xff\xff");
     constexpr int kRate = 48000;
     const struct {
         const char* what;
@@ -408,6 +411,7 @@ TEST(SoundDecoder, DecodesNoMoreThanTheLengthAskedFor) {
         {"music whole", music.bytes, 3600.0, music.length, false},
         {"WAV cut at 0.5 s", tone.bytes, 0.5, 0.5, true},
         {"WAV whole", tone.bytes, 10.0, 2.0, false},
+        {"WAV whose data chunk claims 4 GB", claimsMore, 10.0, 2.0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -21,9 +21,10 @@ using Stream = std::unique_ptr<SDL_AudioStream, StreamFree>;
 class Converter {
 public:
     Converter(SDL_AudioFormat format, int channels, int rate, int outRate, int outChannels)
-        : stream_(SDL_NewAudioStream(format, Uint8(channels), rate, AUDIO_S16SYS, Uint8(outChannels), outRate)),
-          frameBytes_(size_t(SDL_AUDIO_BITSIZE(format) / 8) * size_t(channels)), rate_(rate), outRate_(outRate),
-          outChannels_(outChannels) {
+        : stream_(
+              SDL_NewAudioStream(format, Uint8(channels), rate, AUDIO_S16SYS, Uint8(outChannels), outRate)),
+          frameBytes_(size_t(SDL_AUDIO_BITSIZE(format) / 8) * size_t(channels)), rate_(rate),
+          outRate_(outRate), outChannels_(outChannels) {
         if (!stream_) throw std::runtime_error(std::string("cannot convert its samples: ") + SDL_GetError());
     }
     void put(const void* data, size_t bytes, std::vector<int16_t>& out) {
@@ -63,15 +64,27 @@ private:
     uint64_t frames_ = 0;
 };
 
+constexpr size_t kMaxArenaBytes = size_t(16) << 20;
+
 struct VorbisClose {
     void operator()(stb_vorbis* v) const { stb_vorbis_close(v); }
 };
 
 SoundDecoder::Pcm decodeVorbis(const std::string& bytes, int frequency, int channels, double maxSeconds) {
+    // The decoder works in memory of ours: it leaks a little of the heap's on some damaged files, and
+    // an arena it cannot outgrow bounds what any file can make it take.
+    std::vector<char> arena(size_t(256) << 10);
+    std::unique_ptr<stb_vorbis, VorbisClose> vorbis;
     int error = 0;
-    const std::unique_ptr<stb_vorbis, VorbisClose> vorbis(stb_vorbis_open_memory(
-        reinterpret_cast<const unsigned char*>(bytes.data()), int(bytes.size()), &error, nullptr));
-    if (!vorbis) throw std::runtime_error("not a readable Ogg Vorbis file (error " + std::to_string(error) + ")");
+    for (;;) {
+        stb_vorbis_alloc alloc{arena.data(), int(arena.size())};
+        vorbis.reset(stb_vorbis_open_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                            int(bytes.size()), &error, &alloc));
+        if (vorbis || error != VORBIS_outofmem || arena.size() >= kMaxArenaBytes) break;
+        arena.resize(arena.size() * 4);
+    }
+    if (!vorbis)
+        throw std::runtime_error("not a readable Ogg Vorbis file (error " + std::to_string(error) + ")");
     const stb_vorbis_info info = stb_vorbis_get_info(vorbis.get());
     if (info.channels < 1 || info.channels > 8 || info.sample_rate < 1000 || info.sample_rate > 384000)
         throw std::runtime_error("an Ogg Vorbis file of " + std::to_string(info.channels) + " channels at " +
@@ -99,7 +112,24 @@ SoundDecoder::Pcm decodeVorbis(const std::string& bytes, int frequency, int chan
     return pcm;
 }
 
-SoundDecoder::Pcm decodeWav(const std::string& bytes, int frequency, int channels, double maxSeconds) {
+uint32_t littleEndian32(const std::string& bytes, uint64_t at) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data()) + at;
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+
+std::string printable(std::string text) {
+    for (char& c : text)
+        if (c < ' ' || c > '~') c = '?';
+    return text;
+}
+
+SoundDecoder::Pcm decodeWav(const std::string& file, int frequency, int channels, double maxSeconds) {
+    // SDL takes the data chunk's size as it stands and allocates it whole: one cut short claims no
+    // more than it has.
+    const SoundDecoder::WavData data = SoundDecoder::wavData(file);
+    std::string bytes = file;
+    for (int i = 0; i < 4; ++i)
+        bytes[data.sizeAt + size_t(i)] = char((data.size >> (8 * i)) & 0xff);
     SDL_AudioSpec spec{};
     Uint8* samples = nullptr;
     Uint32 length = 0;
@@ -113,14 +143,38 @@ SoundDecoder::Pcm decodeWav(const std::string& bytes, int frequency, int channel
     SoundDecoder::Pcm pcm;
     pcm.cut = length > maxBytes;
     Converter converter(spec.format, spec.channels, spec.freq, frequency, channels);
-    converter.put(samples, size_t(std::min<uint64_t>(length, maxBytes)) / frameBytes * frameBytes, pcm.samples);
+    converter.put(samples, size_t(std::min<uint64_t>(length, maxBytes)) / frameBytes * frameBytes,
+                  pcm.samples);
     converter.finish(pcm.samples);
     return pcm;
 }
 
 } // namespace
 
-SoundDecoder::Pcm SoundDecoder::decode(const std::string& bytes, int frequency, int channels, double maxSeconds) {
+SoundDecoder::WavData SoundDecoder::wavData(const std::string& bytes) {
+    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
+        throw std::runtime_error("not a WAV file");
+    uint64_t byteRate = 0;
+    for (uint64_t pos = 12; pos + 8 <= bytes.size();) {
+        const uint64_t size = littleEndian32(bytes, pos + 4);
+        const uint64_t left = bytes.size() - (pos + 8);
+        if (bytes.compare(pos, 4, "fmt ") == 0 && size >= 16 && left >= 16)
+            byteRate = littleEndian32(bytes, pos + 16);
+        if (bytes.compare(pos, 4, "data") == 0) {
+            if (byteRate == 0) throw std::runtime_error("WAV data before a usable \"fmt \" chunk");
+            return {size_t(pos + 4), std::min(size, left), byteRate};
+        }
+        if (size > left)
+            throw std::runtime_error("WAV chunk \"" + printable(bytes.substr(pos, 4)) + "\" at byte " +
+                                     std::to_string(pos) + " claims " + std::to_string(size) +
+                                     " bytes, the file has " + std::to_string(left) + " left");
+        pos += 8 + size + (size & 1u);
+    }
+    throw std::runtime_error("WAV file without a \"data\" chunk");
+}
+
+SoundDecoder::Pcm SoundDecoder::decode(const std::string& bytes, int frequency, int channels,
+                                       double maxSeconds) {
     if (bytes.size() > size_t(INT32_MAX)) throw std::runtime_error("too large a sound file");
     if (bytes.compare(0, 4, "OggS") == 0) return decodeVorbis(bytes, frequency, channels, maxSeconds);
     return decodeWav(bytes, frequency, channels, maxSeconds);

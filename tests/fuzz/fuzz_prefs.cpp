@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -45,6 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     Log::setEcho(false);
     Log::clear();
+    // Reopened once the first store has let go of the file: one store at a time owns it.
+    std::map<std::string, int, std::less<>> expected;
     {
         PrefStore store = PrefStore::open(file.string());
         check(store.persistent(), "a regular file in a writable folder is used");
@@ -58,16 +61,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(copies == 1 || readText(file) == original, "an accepted file is not touched by opening it");
         check((copies == 0) == store.notices().empty(), "every rejected file gets a notice");
 
-        const auto before = store.values();
+        expected = store.values();
         store.setInt("fuzzSaved", 1);
         store.flush();
         check(store.writeCount() == 1, "the save reached the disk");
-        auto expected = before;
         expected["fuzzSaved"] = 1;
-        const PrefStore reopened = PrefStore::open(file.string());
-        check(reopened.values() == expected, "a saved store reads back equal");
-        check(reopened.notices().empty(), "a saved file is clean");
     }
+    const PrefStore reopened = PrefStore::open(file.string());
+    check(reopened.values() == expected, "a saved store reads back equal");
+    check(reopened.notices().empty(), "a saved file is clean");
     fs::remove_all(dir);
     return 0;
 }
