@@ -3,8 +3,13 @@
 #include <SDL_audio.h>
 #include <SDL_rwops.h>
 
+#ifdef __EMSCRIPTEN__
+// A page's SDL_mixer carries stb_vorbis; the page decodes only its own package's music with it.
 #define STB_VORBIS_HEADER_ONLY
 #include <stb_vorbis.h>
+#else
+#include <vorbis/vorbisfile.h>
+#endif
 
 #include <algorithm>
 #include <memory>
@@ -64,53 +69,113 @@ private:
     uint64_t frames_ = 0;
 };
 
-constexpr size_t kMaxArenaBytes = size_t(16) << 20;
+// SDL's converter works out its buffers from the rates: a rate of millions of samples a second makes
+// it ask for a negative size.
+void checkFormat(const char* kind, int channels, int64_t rate) {
+    if (channels < 1 || channels > 8 || rate < 1000 || rate > 384000)
+        throw std::runtime_error(std::string(kind) + " file of " + std::to_string(channels) +
+                                 " channels at " + std::to_string(rate) + " Hz");
+}
 
+// Feeds interleaved 16-bit frames of the file's format to `converter` until the decoder has no more or
+// `maxFrames` are in; true when the file held more.
+template <class Read>
+bool decodeFrames(Converter& converter, int channels, uint64_t maxFrames, std::vector<int16_t>& out,
+                  Read read) {
+    std::vector<int16_t> block(size_t(4096) * size_t(channels));
+    for (uint64_t frames = 0;;) {
+        const int got = read(block.data(), int(block.size() / size_t(channels)));
+        if (got <= 0) return false;
+        const uint64_t kept = std::min<uint64_t>(uint64_t(got), maxFrames - frames);
+        converter.put(block.data(), size_t(kept) * size_t(channels) * sizeof(int16_t), out);
+        frames += kept;
+        if (frames >= maxFrames) return kept < uint64_t(got) || read(block.data(), 1) > 0;
+    }
+}
+
+#ifdef __EMSCRIPTEN__
 struct VorbisClose {
     void operator()(stb_vorbis* v) const { stb_vorbis_close(v); }
 };
 
 SoundDecoder::Pcm decodeVorbis(const std::string& bytes, int frequency, int channels, double maxSeconds) {
-    // The decoder works in memory of ours: it leaks a little of the heap's on some damaged files, and
-    // an arena it cannot outgrow bounds what any file can make it take.
-    std::vector<char> arena(size_t(256) << 10);
-    std::unique_ptr<stb_vorbis, VorbisClose> vorbis;
     int error = 0;
-    for (;;) {
-        stb_vorbis_alloc alloc{arena.data(), int(arena.size())};
-        vorbis.reset(stb_vorbis_open_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                            int(bytes.size()), &error, &alloc));
-        if (vorbis || error != VORBIS_outofmem || arena.size() >= kMaxArenaBytes) break;
-        arena.resize(arena.size() * 4);
-    }
+    const std::unique_ptr<stb_vorbis, VorbisClose> vorbis(stb_vorbis_open_memory(
+        reinterpret_cast<const unsigned char*>(bytes.data()), int(bytes.size()), &error, nullptr));
     if (!vorbis)
         throw std::runtime_error("not a readable Ogg Vorbis file (error " + std::to_string(error) + ")");
     const stb_vorbis_info info = stb_vorbis_get_info(vorbis.get());
-    if (info.channels < 1 || info.channels > 8 || info.sample_rate < 1000 || info.sample_rate > 384000)
-        throw std::runtime_error("an Ogg Vorbis file of " + std::to_string(info.channels) + " channels at " +
-                                 std::to_string(info.sample_rate) + " Hz");
+    checkFormat("an Ogg Vorbis", info.channels, int64_t(info.sample_rate));
     Converter converter(AUDIO_S16SYS, info.channels, int(info.sample_rate), frequency, channels);
     SoundDecoder::Pcm pcm;
-    const auto maxFrames = uint64_t(maxSeconds * double(info.sample_rate));
-    std::vector<short> block(size_t(4096) * size_t(info.channels));
-    uint64_t frames = 0;
-    for (;;) {
-        const int got = stb_vorbis_get_samples_short_interleaved(vorbis.get(), info.channels, block.data(),
-                                                                 int(block.size()));
-        if (got <= 0) break;
-        const uint64_t kept = std::min<uint64_t>(uint64_t(got), maxFrames - frames);
-        converter.put(block.data(), size_t(kept) * size_t(info.channels) * sizeof(short), pcm.samples);
-        frames += kept;
-        if (frames >= maxFrames) {
-            pcm.cut = stb_vorbis_get_samples_short_interleaved(vorbis.get(), info.channels, block.data(),
-                                                               int(block.size())) > 0 ||
-                      kept < uint64_t(got);
-            break;
-        }
-    }
+    pcm.cut = decodeFrames(converter, info.channels, uint64_t(maxSeconds * double(info.sample_rate)),
+                           pcm.samples, [&](int16_t* into, int frames) {
+                               return stb_vorbis_get_samples_short_interleaved(vorbis.get(), info.channels,
+                                                                               into, frames * info.channels);
+                           });
     converter.finish(pcm.samples);
     return pcm;
 }
+#else
+// libvorbisfile reading from the bytes in memory.
+struct Memory {
+    const std::string& bytes;
+    size_t at = 0;
+};
+size_t readMemory(void* into, size_t size, size_t count, void* source) {
+    Memory& m = *static_cast<Memory*>(source);
+    const size_t bytes = std::min(size * count, m.bytes.size() - m.at);
+    std::copy_n(m.bytes.data() + m.at, bytes, static_cast<char*>(into));
+    m.at += bytes;
+    return size == 0 ? 0 : bytes / size;
+}
+int seekMemory(void* source, ogg_int64_t offset, int whence) {
+    Memory& m = *static_cast<Memory*>(source);
+    const int64_t base = whence == SEEK_SET   ? 0
+                         : whence == SEEK_CUR ? int64_t(m.at)
+                                              : int64_t(m.bytes.size());
+    if (offset < -base || offset > int64_t(m.bytes.size()) - base) return -1;
+    m.at = size_t(base + offset);
+    return 0;
+}
+long tellMemory(void* source) {
+    return long(static_cast<Memory*>(source)->at);
+}
+
+SoundDecoder::Pcm decodeVorbis(const std::string& bytes, int frequency, int channels, double maxSeconds) {
+    Memory memory{bytes};
+    OggVorbis_File file{};
+    const ov_callbacks callbacks{&readMemory, &seekMemory, nullptr, &tellMemory};
+    if (const int error = ov_open_callbacks(&memory, &file, nullptr, 0, callbacks); error != 0)
+        throw std::runtime_error("not a readable Ogg Vorbis file (error " + std::to_string(error) + ")");
+    const std::unique_ptr<OggVorbis_File, decltype(&ov_clear)> open(&file, &ov_clear);
+    const vorbis_info* const info = ov_info(&file, -1);
+    if (info == nullptr) throw std::runtime_error("an Ogg Vorbis file without a stream");
+    const int fileChannels = info->channels;
+    const long rate = info->rate;
+    checkFormat("an Ogg Vorbis", fileChannels, rate);
+    Converter converter(AUDIO_S16SYS, fileChannels, int(rate), frequency, channels);
+    SoundDecoder::Pcm pcm;
+    pcm.cut = decodeFrames(converter, fileChannels, uint64_t(maxSeconds * double(rate)), pcm.samples,
+                           [&](int16_t* into, int frames) {
+                               // A chained stream that changes its format ends the sound there.
+                               int section = 0;
+                               for (;;) {
+                                   const long got = ov_read(&file, reinterpret_cast<char*>(into),
+                                                            frames * fileChannels * 2,
+                                                            SDL_BYTEORDER == SDL_BIG_ENDIAN, 2, 1, &section);
+                                   if (got == OV_HOLE) continue;
+                                   if (got <= 0) return 0;
+                                   const vorbis_info* const now = ov_info(&file, section);
+                                   if (now == nullptr || now->channels != fileChannels || now->rate != rate)
+                                       return 0;
+                                   return int(got / (2 * fileChannels));
+                               }
+                           });
+    converter.finish(pcm.samples);
+    return pcm;
+}
+#endif
 
 uint32_t littleEndian32(const std::string& bytes, uint64_t at) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data()) + at;
@@ -138,7 +203,8 @@ SoundDecoder::Pcm decodeWav(const std::string& file, int frequency, int channels
         throw std::runtime_error(std::string("not a readable WAV file: ") + SDL_GetError());
     const std::unique_ptr<Uint8, decltype(&SDL_FreeWAV)> owned(samples, &SDL_FreeWAV);
     const size_t frameBytes = size_t(SDL_AUDIO_BITSIZE(spec.format) / 8) * size_t(spec.channels);
-    if (frameBytes == 0 || spec.freq <= 0) throw std::runtime_error("a WAV file without samples");
+    checkFormat("a WAV", spec.channels, spec.freq);
+    if (frameBytes == 0) throw std::runtime_error("a WAV file without samples");
     const auto maxBytes = uint64_t(maxSeconds * double(spec.freq)) * frameBytes;
     SoundDecoder::Pcm pcm;
     pcm.cut = length > maxBytes;
