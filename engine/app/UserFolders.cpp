@@ -1,5 +1,6 @@
 #include "engine/app/UserFolders.h"
 
+#include <SDL_error.h>
 #include <SDL_filesystem.h>
 
 #include <cstdlib>
