@@ -64,7 +64,12 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/copyright DESTINATION ${doc_dir})
 # The manual page and the changelog, compressed as Debian wants them (-n: no name or time inside, so
 # the same sources give the same bytes).
 configure_file(dist/prospector.6 prospector.6 @ONLY)
-configure_file(dist/changelog.in changelog @ONLY)
+# The changelog is written by hand; its latest entry must be for this version.
+file(STRINGS dist/changelog changelog_top LIMIT_COUNT 1)
+if(NOT changelog_top MATCHES "^prospector \\(${PROJECT_VERSION}\\) ")
+    message(FATAL_ERROR "dist/changelog: its latest entry (${changelog_top}) is not for version ${PROJECT_VERSION}")
+endif()
+configure_file(dist/changelog changelog COPYONLY)
 foreach(file prospector.6 changelog)
     add_custom_command(OUTPUT ${file}.gz COMMAND gzip -9nkf ${file} DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/${file}
                        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} VERBATIM)

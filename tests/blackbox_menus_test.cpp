@@ -23,7 +23,7 @@ constexpr int kPlayGame[] = {640, 244};
 constexpr int kHangarPlay[] = {1096, 684};
 constexpr int kHangarNext[] = {1244, 378};
 constexpr int kHangarUnlock[] = {640, 684};
-constexpr int kDialogOk[] = {640, 444};
+constexpr int kDialogOk[] = {486, 504};
 constexpr int kLevel1[] = {256, 367};
 constexpr int kLevel2[] = {512, 367};
 
@@ -202,4 +202,16 @@ TEST(BlackBoxMenus, ExitEndsAHeadlessRunCleanlyAndTheDumpSaysSo) {
     EXPECT_TRUE(told);
 }
 
+// A headless run has a tilt sensor only when its input carries readings: without one, the first run
+// stays on the main menu with the x axis stored, and the menu can be used at once.
+TEST(BlackBoxMenus, AFirstRunWithoutATiltSensorStaysOnTheMainMenu) {
+    MenuLoop loop("{}");
+    loop.click(3, kPlayGame);
+    const Json dump = loop.runTo(6);
+    EXPECT_EQ(loadFrame(dump, "calibration"), -1);
+    EXPECT_EQ(dump["scene"], "shipselect");
+    const Json prefs = loop.prefsFile();
+    expectProgress(prefs, 1000, 1, 1, 1);
+    EXPECT_EQ(prefs.value("XorY", -1), 1);
+}
 } // namespace

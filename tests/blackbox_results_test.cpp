@@ -7,6 +7,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "LevelRun.h"
@@ -159,6 +160,26 @@ TEST(BlackBoxResults, CaptionsComeInThePlayersLanguage) {
     EXPECT_NE(textDrawn(gui, "button", "Tekrar"), nullptr);
     EXPECT_NE(textDrawn(gui, "button", "Giris"), nullptr);
     EXPECT_EQ(textDrawn(gui, "button", "Replay"), nullptr);
+}
+
+// Level 4 with the autopilot, seed 4, read well after its total shows (frames 4300 and 6000): the
+// screen and the bank hold what the total showed, and the bank is what the screen shows.
+TEST(BlackBoxResults, TheResultsHoldStillOnceTheTotalShows) {
+    const auto resultAt = [](int frames) {
+        const LevelRun r =
+            runLevel("level4", 1, {"--autopilot", "--frames", std::to_string(frames), "--seed", "4"});
+        EXPECT_EQ(r.run.status, 0) << r.run.err;
+        std::string shown;
+        for (const Json& d : r.dump["gui"])
+            if (d["text"].get<std::string>().rfind('=', 0) == 0) shown = d["text"];
+        return std::pair(shown, r.dump["prefs"].value("totalGolds", -1));
+    };
+    const auto [early, bankEarly] = resultAt(4300);
+    const auto [late, bankLate] = resultAt(6000);
+    ASSERT_FALSE(early.empty()) << "the total shows by frame 4300";
+    EXPECT_EQ(late, early);
+    EXPECT_EQ(bankLate, bankEarly);
+    EXPECT_EQ("=" + std::to_string(bankLate), late) << "the bank holds what the screen shows";
 }
 
 } // namespace

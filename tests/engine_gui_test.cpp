@@ -135,7 +135,7 @@ TEST(GuiButton, EachClickFiresOneButton) {
     EXPECT_FALSE(gui.button(right, "right"));
 
     const Vec2 both[] = {rightOnly, overlap};
-    gui.beginFrame(kGuiScreen, both);
+    gui.beginFrame(kGuiScreen, std::span<const Vec2>(both));
     gui.beginPass(0);
     EXPECT_TRUE(gui.button(left, "left"));
     EXPECT_TRUE(gui.button(right, "right"));

@@ -93,6 +93,7 @@ TEST(Settings, AFileInTheOldPlaceIsMovedOnceAndNeverLost) {
         {"the new one wins", "{\"muted\": 1}", "{\"muted\": 0}", false, false, true},
         {"neither", nullptr, nullptr, false, false, false},
         {"cannot move", "{\"muted\": 1}", nullptr, true, true, true},
+        {"a link", "{\"muted\": 1}", nullptr, false, true, true},
     };
     Log::setEcho(false);
     for (const Case& c : cases) {
@@ -101,7 +102,10 @@ TEST(Settings, AFileInTheOldPlaceIsMovedOnceAndNeverLost) {
         const fs::path config = dir / "config" / "StarProspector";
         const fs::path now = config / "settings.json";
         fs::create_directories(old.parent_path());
-        if (c.oldText != nullptr) std::ofstream(old) << c.oldText;
+        const bool link = std::string_view(c.name) == "a link";
+        if (c.oldText != nullptr)
+            std::ofstream(link ? old.parent_path() / "elsewhere.json" : old) << c.oldText;
+        if (link) fs::create_symlink("elsewhere.json", old);
         if (c.newText != nullptr) {
             fs::create_directories(config);
             std::ofstream(now) << c.newText;
@@ -115,7 +119,7 @@ TEST(Settings, AFileInTheOldPlaceIsMovedOnceAndNeverLost) {
             settings.flush();
         }
         EXPECT_EQ(fs::exists(old), c.oldRemains) << c.name;
-        const fs::path kept = c.blocked ? old : now;
+        const fs::path kept = c.blocked || link ? old : now;
         EXPECT_EQ(nlohmann::json::parse(readSaved(kept)).value("fullscreen", 0), 1)
             << c.name << ": saved in " << kept;
         EXPECT_EQ(logContains("cannot move"), c.blocked) << c.name;

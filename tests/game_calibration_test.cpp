@@ -21,6 +21,7 @@ class CalibrationTest : public testing::Test {
 protected:
     void SetUp() override {
         scene = makeTestScene();
+        scene->input().setTiltSensor(true);
         std::string error;
         ASSERT_TRUE(scene->loadSceneNow("calibration", &error)) << error;
         bind();
@@ -167,6 +168,30 @@ TEST_F(CalibrationTest, TheLayoutAt1280By720) {
     EXPECT_EQ(draws[2].text, "3");
     EXPECT_EQ(draws[3].text, " Main");
     EXPECT_EQ(draws[1].text, "Tile Your Device to Move the Ship!");
+}
+
+// Without a tilt sensor every reading is the stand-in, which would tie every round for ever.
+TEST_F(CalibrationTest, WithoutATiltSensorItSaysSoAndCountsNothing) {
+    scene->input().setTiltSensor(false);
+    frame();
+    for (int i = 0; i < 6; ++i)
+        hit(kVoteBoth);
+    for (int i = 0; i < 300; ++i)
+        frame();
+    EXPECT_EQ(field("timesHitLeft").get<int>(), 4);
+    EXPECT_TRUE(field("notCalibrated").get<bool>());
+    EXPECT_EQ(loads().size(), 1u);
+    EXPECT_FALSE(scene->prefs().hasKey("XorY"));
+    std::vector<std::string> texts;
+    for (const GuiDraw& d : scene->gui().draws())
+        if (d.kind != GuiDrawKind::Texture) texts.push_back(d.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"No tilt sensor was found.", " Main"}));
+    // Leaving stores the x axis, as "Main" always does before a decision.
+    scene->input().beginFrame();
+    scene->input().addClick(Vec2(100, 690));
+    scene->runFrame(0.02f);
+    EXPECT_EQ(scene->prefs().getInt("XorY"), 1);
+    EXPECT_EQ(loads().back(), "entrance");
 }
 
 TEST_F(CalibrationTest, EveryVisitQuartersAFreshExplosionTemplate) {

@@ -37,6 +37,7 @@ struct Entry {
     Prefs before;
     Prefs after;
     bool toCalibration;
+    bool tiltSensor = true;
 };
 
 // Each row enters the main menu twice: the second entry finds what the first one left.
@@ -69,11 +70,16 @@ TEST(FirstRun, SeedsOnceAndSendsAnUncalibratedPlayerToTheCalibration) {
         {"XorY 3 is not calibrated", with(returning, "XorY", 3), with(returning, "XorY", 3), true},
         {"XorY 0 is not calibrated", with(returning, "XorY", 0), with(returning, "XorY", 0), true},
         {"XorY absent is not calibrated", returning, returning, true},
+        // Without a tilt sensor nothing can be calibrated: the x axis is stored and the menu stays.
+        {"empty store, no tilt sensor", {}, with(kSeeded, "XorY", 1), false, false},
+        {"XorY 3, no tilt sensor", with(returning, "XorY", 3), with(returning, "XorY", 1), false, false},
+        {"XorY 2, no tilt sensor", with(returning, "XorY", 2), with(returning, "XorY", 2), false, false},
     };
     const std::string data = calibrationOnlyData();
     for (const Entry& e : rows) {
         SCOPED_TRACE(e.row);
         auto scene = makeTestScene(data);
+        scene->input().setTiltSensor(e.tiltSensor);
         for (const auto& [key, value] : e.before)
             scene->prefs().setInt(key, value);
         for (int visit = 1; visit <= 2; ++visit) {
@@ -92,7 +98,8 @@ TEST(FirstRun, SeedsOnceAndSendsAnUncalibratedPlayerToTheCalibration) {
     std::filesystem::remove_all(data);
 }
 
-// The four seeding writes reach the disk as one save, so no kill can leave a partial first run.
+// The seeding writes (and the stored axis of a device without a tilt sensor) reach the disk as one save,
+// so no kill can leave a partial first run.
 TEST(FirstRun, SeedingIsOneSave) {
     const std::string data = calibrationOnlyData();
     const std::string file = data + "/prefs.json";
@@ -102,7 +109,7 @@ TEST(FirstRun, SeedingIsOneSave) {
         {"name": "firstUse", "scripts": [{"type": "entranceFirstUseControl"}]}]})");
     runFrames(scene, 2, 0.02f);
     EXPECT_EQ(scene.prefs().writeCount(), 1);
-    EXPECT_EQ(PrefStore::open(file).values(), kSeeded);
+    EXPECT_EQ(PrefStore::open(file).values(), with(kSeeded, "XorY", 1));
     std::filesystem::remove_all(data);
 }
 

@@ -87,15 +87,19 @@ TEST(Hangar, FirstRunShowsThePricesOfTheLockedShipsAndNoArrowPastEitherEnd) {
     EXPECT_EQ(h.scene->findScript<FallowShip>()->targetShipName, "ship5");
 }
 
+// The dialog names the ship, its price and the bank; without the gold it says so and "OK" is inactive.
 TEST(Hangar, UnlockWithoutEnoughGoldSaysSoAndOkBuysNothing) {
     Hangar h(1000, 1, 1);
     h.next();
     clickText(*h.scene, "Unlock");
-    EXPECT_TRUE(h.shows("More Golds Needed!"));
-    EXPECT_EQ(drawWithText(*h.scene, "More Golds Needed!")->rect.width, 320.0f) << "a quarter of the width";
-    clickText(*h.scene, "<OK>");
+    for (const char* text : {"More Golds Needed!", "Ship 2", "Price: 2000", "Your gold: 1000", "Cancel"})
+        EXPECT_TRUE(h.shows(text)) << text;
+    EXPECT_TRUE(drawWithText(*h.scene, "OK")->inactive);
+    clickText(*h.scene, "OK");
+    EXPECT_TRUE(h.shows("Cancel")) << "an inactive OK leaves the dialog open";
+    clickText(*h.scene, "Cancel");
     runFrames(*h.scene, 1, kMenuDt);
-    EXPECT_FALSE(h.shows("<OK>"));
+    EXPECT_FALSE(h.shows("Cancel"));
     EXPECT_EQ(h.pref("totalGolds"), 1000);
     EXPECT_EQ(h.pref("shipNumber"), 1);
     EXPECT_EQ(h.pref("selectedShip"), 1);
@@ -112,7 +116,9 @@ TEST(Hangar, BuyingAShipPaysForItUnlocksEveryShipUpToItAndSelectsIt) {
             h.next();
         clickText(*h.scene, "Unlock");
         EXPECT_TRUE(h.shows("Ship " + std::to_string(c.ship)));
-        clickText(*h.scene, "<OK>");
+        EXPECT_TRUE(h.shows("Unlock")) << "the bank covers it: no \"More Golds Needed!\"";
+        EXPECT_FALSE(h.shows("More Golds Needed!"));
+        clickText(*h.scene, "OK");
         EXPECT_EQ(h.pref("totalGolds"), c.gold - (c.ship - 1) * 2000);
         EXPECT_EQ(h.pref("shipNumber"), c.ship);
         EXPECT_EQ(h.pref("selectedShip"), c.ship);
@@ -128,39 +134,69 @@ TEST(Hangar, BuyingAShipPaysForItUnlocksEveryShipUpToItAndSelectsIt) {
     }
 }
 
-TEST(Hangar, BrowsingClosesTheDialogAndTheNextUnlockAsksAfresh) {
+// Under the dialog the hangar's buttons are inactive: a click on one is a tap beside the dialog, which
+// closes it and does nothing else. Once it is closed the next "Unlock" asks afresh.
+TEST(Hangar, TheButtonsUnderTheDialogAreInactiveAndTheNextUnlockAsksAfresh) {
     Hangar h(2000, 1, 1);
     h.next();
     clickText(*h.scene, "Unlock");
+    runFrames(*h.scene, 1, kMenuDt);
     EXPECT_TRUE(h.shows("Ship 2"));
+    for (const GuiDraw& d : h.scene->gui().draws())
+        if (d.kind == GuiDrawKind::Button) {
+            EXPECT_EQ(d.inactive, d.text != "OK" && d.text != "Cancel") << d.text;
+        }
     h.next();
     runFrames(*h.scene, 1, kMenuDt);
-    EXPECT_FALSE(h.shows("<OK>"));
-    clickText(*h.scene, "Unlock");
-    EXPECT_TRUE(h.shows("More Golds Needed!"));
-    clickText(*h.scene, "<OK>");
-    EXPECT_EQ(h.pref("shipNumber"), 1);
+    EXPECT_FALSE(h.shows("Cancel"));
+    EXPECT_EQ(h.scene->findScript<FallowShip>()->targetShipName, "ship2");
     EXPECT_EQ(h.pref("totalGolds"), 2000);
+    h.next();
+    clickText(*h.scene, "Unlock");
+    EXPECT_TRUE(h.shows("Ship 3"));
+    EXPECT_TRUE(h.shows("More Golds Needed!"));
+    EXPECT_EQ(h.pref("shipNumber"), 1);
 }
 
-TEST(Hangar, TheDialogShrinksTheButtonFontForItsTextsAndLeavesTheButtonsUpperLeft) {
+// The dialog's texts are the button font at 3/4 in the default font; the buttons keep their own
+// alignment, size and font once it closes.
+TEST(Hangar, TheDialogLeavesTheButtonStyleAsItWas) {
     Hangar h(2000, 1, 1);
     h.next();
-    EXPECT_EQ(drawWithText(*h.scene, "Unlock")->alignment, TextAnchor::MiddleCenter);
+    const GuiDraw before = *drawWithText(*h.scene, " Main");
     clickText(*h.scene, "Unlock");
     runFrames(*h.scene, 1, kMenuDt);
-    const auto& draws = h.scene->gui().draws();
-    // The dialog's own "Unlock" is the last of the two.
-    const GuiDraw* title = nullptr;
-    for (const GuiDraw& d : draws)
-        if (d.text == "Unlock") title = &d;
-    ASSERT_NE(title, nullptr);
-    EXPECT_EQ(title->fontSize, 48);
-    EXPECT_EQ(title->rect.x, 426.0f);
-    EXPECT_EQ(title->rect.y, 480.0f - 3 * 72.0f);
-    EXPECT_EQ(drawWithText(*h.scene, "<OK>")->fontSize, 64);
-    EXPECT_EQ(drawWithText(*h.scene, " Main")->alignment, TextAnchor::UpperLeft);
-    EXPECT_EQ(drawWithText(*h.scene, " Main")->fontSize, 64);
+    EXPECT_EQ(drawWithText(*h.scene, "Ship 2")->fontSize, 48);
+    EXPECT_EQ(drawWithText(*h.scene, "OK")->fontSize, 48);
+    EXPECT_EQ(drawWithText(*h.scene, "OK")->font, "default");
+    clickText(*h.scene, "Cancel");
+    runFrames(*h.scene, 1, kMenuDt);
+    for (const char* text : {" Main", "Unlock", "  Play"}) {
+        const GuiDraw* d = drawWithText(*h.scene, text);
+        ASSERT_NE(d, nullptr) << text;
+        EXPECT_EQ(d->alignment, before.alignment) << text;
+        EXPECT_EQ(d->fontSize, before.fontSize) << text;
+        EXPECT_EQ(d->font, before.font) << text;
+    }
+}
+
+// With no ship number ever stored, ship 1 is the one for sale, at 0.
+TEST(Hangar, WithoutAStoredShipNumberOkBuysShipOneForNothing) {
+    Hangar h(500, 0, 1);
+    h.scene->prefs().setInt("selectedShip", 0);
+    loadTestScene(*h.scene, hangar());
+    runFrames(*h.scene, 1, kMenuDt);
+    clickText(*h.scene, "Unlock");
+    EXPECT_TRUE(h.shows("Ship 1"));
+    EXPECT_TRUE(h.shows("Price: 0"));
+    EXPECT_FALSE(h.shows("More Golds Needed!"));
+    clickText(*h.scene, "OK");
+    runFrames(*h.scene, 1, kMenuDt);
+    EXPECT_EQ(h.pref("shipNumber"), 1);
+    EXPECT_EQ(h.pref("selectedShip"), 1);
+    EXPECT_EQ(h.pref("totalGolds"), 500);
+    EXPECT_FALSE(h.shows("Unlock"));
+    EXPECT_EQ(h.label(), "Selected");
 }
 
 TEST(Hangar, MarksCountTruncatedHandlingAndTwiceTheGunPower) {

@@ -137,6 +137,28 @@ TEST_F(ResultsTest, WorkedExampleRevealsRowByRowAndBanksOnce) {
         EXPECT_EQ(caption(rows[r]), captions[r]) << "row " << rows[r];
 }
 
+// The level goes on behind the screen. Counts that change before the total shows enter it (a beam in
+// flight may still clear the field); from the pass that shows it, later kills and gold change nothing.
+TEST_F(ResultsTest, TheResultsHoldStillOnceTheTotalShows) {
+    load({12, 8, 0});
+    for (int i = 0; i < 7; ++i)
+        frame();
+    driver->goldNumber = 13;
+    driver->enemyKilled = 9;
+    frame();
+    EXPECT_EQ(value(8), "=1155") << "1000 + 13 x 5 + 9 x 10, the counts of the pass that shows the total";
+    driver->goldNumber = 40;
+    driver->enemyKilled = 30;
+    driver->timeLeft = 5;
+    for (int i = 0; i < 3; ++i)
+        frame();
+    EXPECT_EQ(value(1), "13 X 5 = 65");
+    EXPECT_EQ(value(2), "9 X 10 = 90");
+    EXPECT_EQ(value(8), "=1155");
+    EXPECT_EQ(title(), "Game Over");
+    EXPECT_EQ(bank(), 1155);
+}
+
 // Every draw of a pass: where it lies, how deep and at which size; the style is back at 14 after it.
 TEST_F(ResultsTest, PassDrawsBackdropsTitleRowsAndButtonsWithTheFontSizeCycle) {
     load({12, 8, 20});

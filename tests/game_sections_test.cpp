@@ -73,8 +73,11 @@ TEST(LevelSelect, FourPicturesCentredOnTheIntegerMiddleWithTheFirstRunLocks) {
 TEST(LevelSelect, PressingALockedLevelWithoutTheGoldSaysSoAndOkChangesNothing) {
     LevelSelect s(1000, 1);
     s.openDialog(2);
-    EXPECT_NE(drawWithText(*s.scene, "More Golds Needed!"), nullptr);
-    clickText(*s.scene, "<OK>");
+    for (const char* text : {"More Golds Needed!", "Level 2", "Price: 2500", "Your gold: 1000"})
+        EXPECT_NE(drawWithText(*s.scene, text), nullptr) << text;
+    clickText(*s.scene, "OK");
+    EXPECT_NE(drawWithText(*s.scene, "Cancel"), nullptr) << "an inactive OK leaves the dialog open";
+    clickText(*s.scene, "Cancel");
     runFrames(*s.scene, 1, kMenuDt);
     EXPECT_EQ(s.pref("totalGolds"), 1000);
     EXPECT_EQ(s.pref("levelNumber"), 1);
@@ -95,7 +98,8 @@ TEST(LevelSelect, BuyingALevelOpensEveryLevelUpToIt) {
         LevelSelect s(c.gold, 1);
         s.openDialog(c.level);
         EXPECT_NE(drawWithText(*s.scene, "Level " + std::to_string(c.level)), nullptr);
-        clickText(*s.scene, "<OK>");
+        EXPECT_EQ(drawWithText(*s.scene, "More Golds Needed!"), nullptr);
+        clickText(*s.scene, "OK");
         EXPECT_EQ(s.pref("totalGolds"), c.goldLeft);
         EXPECT_EQ(s.pref("levelNumber"), c.level);
         runFrames(*s.scene, 1, kMenuDt);
@@ -114,20 +118,66 @@ TEST(LevelSelect, LevelOneIsOpenAtAnyLevelNumber) {
     }
 }
 
-TEST(LevelSelect, TheDialogHidesTheRowBackStillLeavesAndTheNextVisitStartsClosed) {
-    LevelSelect s(1000, 1);
+// Under the dialog the row is hidden and "Back" inactive; a tap beside the dialog closes it.
+TEST(LevelSelect, TheDialogHidesTheRowAndBackWaitsTillItCloses) {
+    LevelSelect s(3000, 1);
     const Vec2 whereLevelOneWas = centreOf(s.level(1)->rect);
+    const GuiDraw before = *drawWithText(*s.scene, " Back");
     s.openDialog(3);
     EXPECT_EQ(s.level(1), nullptr);
-    clickAt(*s.scene, whereLevelOneWas);
+    EXPECT_TRUE(drawWithText(*s.scene, " Back")->inactive);
+    clickText(*s.scene, " Back");
     EXPECT_EQ(s.scene->sceneName(), "sections");
-    EXPECT_EQ(drawWithText(*s.scene, " Back")->alignment, TextAnchor::UpperLeft);
+    runFrames(*s.scene, 1, kMenuDt);
+    EXPECT_EQ(drawWithText(*s.scene, "OK"), nullptr) << "the tap on Back lay beside the dialog";
+    s.openDialog(3);
+    clickAt(*s.scene, whereLevelOneWas);
+    runFrames(*s.scene, 1, kMenuDt);
+    EXPECT_EQ(drawWithText(*s.scene, "OK"), nullptr);
+    EXPECT_EQ(s.pref("totalGolds"), 3000);
+    const GuiDraw* back = drawWithText(*s.scene, " Back");
+    EXPECT_EQ(back->alignment, before.alignment);
+    EXPECT_FALSE(back->inactive);
     clickText(*s.scene, " Back");
     EXPECT_EQ(s.scene->sceneName(), "shipselect");
-    loadTestScene(*s.scene, kLevelSelect);
-    runFrames(*s.scene, 1, kMenuDt);
-    EXPECT_NE(s.level(1), nullptr);
-    EXPECT_EQ(drawWithText(*s.scene, "<OK>"), nullptr);
+}
+
+// Every way out of a dialog whose price the bank covers buys nothing: Cancel, Escape, gamepad B and a
+// tap beside it.
+TEST(LevelSelect, EveryWayOutOfTheDialogBuysNothing) {
+    const struct {
+        const char* way;
+        const char* key; // tapped, or
+        Vec2 click;      // clicked
+    } ways[] = {
+        {"Cancel", nullptr, Vec2(0)},
+        {"Escape", "Escape", Vec2(0)},
+        {"gamepad B", "Gamepad B", Vec2(0)},
+        {"a tap beside", nullptr, Vec2(100, 100)},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        LevelSelect s(5000, 1);
+        s.openDialog(2);
+        if (w.key != nullptr) {
+            s.scene->input().beginFrame();
+            s.scene->input().setKey(w.key, true);
+            s.scene->runFrame(kMenuDt);
+        } else if (w.click.x > 0) {
+            clickAt(*s.scene, w.click);
+        } else {
+            clickText(*s.scene, "Cancel");
+        }
+        runFrames(*s.scene, 2, kMenuDt);
+        EXPECT_EQ(drawWithText(*s.scene, "OK"), nullptr);
+        EXPECT_EQ(s.scene->sceneName(), "sections") << "only the dialog closes";
+        EXPECT_EQ(s.pref("totalGolds"), 5000);
+        EXPECT_EQ(s.pref("levelNumber"), 1);
+        // The next dialog is bought by OK as usual.
+        s.openDialog(2);
+        clickText(*s.scene, "OK");
+        EXPECT_EQ(s.pref("levelNumber"), 2);
+    }
 }
 
 } // namespace

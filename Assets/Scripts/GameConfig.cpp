@@ -7,6 +7,8 @@ AppConfig gameConfig() {
     config.autopilotShip = "ship";
     config.autopilotCarrier = "Ship";
     config.firstScene = "entrance";
+    // The runs of the four levels are recorded (docs/REPLAYS.md).
+    config.recordedScenes = {"level1", "level2", "level3", "level4"};
     config.title = "Star Prospector";
     config.organisation = "StarProspector";
     config.application = "prospector";

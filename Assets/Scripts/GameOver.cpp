@@ -9,6 +9,7 @@
 #include "engine/core/MissingReference.h"
 #include "engine/gui/Gui.h"
 #include "engine/prefs/PrefStore.h"
+#include "engine/scene/EngineContext.h"
 #include "engine/scene/Scene.h"
 
 REGISTER_SCRIPT(GameOver);
@@ -81,7 +82,11 @@ void GameOver::describe(FieldTable<GameOver>& t) {
         .field("goldSound", &GameOver::goldSound)
         .readOnly("countDownGolds", &GameOver::countDownGolds)
         .readOnly("runCounted", &GameOver::runCounted)
-        .readOnly("newBest", &GameOver::newBest);
+        .readOnly("newBest", &GameOver::newBest)
+        .readOnly("frozen", &GameOver::frozen)
+        .readOnly("endGold", &GameOver::endGold)
+        .readOnly("endKills", &GameOver::endKills)
+        .readOnly("endTimeLeft", &GameOver::endTimeLeft);
 }
 
 void GameOver::Setter(const float imageSize, const Texture* const endBack1, const Texture* const endBack2,
@@ -123,8 +128,20 @@ void GameOver::UpdateTimes() {
         if (*timer > 0.0f) *timer -= deltaTime();
 }
 
-void GameOver::EndShow(const int goldNumber, const int enemyKilled, const int timeLeft) {
+// The level goes on behind the screen. Until the total shows, the rows follow the counts of each pass
+// (a beam still in flight may clear the field); from the pass that first shows it, the counts of that
+// pass hold: kills and gold that come later change neither the rows, the total nor the bank.
+void GameOver::EndShow(const int goldNumberNow, const int enemyKilledNow, const int timeLeftNow) {
     UpdateTimes();
+    if (!frozen) {
+        endGold = goldNumberNow;
+        endKills = enemyKilledNow;
+        endTimeLeft = timeLeftNow;
+        frozen = totalTime <= 0.0f;
+    }
+    const int goldNumber = endGold;
+    const int enemyKilled = endKills;
+    const int timeLeft = endTimeLeft;
     drawBackdrops();
     GuiStyle& style = requireStyle(endStyle);
     drawTitle(style, timeLeft);
@@ -193,6 +210,8 @@ void GameOver::countRun(const int goldNumber, const int winnings, const int time
     runCounted = true;
     LevelRecords records(scene().records(), scene().sceneName());
     newBest = records.addRun(RunOutcome{goldNumber, winnings, timeLeft}, LevelRecords::today());
+    // The recording of a new best is kept for the level select to show.
+    if (newBest) scene().context().replays.keepRunAsBest();
 }
 
 // The buttons at one and a half times the rows' size, shown from the first pass whatever the timers.
@@ -201,9 +220,14 @@ void GameOver::drawButtons(GuiStyle& style) {
     const float h = static_cast<float>(gui().screenHeight());
     const float i = guiImageSize;
     style.fontSize = static_cast<int>(style.fontSize * 1.5);
+    style.alignment = TextAnchor::MiddleCenter;
+    // "Replay" becomes the forward action once the total shows, so a key still held from the level
+    // does not skip the tally.
+    if (totalTime <= 0.0f) gui().setDefaultFocus();
     if (gui().button(Rect{w - 4 * i, h - i, 4 * i, i}, caption("Replay"), endStyle))
         scene().loadScene(scene().sceneName());
     if (gui().button(Rect{guiSpace, h - i, 2 * i, i}, caption("Main"), endStyle))
         scene().loadScene(kMenuScene);
     style.fontSize = static_cast<int>(style.fontSize / 1.5);
+    style.alignment = TextAnchor::MiddleLeft;
 }

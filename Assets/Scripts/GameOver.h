@@ -71,6 +71,12 @@ private:
     // whether its total beat the best before it.
     bool runCounted = false;
     bool newBest = false;
+    // The counts the screen shows: those of each pass until the total shows, then held (`frozen`), so
+    // what the screen shows is what the bank gets.
+    bool frozen = false;
+    int endGold = 0;
+    int endKills = 0;
+    int endTimeLeft = 0;
 
     void UpdateTimes();
 

@@ -27,11 +27,15 @@ void HowToPlay::guiPass() {
 
     gui().drawTexture(screen, &requireTexture(backGround, "backGround"));
     gui().drawTexture(screen, &requireTexture(temp, "temp"));
-    if (gui().button(Rect{cSpaces, h - cBtnHeight, cBtnsWidth, cBtnHeight}, " " + loc("Main"), &style))
+    // The pages' forward action is the next page; the single desktop page has only "Main".
+    if (isPC) gui().setDefaultFocus();
+    if (gui().button(Rect{cSpaces, h - cBtnHeight, cBtnsWidth, cBtnHeight}, " " + loc("Main"), &style) ||
+        gui().takeBack())
         scene().loadScene("entrance");
     if (!isPC) {
         // The alignment stays on the shared style: from the next pass on "Main" is centred too.
         style.alignment = TextAnchor::MiddleRight;
+        gui().setDefaultFocus();
         if (gui().button(Rect{w - (cSpaces + cBtnsWidth), h - cBtnHeight, cBtnsWidth, cBtnHeight},
                          "  " + loc("Next"), &style))
             temp = temp == howTo1 ? howTo2 : howTo1;

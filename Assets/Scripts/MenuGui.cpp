@@ -36,23 +36,43 @@ int fontSizeFromWidth(float share, int screenWidth) {
     return static_cast<int>(share * float(screenWidth));
 }
 
-DialogText openUnlockDialog(Gui& gui, GuiStyle& style, const Texture* backdrop, float rowHeight) {
+DialogAnswer showUnlockDialog(Gui& gui, GuiStyle& style, const Texture* backdrop, const UnlockOffer& offer) {
     const int W = gui.screenWidth();
     const int H = gui.screenHeight();
-    gui.drawTexture(Rect{float(W / 4), float(H / 4), float(W / 2), float(H / 2)},
-                    &requireTexture(backdrop, "unlockBack"));
-    const DialogText saved{style.fontSize, style.font};
+    const Rect area{float(W / 4), float(H / 4), float(W / 2), float(H / 2)};
+    gui.drawTexture(area, &requireTexture(backdrop, "unlockBack"));
+    const GuiStyle saved = style;
     style.font = GuiStyle::kDefaultFont;
     style.fontSize = 3 * saved.fontSize / 4;
     style.alignment = TextAnchor::MiddleCenter;
-    gui.button(Rect{float(W / 3), float(2 * H / 3) - 3.0f * rowHeight, float(W / 3), rowHeight},
-               loc("Unlock"), &style);
-    return saved;
-}
-
-void closeDialogText(GuiStyle& style, const DialogText& saved) {
-    style.fontSize = saved.fontSize;
+    // Five rows: the heading, the item, its price, the bank, and the two buttons side by side.
+    const float row = area.height / 5.0f;
+    const float margin = 0.04f * area.width;
+    const auto line = [&](int k) {
+        return Rect{area.x + margin, area.y + float(k) * row, area.width - 2 * margin, row};
+    };
+    const bool covered = offer.bank >= offer.price;
+    gui.label(line(0), loc(covered ? "Unlock" : "More Golds Needed!"), &style);
+    gui.label(line(1), offer.item, &style);
+    gui.label(line(2), locWith("Price: {0}", std::to_string(offer.price)), &style);
+    gui.label(line(3), locWith("Your gold: {0}", std::to_string(offer.bank)), &style);
+    const float gap = margin;
+    const float width = 0.5f * (area.width - 3 * gap);
+    const float y = area.y + 4.0f * row + 0.1f * row;
+    const Rect ok{area.x + gap, y, width, 0.8f * row};
+    const Rect cancel{area.x + 2 * gap + width, y, width, 0.8f * row};
+    DialogAnswer answer = DialogAnswer::None;
+    if (!covered) gui.beginInactive();
+    if (covered) gui.setDefaultFocus();
+    if (gui.button(ok, loc("OK"), &style)) answer = DialogAnswer::Buy;
+    if (!covered) gui.endInactive();
+    if (!covered) gui.setDefaultFocus();
+    if (gui.button(cancel, loc("Cancel"), &style)) answer = DialogAnswer::Cancel;
+    if (gui.takeBack() || gui.takeClickOutside(area)) answer = DialogAnswer::Cancel;
     style.font = saved.font;
+    style.fontSize = saved.fontSize;
+    style.alignment = saved.alignment;
+    return answer;
 }
 
 bool payFromBank(PrefStore& prefs, int cost) {

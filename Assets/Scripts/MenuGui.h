@@ -23,15 +23,20 @@ GuiStyle& requireStyle(GuiStyle* style, const char* field);
 const Texture& requireTexture(const Texture* texture, const char* field);
 // A font size as a share of the screen width, truncated toward zero.
 int fontSizeFromWidth(float share, int screenWidth);
-// The unlock dialog of the shops, on the screen's middle: its backdrop, then its "Unlock" caption in the
-// dialog's text (the default font at 3/4 of the style's size, centred). The returned values put the
-// style's size and font back; the centred alignment stays, as the shops rely on.
-struct DialogText {
-    int fontSize;
-    std::string font;
+// The unlock dialog of the shops, over the middle quarter of the screen: what it unlocks, its price and
+// the bank, then "OK" and "Cancel". "OK" is the forward action while the bank covers the price; when it
+// does not, the dialog heads with "More Golds Needed!", "OK" is inactive and "Cancel" has the focus.
+// Cancel, Escape, gamepad B and a tap beside the dialog all close it. Its texts are in the default font at
+// 3/4 of the style's size, centred; the style's size, font and alignment are its own again afterwards.
+// Draw the screen's other buttons inactive while it shows (Gui::beginInactive), and the dialog after
+// them: a click beside it is taken only once no button has taken it.
+struct UnlockOffer {
+    std::string item; // "Ship 2", "Level 3"
+    int price;
+    int bank;
 };
-DialogText openUnlockDialog(Gui& gui, GuiStyle& style, const Texture* backdrop, float rowHeight);
-void closeDialogText(GuiStyle& style, const DialogText& saved);
+enum class DialogAnswer { None, Buy, Cancel };
+DialogAnswer showUnlockDialog(Gui& gui, GuiStyle& style, const Texture* backdrop, const UnlockOffer& offer);
 // Pays `cost` from the banked gold when it covers it; false, and nothing paid, when it does not.
 bool payFromBank(PrefStore& prefs, int cost);
 // The reward count-up of the shops: 20 steps 0.04 s apart, each playing `tick` once at the main camera

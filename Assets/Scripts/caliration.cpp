@@ -86,7 +86,7 @@ void caliration::frameStep() {
     if (nearLevel(tilt.y)) moveBy(kTiltGain * tilt.y);
     if (nearLevel(tilt.x)) moveBy(kTiltGain * tilt.x);
     object().lookAt(target->position());
-    if (notCalibrated && timesHitLeft <= 0) decide();
+    if (notCalibrated && timesHitLeft <= 0 && input().hasTiltSensor()) decide();
 }
 
 void caliration::decide() {
@@ -99,7 +99,9 @@ void caliration::decide() {
         scene().loadScene("calibration");
 }
 
+// Without a tilt sensor both axes read level at every hit, so nothing is counted: every round would tie.
 void caliration::triggerEntered(SceneObject&) {
+    if (!input().hasTiltSensor()) return;
     if (timesHitLeft >= 1 && timesHitLeft <= 3) {
         const Vec3 p = object().position();
         spawn(explosion, Vec3(0.0f, p.y, p.z), object().rotation());
@@ -122,15 +124,19 @@ void caliration::guiPass() {
     // The frame goes first and the instruction over it, so the player can read it.
     gui().drawTexture(Rect{0, 0, float(w), float(h)}, background);
     calibrateStyle->fontSize /= 2;
-    gui().label(Rect{third, float(h / 5), third, float(h / 4)}, text("Tile Your Device to Move the Ship!"),
+    const bool sensor = input().hasTiltSensor();
+    gui().label(Rect{third, float(h / 5), third, float(h / 4)},
+                text(sensor ? "Tile Your Device to Move the Ship!" : "No tilt sensor was found."),
                 calibrateStyle);
     calibrateStyle->fontSize *= 2;
-    if (timesHitLeft <= 3) {
+    if (sensor && timesHitLeft <= 3) {
         const std::string count = timesHitLeft <= 0 ? text("Calibrated") : std::to_string(timesHitLeft);
         gui().label(Rect{third, float(h / 3), third, float(h / 3)}, count, calibrateStyle);
     }
+    gui().setDefaultFocus();
     if (gui().button(Rect{cSpaces, float(h) - cBtnHeight, cBtnsWidth, cBtnHeight}, " " + text("Main"),
-                     btnStyle)) {
+                     btnStyle) ||
+        gui().takeBack()) {
         if (notCalibrated) prefs().setInt("XorY", kStoreX);
         scene().loadScene("entrance");
     }

@@ -7,7 +7,8 @@
 // Decides which accelerometer axis steers. The player tilts the device (or holds the arrow keys) to
 // move the ship sideways; at each counted hit on the ship's trigger, every axis near level votes. The
 // majority is stored under "XorY" (1 for x, 2 for y), a tie starts the scene again, and four seconds
-// after the decision the main menu loads.
+// after the decision the main menu loads. A device without a tilt sensor is told so, counts no hits
+// and decides nothing; "Main" leads out.
 class caliration : public Script {
     SCRIPT_CLASS(caliration)
 

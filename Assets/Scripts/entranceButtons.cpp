@@ -28,6 +28,7 @@ void entranceButtons::guiPass() {
     GuiStyle& style = requireStyle(btnStyle, "btnStyle");
 
     gui().drawTexture(Rect{0, 0, width, float(h)}, &requireTexture(backGround, "backGround"));
+    gui().setDefaultFocus();
     if (gui().button(Rect{0, half - (cBtnHeight + cSpaces) - 0.5f * cBtnHeight, width, cBtnHeight},
                      loc("Play Game"), &style))
         scene().loadScene("shipselect");

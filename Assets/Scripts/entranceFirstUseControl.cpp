@@ -36,5 +36,11 @@ void entranceFirstUseControl::sceneStart() {
     PrefStore& store = prefs();
     mendSelectedShip(store);
     const int axis = store.getInt("XorY");
-    if (axis != 1 && axis != 2) scene().loadScene("calibration");
+    if (axis == 1 || axis == 2) return;
+    // Without a tilt sensor there is nothing to calibrate: the main menu stays, steering as the
+    // calibration's "Main" leaves it.
+    if (input().hasTiltSensor())
+        scene().loadScene("calibration");
+    else
+        store.setInt("XorY", 1);
 }

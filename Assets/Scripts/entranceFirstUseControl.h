@@ -4,7 +4,7 @@
 class PrefStore;
 
 // On the main menu: seeds the saved progress on the first run and sends an uncalibrated player to
-// the tilt calibration.
+// the tilt calibration, where the device has a tilt sensor; without one the x axis is stored.
 class entranceFirstUseControl : public Script {
     SCRIPT_CLASS(entranceFirstUseControl)
 

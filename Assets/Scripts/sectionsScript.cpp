@@ -1,11 +1,13 @@
 #include "sectionsScript.h"
 
+#include <algorithm>
 #include <string>
 
 #include "LevelRecords.h"
 #include "MenuGui.h"
 #include "engine/gui/Gui.h"
 #include "engine/prefs/PrefStore.h"
+#include "engine/scene/EngineContext.h"
 #include "engine/scene/Scene.h"
 
 REGISTER_SCRIPT(sectionsScript);
@@ -70,6 +72,8 @@ void sectionsScript::setPictureSizes() {
 void sectionsScript::sceneStart() {
     loadLevelNumber();
     setSizes();
+    for (size_t i = 0; i < bestRunKept.size(); ++i)
+        bestRunKept[i] = scene().context().replays.hasBest("level" + std::to_string(i + 1));
 }
 
 void sectionsScript::setSizes() {
@@ -106,12 +110,15 @@ Routine sectionsScript::GoldSounds() {
 void sectionsScript::UnlockLevel(int cost, int levelNo) {
     unLockMode = true;
     unlockCost = cost;
+    offeredLevel = levelNo;
     // Outside a dialog unlockLevelNo is always 0, so a level the bank does not cover reads as none.
     if (prefs().getInt("totalGolds") >= cost) unlockLevelNo = levelNo;
 }
 
 void sectionsScript::levelButton(int level, float x, GuiStyle* picture, const char* field, int cost) {
     const Rect r{x, 0.2f * float(gui().screenHeight()), buttonWidth, buttonHeight};
+    // The highest open level is the screen's forward action.
+    if (level == std::clamp(levelNumber, 1, 4)) gui().setDefaultFocus();
     if (!needSomeGold && gui().button(r, "", &requireStyle(picture, field))) {
         if (level == 1 || levelNumber >= level)
             scene().loadScene("level" + std::to_string(level));
@@ -123,17 +130,25 @@ void sectionsScript::levelButton(int level, float x, GuiStyle* picture, const ch
     if (!open)
         gui().button(r, std::to_string(cost), &requireStyle(kilitStyle, "kilitStyle"));
     else if (!needSomeGold)
-        bestOnTile(level, r);
+        recordsOnTile(level, r);
 }
 
-// An open level's best total, along the foot of its picture (a label: the button below takes the press).
-void sectionsScript::bestOnTile(const int level, const Rect& tile) {
-    const LevelRecords records(scene().records(), "level" + std::to_string(level));
-    if (!records.hasBestTotal()) return;
+// The best total lies along the foot of the picture (a label: the picture's button takes the press);
+// "Watch" is a button of its own in the gap below the picture.
+void sectionsScript::recordsOnTile(const int level, const Rect& tile) {
+    const std::string name = "level" + std::to_string(level);
+    const LevelRecords records(scene().records(), name);
     GuiStyle& style = requireStyle(totalGoldStyle, "totalGoldStyle");
     const float height = 2.0f * float(style.fontSize);
-    gui().label(Rect{tile.x, tile.y + tile.height - 1.5f * height, tile.width, height},
-                locWith("Best: {0}", std::to_string(records.bestTotal())), &style);
+    if (records.hasBestTotal())
+        gui().label(Rect{tile.x, tile.y + tile.height - 1.5f * height, tile.width, height},
+                    locWith("Best: {0}", std::to_string(records.bestTotal())), &style);
+    if (!bestRunKept[size_t(level - 1)]) return;
+    const float gap = 0.08f * float(gui().screenHeight());
+    if (gui().button(Rect{tile.x, tile.y + tile.height + 0.1f * gap, tile.width, 0.8f * gap}, loc("Watch"),
+                     &style) &&
+        !scene().context().replays.watchBest(name, nullptr))
+        scene().postNotice(loc("This replay cannot be played"));
 }
 
 void sectionsScript::guiPass() {
@@ -153,8 +168,13 @@ void sectionsScript::guiPass() {
         levelButton(4, centre + 1.5f * s + bw, button4, "button4", level4Cost);
     }
     gui().drawTexture(Rect{0, 0, float(W), float(H)}, &requireTexture(backGround, "backGround"));
-    if (gui().button(Rect{cSpaces, float(H) - cBtnHeight, cBtnsWidth, cBtnHeight}, " " + loc("Back"), &back))
+    // Under an open dialog "Back" is inactive, and Escape or B close the dialog instead.
+    if (unLockMode) gui().beginInactive();
+    if (gui().button(Rect{cSpaces, float(H) - cBtnHeight, cBtnsWidth, cBtnHeight}, " " + loc("Back"),
+                     &back) ||
+        (!unLockMode && gui().takeBack()))
         scene().loadScene("shipselect");
+    if (unLockMode) gui().endInactive();
     GuiStyle& gold = requireStyle(totalGoldStyle, "totalGoldStyle");
     const float L = guiImageSize;
     gui().label(Rect{centre - 0.25f * L, 0, 0.5f * L, 3.6f * float(gold.fontSize)},
@@ -162,27 +182,17 @@ void sectionsScript::guiPass() {
 }
 
 void sectionsScript::unlockDialog(GuiStyle& style) {
-    const int W = gui().screenWidth();
-    const int H = gui().screenHeight();
-    const float h = cBtnHeight;
-    const float left = float(W / 3);
-    const float top = float(2 * H / 3);
-    const DialogText saved = openUnlockDialog(gui(), style, unlockBack, h);
-    gui().button(Rect{left, top - 2.0f * h, float(W / 4), h},
-                 unlockLevelNo >= 2 ? loc("Level") + " " + std::to_string(unlockLevelNo)
-                                    : loc("More Golds Needed!"),
-                 &style);
-    closeDialogText(style, saved);
-
-    if (gui().button(Rect{left, top - h, float(W / 3), h}, "<" + loc("OK") + ">", &style)) {
-        unLockMode = false;
-        // A dialog that named no level sells nothing, whatever the bank holds by now.
-        if (unlockLevelNo >= 2 && payFromBank(prefs(), unlockCost)) {
-            prefs().setInt("levelNumber", unlockLevelNo);
-            unlockLevelNo = 0;
-            unlockCost = 0;
-            loadLevelNumber();
-        }
+    const UnlockOffer offer{loc("Level") + " " + std::to_string(offeredLevel), unlockCost,
+                            prefs().getInt("totalGolds")};
+    const DialogAnswer answer = showUnlockDialog(gui(), style, unlockBack, offer);
+    if (answer == DialogAnswer::None) return;
+    unLockMode = false;
+    // A dialog that named no level sells nothing, whatever the bank holds by now.
+    if (answer == DialogAnswer::Buy && unlockLevelNo >= 2 && payFromBank(prefs(), unlockCost)) {
+        prefs().setInt("levelNumber", unlockLevelNo);
+        unlockCost = 0;
+        loadLevelNumber();
     }
-    style.alignment = TextAnchor::UpperLeft;
+    // Outside a dialog no level is waiting to be bought, however the dialog was left.
+    unlockLevelNo = 0;
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <array>
+
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Math.h"
 #include "engine/gui/GuiStyle.h"
@@ -48,6 +50,8 @@ private:
     // The level "OK" will unlock, 0 when the bank did not cover its price.
     int unlockLevelNo = 0;
     int unlockCost = 0;
+    // The level the open dialog offers, whether or not the bank covers it.
+    int offeredLevel = 0;
     bool needSomeGold = false;
     bool adWatched = false;
     int adFontSize = 20;
@@ -72,7 +76,11 @@ private:
     void UnlockLevel(int cost, int levelNo);
     // One level's picture button (and its lock with the price while the level is closed).
     void levelButton(int level, float x, GuiStyle* picture, const char* field, int cost);
-    void bestOnTile(int level, const Rect& tile);
+    // An open level's best total on its picture, and below it the offer to watch its best run.
+    void recordsOnTile(int level, const Rect& tile);
     void unlockDialog(GuiStyle& style);
     Routine GoldSounds();
+
+    // Which levels have a recording of their best run, looked up at scene start.
+    std::array<bool, 4> bestRunKept{};
 };

@@ -15,6 +15,7 @@
 
 #include "engine/app/CommandLine.h"
 #include "engine/app/DataLocator.h"
+#include "engine/app/ReplayDriver.h"
 #include "engine/app/ScriptAttacher.h"
 #include "engine/app/StateDump.h"
 #include "engine/app/SystemLanguage.h"
@@ -99,7 +100,13 @@ PrefStore openRecords(const PrefStore& progress) {
     return PrefStore::open(PrefStore::pathBeside(progress.path(), EngineContext::kRecordsFile));
 }
 
-int runHeadless(const CommandLine& cl, Scene& scene) {
+// The folder of a window's recordings, beside its progress; none for a progress kept in memory.
+std::string replayFolder(const PrefStore& progress) {
+    if (!progress.persistent()) return "";
+    return PrefStore::pathBeside(progress.path(), ReplayShelf::kFolderName);
+}
+
+int runHeadless(const CommandLine& cl, Scene& scene, ReplayDriver& driver) {
     InputScript script;
     if (!cl.inputFile.empty()) {
         try {
@@ -121,11 +128,15 @@ int runHeadless(const CommandLine& cl, Scene& scene) {
     }
     // Effects change nothing but pictures, so a run that draws none skips them.
     scene.effects().setEnabled(offscreen != nullptr);
-    for (int frame = 0; frame < cl.frames && !scene.quitRequested(); ++frame) {
+    scene.input().setTiltSensor(script.hasTiltReadings());
+    const int frames = driver.watching() ? int(driver.framesToPlay()) : cl.frames;
+    for (int frame = 0; frame < frames && !scene.quitRequested(); ++frame) {
         scene.input().beginFrame();
-        script.apply(frame, scene.input());
-        scene.runFrame(cl.dt);
+        if (!driver.watching()) script.apply(frame, scene.input());
+        scene.runFrame(driver.frameTime(cl.dt));
+        if (!driver.afterFrame(false)) break;
     }
+    driver.finish();
     if (scene.quitRequested())
         Log::info("the game quit at frame " + std::to_string(scene.clock().frameCount()));
     if (offscreen) {
@@ -137,6 +148,10 @@ int runHeadless(const CommandLine& cl, Scene& scene) {
         }
     }
     if (!cl.dumpFile.empty() && !writeDump(scene, cl.dumpFile)) return 1;
+    if (!driver.recordError().empty()) {
+        std::fprintf(stderr, "prospector: --record: %s\n", driver.recordError().c_str());
+        return 1;
+    }
     return 0;
 }
 
@@ -161,6 +176,8 @@ private:
 struct SceneStart {
     std::unique_ptr<EngineContext> context;
     std::unique_ptr<Scene> scene;
+    // After the scene, which it hooks into: it goes first.
+    std::unique_ptr<ReplayDriver> driver;
     std::string error;
     TextureCache::Decodings textures;
 };
@@ -187,24 +204,52 @@ std::unique_ptr<EngineContext> makeContext(const CommandLine& cl, const std::str
     return context;
 }
 
-// The context, the scene working in it with the command line's settings, and the first scene read.
-SceneStart startScene(const CommandLine& cl, const std::string& dataDir, const ScriptClass* pilot,
-                      const AppConfig& config) {
+// What the run does with recordings: a window records the game's levels onto its shelf, --record into a
+// file; the autopilot flies the live run under --autopilot and any recording made under it.
+ReplayDriver::Setup driverSetup(const CommandLine& cl, const AppConfig& config) {
+    ReplayDriver::Setup setup;
+    if (!cl.headless || !cl.recordFile.empty()) setup.recordedScenes = config.recordedScenes;
+    setup.keepOnShelf = !cl.headless;
+    setup.recordFile = cl.recordFile;
+    const ScriptClass* const pilot =
+        config.autopilotScript.empty() ? nullptr : ScriptRegistry::find(config.autopilotScript);
+    if (pilot == nullptr) return setup;
+    setup.makePilot = [pilot, ship = config.autopilotShip, carrier = config.autopilotCarrier] {
+        return ReplayPilot([attacher = ScriptAttacher(*pilot, ship, carrier)](Scene& s) mutable {
+            attacher.beforeFrame(s);
+        });
+    };
+    if (cl.autopilot) setup.livePilot = setup.makePilot();
+    return setup;
+}
+
+// The context, the scene working in it with the command line's settings, and the first scene read: the
+// recording's, with `replay`.
+SceneStart startScene(const CommandLine& cl, const std::string& dataDir, const AppConfig& config,
+                      std::optional<Replay> replay) {
     SceneStart start;
     start.context = makeContext(cl, dataDir, config);
+    if (!cl.headless || !cl.prefsFile.empty())
+        start.context->replays.open(replayFolder(start.context->prefs));
     auto scene = std::make_unique<Scene>(*start.context);
     scene->setScreenSize(Vec2(float(cl.screenWidth), float(cl.screenHeight)));
     scene->guiPassesPerFrame = cl.guiPasses;
-    if (pilot != nullptr)
-        scene->beforeFrame = [attacher =
-                                  ScriptAttacher(*pilot, config.autopilotShip, config.autopilotCarrier)](
-                                 Scene& s) mutable { attacher.beforeFrame(s); };
-    const std::string first = cl.scene.empty() ? config.firstScene : cl.scene;
-    if (first.empty()) {
-        start.error = "this build names no scene to start in; name one with --scene";
-        return start;
+    start.driver = std::make_unique<ReplayDriver>(*scene, driverSetup(cl, config));
+    if (replay) {
+        try {
+            start.driver->playToEnd(std::move(*replay));
+        } catch (const ReplayError& e) {
+            start.error = cl.replayFile + ": " + e.what();
+            return start;
+        }
+    } else {
+        const std::string first = cl.scene.empty() ? config.firstScene : cl.scene;
+        if (first.empty()) {
+            start.error = "this build names no scene to start in; name one with --scene";
+            return start;
+        }
+        if (!scene->loadSceneNow(first, &start.error)) return start;
     }
-    if (!scene->loadSceneNow(first, &start.error)) return start;
     // A window's first frame needs the scene's textures and sounds, which decode meanwhile.
     if (!cl.headless) {
         start.textures = TextureCache::decodeAhead(scene->assets());
@@ -214,11 +259,11 @@ SceneStart startScene(const CommandLine& cl, const std::string& dataDir, const S
     return start;
 }
 
-int runWindow(const CommandLine& cl, const std::string& dataDir, const ScriptClass* pilot,
-              const AppConfig& config) {
+int runWindow(const CommandLine& cl, const std::string& dataDir, const AppConfig& config,
+              std::optional<Replay> replay) {
 #ifdef __EMSCRIPTEN__
     // A page runs on one thread: the scene, then the window at the canvas's size.
-    SceneStart start = startScene(cl, dataDir, pilot, config);
+    SceneStart start = startScene(cl, dataDir, config, std::move(replay));
     std::unique_ptr<GlDevice> device;
 #else
     GlDevice::prepareVideo();
@@ -228,7 +273,7 @@ int runWindow(const CommandLine& cl, const std::string& dataDir, const ScriptCla
     // here first: it sets up the event queue that opening the sound device uses too.
     const SdlSubsystem video(SDL_INIT_VIDEO);
     std::future<SceneStart> starting =
-        std::async(std::launch::async, [&] { return startScene(cl, dataDir, pilot, config); });
+        std::async(std::launch::async, [&] { return startScene(cl, dataDir, config, std::move(replay)); });
     std::unique_ptr<GlDevice> device;
     std::string noWindow;
     try {
@@ -252,8 +297,8 @@ int runWindow(const CommandLine& cl, const std::string& dataDir, const ScriptCla
     settings = openSettings(cl, config, start.context->prefs);
     if (cl.fullscreen) settings.setFullscreen(true);
     if (cl.mute) settings.setMuted(true);
-    return WindowRun::run(std::move(start.context), std::move(start.scene), config, cl.language.empty(),
-                          std::move(device), std::move(start.textures));
+    return WindowRun::run(std::move(start.context), std::move(start.scene), std::move(start.driver), config,
+                          cl.language.empty(), std::move(device), std::move(start.textures));
 }
 
 } // namespace
@@ -291,13 +336,22 @@ int App::run(const std::vector<std::string>& args, const AppConfig& config) {
     }
     if (cl.help) return printAndExit(CommandLine::usage(), "the help");
     if (cl.version) return printAndExit("prospector " PROSPECTOR_VERSION "\n", "the version");
-    const ScriptClass* pilot = nullptr;
-    if (cl.autopilot) {
-        pilot = config.autopilotScript.empty() ? nullptr : ScriptRegistry::find(config.autopilotScript);
-        if (pilot == nullptr) {
-            std::fprintf(stderr, "prospector: --autopilot: this build has no autopilot\n");
-            return 2;
+    if (cl.autopilot &&
+        (config.autopilotScript.empty() || ScriptRegistry::find(config.autopilotScript) == nullptr)) {
+        std::fprintf(stderr, "prospector: --autopilot: this build has no autopilot\n");
+        return 2;
+    }
+    // A recording is read whole and checked before anything of it plays.
+    std::optional<Replay> replay;
+    if (!cl.replayFile.empty()) {
+        try {
+            replay = Replay::read(cl.replayFile);
+        } catch (const ReplayError& e) {
+            std::fprintf(stderr, "prospector: cannot play the recording: %s\n", e.what());
+            return 1;
         }
+        cl.screenWidth = int(replay->start.screen.x);
+        cl.screenHeight = int(replay->start.screen.y);
     }
     const std::vector<DataCandidate> places =
         DataLocator::candidates(DataLocator::current(cl.dataDir, config.application));
@@ -308,12 +362,12 @@ int App::run(const std::vector<std::string>& args, const AppConfig& config) {
     }
     const std::string& dataDir = *found;
     if (cl.headless) {
-        SceneStart start = startScene(cl, dataDir, pilot, config);
+        SceneStart start = startScene(cl, dataDir, config, std::move(replay));
         if (!start.scene) {
             std::fprintf(stderr, "prospector: %s\n", start.error.c_str());
             return 1;
         }
-        return runHeadless(cl, *start.scene);
+        return runHeadless(cl, *start.scene, *start.driver);
     }
-    return runWindow(cl, dataDir, pilot, config);
+    return runWindow(cl, dataDir, config, std::move(replay));
 }

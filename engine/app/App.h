@@ -31,6 +31,8 @@ struct AppConfig {
     std::string appId;
     // The window's icon, a PNG file's bytes; empty: none.
     std::span<const unsigned char> windowIcon;
+    // Runs of these scenes played in a window are recorded (and with --record, headless too).
+    std::vector<std::string> recordedScenes;
 };
 
 class App {

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <locale>
 #include <sstream>
+#include <utility>
 
 namespace {
 
@@ -84,6 +85,11 @@ const std::array kOptions = {
     CommandLine::Option{"screenshot", "FILE",
                         "headless: draw the last frame offscreen and save it as a PNG file",
                         [](CommandLine& c, S, S v) { c.screenshotFile = v; }},
+    CommandLine::Option{"record", "FILE", "record the first level run to FILE (headless or in a window)",
+                        [](CommandLine& c, S, S v) { c.recordFile = v; }},
+    CommandLine::Option{"replay", "FILE",
+                        "play a recorded run (in a window, or with --headless --dump) and exit at its end",
+                        [](CommandLine& c, S, S v) { c.replayFile = v; }},
     CommandLine::Option{"gui-passes", "N", "GUI passes per frame (default 1)",
                         [](CommandLine& c, S n, S v) { c.guiPasses = parseNumber<int>(n, v, 1, 16); }},
     CommandLine::Option{"version", nullptr, "print the version and exit",
@@ -136,6 +142,13 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
         option->set(c, name, value);
     }
     if (!c.screenshotFile.empty() && !c.headless) throw UsageError("--screenshot needs --headless");
+    if (!c.replayFile.empty()) {
+        // A recording brings its own scene, input and pilot.
+        for (const auto& [given, name] :
+             {std::pair{!c.scene.empty(), "--scene"}, std::pair{!c.inputFile.empty(), "--input"},
+              std::pair{!c.recordFile.empty(), "--record"}, std::pair{c.autopilot, "--autopilot"}})
+            if (given) throw UsageError(std::string("--replay cannot be used with ") + name);
+    }
     return c;
 }
 
@@ -148,5 +161,5 @@ std::string CommandLine::usage() {
         left.resize(std::max<size_t>(left.size() + 1, 22), ' ');
         text += left + o.help + "\n";
     }
-    return text;
+    return text + "A value follows its option or an equals sign: --scene level1, --scene=level1.\n";
 }

@@ -32,6 +32,8 @@ struct CommandLine {
     std::string dataDir;
     bool autopilot = false;
     std::optional<Platform> platform;
+    std::string recordFile;
+    std::string replayFile;
 
     // One option. `valueName` is null for a flag; `set` gets the option's name (for messages) and its
     // value (empty for a flag) and throws UsageError for a bad value.

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/app/FramePacer.h"
+#include "engine/app/ReplayDriver.h"
 #include "engine/app/SystemLanguage.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/Settings.h"
@@ -74,6 +75,7 @@ std::unique_ptr<GlDevice> WindowRun::openDevice(GlDevice::Mode mode, const std::
 }
 
 WindowRun::~WindowRun() {
+    if (driver_ != nullptr) driver_->finish();
     scene_.audio().setPaused(false);
     scene_.prefs().flush();
     scene_.records().flush();
@@ -82,27 +84,36 @@ WindowRun::~WindowRun() {
 
 bool WindowRun::runOneFrame() {
     if (!open_ || scene_.quitRequested()) return false;
+    const bool watching = driver_ != nullptr && driver_->watching();
     scene_.input().beginFrame();
+    liveInput_.beginFrame();
+    Input& live = watching ? liveInput_ : scene_.input();
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0)
-        handle(event);
-    devices_.update(scene_.input());
+        handle(event, live);
+    devices_.update(live);
     settings_.flush();
     if (!open_) return false;
     // The frame that tells the game it lost the focus runs and is shown (a level shows its pause);
     // then none runs until the program has the player's attention again.
     if (paused() && !scene_.input().focusLost()) return true;
     const Uint64 now = SDL_GetPerformanceCounter();
-    const float dt =
+    const float measured =
         std::min(float(double(now - lastFrame_) / double(SDL_GetPerformanceFrequency())), kMaxFrameSeconds);
     lastFrame_ = now;
-    scene_.runFrame(std::max(dt, 1e-4f));
+    const float dt = std::max(measured, 1e-4f);
+    scene_.runFrame(driver_ != nullptr ? driver_->frameTime(dt) : dt);
     renderer_->drawFrame(scene_, device_->drawTarget());
     device_->present();
+    if (driver_ != nullptr) {
+        if (!driver_->afterFrame(watching && liveInput_.anyPress())) return false;
+        // Back from a recording: the scene takes the window's size (and the player's input) again.
+        if (watching && !driver_->watching()) scene_.setScreenSize(windowSize(window()));
+    }
     return !scene_.quitRequested();
 }
 
-void WindowRun::handle(const SDL_Event& event) {
+void WindowRun::handle(const SDL_Event& event, Input& input) {
     switch (event.type) {
     case SDL_QUIT:
         open_ = false;
@@ -140,14 +151,15 @@ void WindowRun::handle(const SDL_Event& event) {
     default:
         break;
     }
-    sdlInput_.handle(event, scene_.input(), scene_.screenSize());
-    devices_.handle(event, scene_.input());
+    sdlInput_.handle(event, input, scene_.screenSize());
+    devices_.handle(event, input);
 }
 
 void WindowRun::handleWindowEvent(const SDL_WindowEvent& event) {
     switch (event.event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-        scene_.setScreenSize(windowSize(window()));
+        // A recording keeps the screen it was played on; the renderer scales it onto the window.
+        if (driver_ == nullptr || !driver_->watching()) scene_.setScreenSize(windowSize(window()));
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
         setPauseReason(kUnfocused, true);
@@ -206,6 +218,7 @@ namespace {
 struct RunSession {
     std::unique_ptr<EngineContext> context;
     std::unique_ptr<Scene> scene;
+    std::unique_ptr<ReplayDriver> driver;
     std::unique_ptr<WindowRun> window;
 };
 
@@ -252,9 +265,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* prospector_state_dump() {
 #endif
 
 int WindowRun::run(std::unique_ptr<EngineContext> context, std::unique_ptr<Scene> scene,
-                   const AppConfig& config, bool followLocale, std::unique_ptr<GlDevice> device,
-                   TextureCache::Decodings ahead) {
-    auto session = std::make_unique<RunSession>(RunSession{std::move(context), std::move(scene), nullptr});
+                   std::unique_ptr<ReplayDriver> driver, const AppConfig& config, bool followLocale,
+                   std::unique_ptr<GlDevice> device, TextureCache::Decodings ahead) {
+    auto session = std::make_unique<RunSession>(
+        RunSession{std::move(context), std::move(scene), std::move(driver), nullptr});
 #ifdef __EMSCRIPTEN__
     sizeToCanvas(*session->scene);
 #endif
@@ -263,6 +277,7 @@ int WindowRun::run(std::unique_ptr<EngineContext> context, std::unique_ptr<Scene
         session->window =
             std::make_unique<WindowRun>(*session->scene, session->context->settings, followLocale,
                                         std::move(device), std::move(ahead), config.gamepad);
+        session->window->setReplayDriver(session->driver.get());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "prospector: %s\n", e.what());
         return 1;

@@ -22,6 +22,7 @@
 #include "engine/render/TextureCache.h"
 
 class Renderer;
+class ReplayDriver;
 class Scene;
 struct EngineContext;
 class Settings;
@@ -45,6 +46,9 @@ public:
     // False once the window was closed or the game quit; the run is then over.
     bool runOneFrame();
     bool paused() const { return pauseReasons_ != 0; }
+    // The run's recordings (ReplayDriver): the window feeds it every frame, and while it plays a
+    // recording back the player's own input only ends the watch. Null: nothing recorded or played.
+    void setReplayDriver(ReplayDriver* driver) { driver_ = driver; }
     SDL_Window* window() const { return device_->window(); }
     const GlDevice& device() const { return *device_; }
 
@@ -54,15 +58,15 @@ public:
     // display's refresh rate (FramePacer). In a browser it hands the run to the page's frame loop and
     // returns at once. `device` is the window opened beforehand, or null to open it here at the scene's
     // screen size with the config's title; `ahead`, the scene's textures being decoded; gamepads as the
-    // config says. Exit status: 0, or 1 without a GL window.
+    // config says; `driver`, the run's recordings (may be null). Exit status: 0, or 1 without a GL window.
     static int run(std::unique_ptr<EngineContext> context, std::unique_ptr<Scene> scene,
-                   const AppConfig& config, bool followLocale, std::unique_ptr<GlDevice> device = nullptr,
-                   TextureCache::Decodings ahead = {});
+                   std::unique_ptr<ReplayDriver> driver, const AppConfig& config, bool followLocale,
+                   std::unique_ptr<GlDevice> device = nullptr, TextureCache::Decodings ahead = {});
 
 private:
     enum PauseReason : unsigned { kUnfocused = 1u, kMinimised = 2u, kBackground = 4u, kHidden = 8u };
 
-    void handle(const SDL_Event& event);
+    void handle(const SDL_Event& event, Input& input);
     void handleWindowEvent(const SDL_WindowEvent& event);
     // Sets or clears one reason; the sound and the frame timer follow the paused state.
     void setPauseReason(unsigned reason, bool on);
@@ -76,6 +80,9 @@ private:
     std::unique_ptr<Renderer> renderer_;
     SdlInput sdlInput_;
     SdlDevices devices_;
+    ReplayDriver* driver_ = nullptr;
+    // The player's input while a recording plays in the scene's place.
+    Input liveInput_;
     unsigned pauseReasons_ = 0;
     bool open_ = true;
     Uint64 lastFrame_ = 0;

@@ -26,3 +26,12 @@ bool Clock::takePhysicsStep() {
     ++stepsThisFrame_;
     return true;
 }
+
+void Clock::setState(const State& s) {
+    time_ = s.time;
+    accumulator_ = s.accumulator;
+    frameCount_ = s.frameCount;
+    deltaTime_ = s.deltaTime;
+    fixedDeltaTime_ = s.fixedDeltaTime;
+    stepsThisFrame_ = 0;
+}

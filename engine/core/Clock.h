@@ -16,6 +16,17 @@ public:
     float fixedDeltaTime() const { return fixedDeltaTime_; }
     void setFixedDeltaTime(float h) { fixedDeltaTime_ = h; }
 
+    // What the next frames depend on, between two frames: a run resumed from it steps as the original.
+    struct State {
+        double time = 0.0;
+        double accumulator = 0.0;
+        int frameCount = -1;
+        float deltaTime = 0.0f;
+        float fixedDeltaTime = 0.02f;
+    };
+    State state() const { return State{time_, accumulator_, frameCount_, deltaTime_, fixedDeltaTime_}; }
+    void setState(const State& s);
+
 private:
     float deltaTime_ = 0.0f;
     double time_ = 0.0;

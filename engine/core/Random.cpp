@@ -15,6 +15,11 @@ void Random::setSeed(uint64_t seed) {
     state_[1] = splitMix(x);
 }
 
+void Random::setState(const std::array<uint64_t, 2>& s) {
+    state_[0] = s[0];
+    state_[1] = s[1];
+}
+
 uint64_t Random::next() {
     // xorshift128+
     uint64_t s1 = state_[0];

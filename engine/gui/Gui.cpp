@@ -1,6 +1,7 @@
 #include "engine/gui/Gui.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -24,11 +25,11 @@ template <class Look> void copyLook(GuiDraw& draw, const Look& look) {
 }
 } // namespace
 
-void Gui::beginFrame(Vec2 screenSize, std::span<const Vec2> clicks) {
+void Gui::beginFrame(Vec2 screenSize, const GuiInput& input) {
     screenSize_ = screenSize;
     pass_ = 0;
     passesBegun_ = 0;
-    clicks_.assign(clicks.begin(), clicks.end());
+    clicks_.assign(input.clicks.begin(), input.clicks.end());
     if (recording_) {
         // The frame before never ended: its records are dropped, and so is the order they would follow.
         slots_.clear();
@@ -39,6 +40,149 @@ void Gui::beginFrame(Vec2 screenSize, std::span<const Vec2> clicks) {
     }
     keys_.clear();
     recording_ = true;
+
+    std::swap(lastSeen_, seen_);
+    seen_.clear();
+    settleFocus();
+    if (input.move != FocusMove::None || input.activate || input.back) focusUsed_ = true;
+    moveFocus(input.move);
+    activate_ = input.activate;
+    back_ = input.back;
+    pointer_ = input.pointer;
+    held_ = input.held;
+    nextIsDefault_ = false;
+    inactiveDepth_ = 0;
+}
+
+void Gui::resetFocus() {
+    focus_.reset();
+    savedFocus_.reset();
+    adoptDefault_ = true;
+    seen_.clear();
+    lastSeen_.clear();
+}
+
+void Gui::setFocusShownBeforeUse(bool shown) {
+    focusShownBeforeUse_ = shown;
+}
+
+bool Gui::takeBack() {
+    return std::exchange(back_, false);
+}
+
+bool Gui::takeClickOutside(const Rect& r) {
+    const auto hit = std::find_if(clicks_.begin(), clicks_.end(), [&r](Vec2 p) { return !r.contains(p); });
+    if (hit == clicks_.end()) return false;
+    clicks_.erase(hit);
+    return true;
+}
+
+const Gui::Seen* Gui::defaultButton() const {
+    const auto it = std::find_if(lastSeen_.begin(), lastSeen_.end(),
+                                 [](const Seen& b) { return b.active && b.isDefault; });
+    return it == lastSeen_.end() ? nullptr : &*it;
+}
+
+// The focused button still drawn and active keeps the focus. One drawn inactive (a dialog opened over
+// it) hands it to the forward action and gets it back once it is active again and the dialog's buttons
+// are gone.
+void Gui::settleFocus() {
+    if (lastSeen_.empty()) return;
+    const auto find = [this](const Rect& r) -> const Seen* {
+        const auto it =
+            std::find_if(lastSeen_.begin(), lastSeen_.end(), [&r](const Seen& b) { return b.rect == r; });
+        return it == lastSeen_.end() ? nullptr : &*it;
+    };
+    if (focus_) {
+        const Seen* const focused = find(*focus_);
+        if (focused != nullptr && focused->active) return;
+        if (focused != nullptr) savedFocus_ = focus_;
+        focus_.reset();
+    }
+    if (savedFocus_) {
+        const Seen* const saved = find(*savedFocus_);
+        if (saved != nullptr && saved->active) {
+            focus_ = std::exchange(savedFocus_, std::nullopt);
+            return;
+        }
+    }
+    if (const Seen* const forward = defaultButton())
+        focus_ = forward->rect;
+    else
+        adoptDefault_ = true;
+}
+
+namespace {
+
+Vec2 centreOf(const Rect& r) {
+    return Vec2(r.x + 0.5f * r.width, r.y + 0.5f * r.height);
+}
+
+// How far apart two spans [a0, a1) and [b0, b1) are; 0 where they overlap.
+float spanGap(float a0, float a1, float b0, float b1) {
+    return std::max({0.0f, b0 - a1, a0 - b1});
+}
+
+// The cost of moving from `from` to `to` in a direction (unit vector along x or y), compared in order:
+// whether `to` lies beside the line of `from` (a button in line wins), then the distance ahead of the
+// centres plus twice the gap across. Nothing when `to` is not in that direction.
+std::optional<std::pair<bool, float>> moveCost(const Rect& from, const Rect& to, Vec2 direction) {
+    const Vec2 d = centreOf(to) - centreOf(from);
+    const float ahead = direction.x != 0.0f ? d.x * direction.x : d.y * direction.y;
+    if (ahead <= 0.0f) return std::nullopt;
+    const float across = direction.x != 0.0f ? spanGap(from.y, from.y + from.height, to.y, to.y + to.height)
+                                             : spanGap(from.x, from.x + from.width, to.x, to.x + to.width);
+    return std::pair(across > 0.0f, ahead + 2.0f * across);
+}
+
+Vec2 directionOf(FocusMove move) {
+    switch (move) {
+    case FocusMove::Up:
+        return Vec2(0.0f, -1.0f);
+    case FocusMove::Down:
+        return Vec2(0.0f, 1.0f);
+    case FocusMove::Left:
+        return Vec2(-1.0f, 0.0f);
+    case FocusMove::Right:
+        return Vec2(1.0f, 0.0f);
+    default:
+        return Vec2(0.0f);
+    }
+}
+
+} // namespace
+
+// Moves over the active buttons of the last frame (which the frame about to be drawn repeats).
+void Gui::moveFocus(FocusMove move) {
+    if (move == FocusMove::None) return;
+    std::vector<Rect>& targets = targets_;
+    targets.clear();
+    for (const Seen& b : lastSeen_)
+        if (b.active && std::find(targets.begin(), targets.end(), b.rect) == targets.end())
+            targets.push_back(b.rect);
+    if (targets.empty()) return;
+    const auto at = focus_ ? std::find(targets.begin(), targets.end(), *focus_) : targets.end();
+    if (at == targets.end()) {
+        const Seen* const forward = defaultButton();
+        focus_ = forward != nullptr ? forward->rect : targets.front();
+        return;
+    }
+    const auto index = at - targets.begin();
+    const auto count = std::ssize(targets);
+    if (move == FocusMove::Next || move == FocusMove::Previous) {
+        focus_ = targets[size_t((index + (move == FocusMove::Next ? 1 : count - 1)) % count)];
+        return;
+    }
+    const Vec2 direction = directionOf(move);
+    const Rect from = *focus_;
+    std::optional<std::pair<bool, float>> best;
+    for (const Rect& r : targets) {
+        const auto cost = moveCost(from, r, direction);
+        if (cost && (!best || *cost < *best)) {
+            best = cost;
+            focus_ = r;
+        }
+    }
 }
 
 void Gui::beginPass(int passIndex) {
@@ -85,8 +229,45 @@ void Gui::box(const Rect& r, std::string_view text, const GuiStyle* style) {
 }
 
 bool Gui::button(const Rect& r, std::string_view text, const GuiStyle* style) {
-    recordText(GuiDrawKind::Button, r, text, style);
-    return takeClick(r);
+    GuiDraw& draw = recordText(GuiDrawKind::Button, r, text, style);
+    const bool pressed = answerButton(draw, r);
+    // A style's own pictures for the pressed and hovered looks, where it has them.
+    const Texture* const look = style == nullptr ? nullptr
+                                : draw.pressed   ? style->activeBackground
+                                : draw.hovered   ? style->hoverBackground
+                                                 : nullptr;
+    if (look != nullptr) assignIfChanged(draw.texture, look->name);
+    return pressed;
+}
+
+bool Gui::answerButton(GuiDraw& draw, const Rect& r) {
+    const bool active = inactiveDepth_ == 0;
+    const bool isDefault = std::exchange(nextIsDefault_, false);
+    seen_.push_back(Seen{r, active, isDefault});
+    if (active && isDefault && !focus_ && adoptDefault_) {
+        focus_ = r;
+        adoptDefault_ = false;
+    }
+    const bool isFocus = focus_ && *focus_ == r;
+    if (isFocus && !active) {
+        savedFocus_ = focus_;
+        focus_.reset();
+        adoptDefault_ = true;
+    }
+    draw.inactive = !active;
+    draw.focused = active && isFocus && (focusShownBeforeUse_ || focusUsed_);
+    draw.hovered = active && pointer_ && r.contains(*pointer_);
+    draw.pressed = active && held_ && r.contains(*held_);
+    if (!active) return false;
+    if (takeClick(r)) {
+        focus_ = r;
+        return true;
+    }
+    if (isFocus && activate_) {
+        activate_ = false;
+        return true;
+    }
+    return false;
 }
 
 void Gui::drawTexture(const Rect& r, const Texture* texture) {
@@ -115,10 +296,11 @@ GuiDraw& Gui::record(GuiDrawKind kind, const Rect& r) {
     draw.rect = r;
     draw.depth = depth_;
     draw.pass = pass_;
+    draw.focused = draw.hovered = draw.pressed = draw.inactive = false;
     return draw;
 }
 
-void Gui::recordText(GuiDrawKind kind, const Rect& r, std::string_view text, const GuiStyle* style) {
+GuiDraw& Gui::recordText(GuiDrawKind kind, const Rect& r, std::string_view text, const GuiStyle* style) {
     const GuiStyle& s = style ? *style : kNoStyle;
     GuiDraw& draw = record(kind, r);
     assignIfChanged(draw.text, text);
@@ -126,6 +308,7 @@ void Gui::recordText(GuiDrawKind kind, const Rect& r, std::string_view text, con
     assignIfChanged(draw.font, s.font);
     copyLook(draw, s);
     assignIfChanged(draw.texture, s.normalBackground ? std::string_view(s.normalBackground->name) : "");
+    return draw;
 }
 
 bool Gui::takeClick(const Rect& r) {

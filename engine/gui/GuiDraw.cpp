@@ -19,4 +19,9 @@ void to_json(nlohmann::json& j, const GuiDraw& draw) {
                        {"texture", draw.texture},
                        {"depth", draw.depth},
                        {"pass", draw.pass}};
+    // A button's look is written only where it differs from the plain one.
+    if (draw.focused) j["focused"] = true;
+    if (draw.hovered) j["hovered"] = true;
+    if (draw.pressed) j["pressed"] = true;
+    if (draw.inactive) j["inactive"] = true;
 }

@@ -24,6 +24,11 @@ struct GuiDraw {
     int padding[4] = {0, 0, 0, 0}; // left, right, top, bottom
     bool wordWrap = false;
     bool shrinkToFit = false;
+    // Buttons only: how the button looks this frame.
+    bool focused = false;  // it has the keyboard and gamepad focus, and the focus is shown
+    bool hovered = false;  // the mouse pointer is over it
+    bool pressed = false;  // a finger or the mouse button is held down on it
+    bool inactive = false; // drawn under a dialog: it takes no press and no focus
 };
 
 // The record as the state dump prints it; nlohmann finds it by argument lookup.

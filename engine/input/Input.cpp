@@ -57,12 +57,16 @@ void Input::beginFrame() {
 }
 
 void Input::setKey(std::string_view name, bool down) {
+    if (journal_ != nullptr) journal_->push_back(InputEvent{InputEvent::Kind::Key, std::string(name), down});
     KeyState& key = keyNamed(name);
     if (down && !key.held) key.wentDown = true;
     key.held = down;
 }
 
 void Input::setTouch(int fingerId, TouchPhase phase, Vec2 position) {
+    if (journal_ != nullptr)
+        journal_->push_back(
+            InputEvent{InputEvent::Kind::Touch, {}, false, fingerId, phase, Vec3(position, 0.0f)});
     Touch* touch = findTouch(fingerId);
     if (phase == TouchPhase::Began) {
         if (fingerId != kMouseTouch) fingerSeen_ = true;
@@ -82,6 +86,58 @@ void Input::setTouch(int fingerId, TouchPhase phase, Vec2 position) {
     touch->deltaPosition += position - touch->position;
     touch->position = position;
     touch->phase = phase;
+}
+
+void Input::setAcceleration(const Vec3& a) {
+    if (journal_ != nullptr && a != acceleration_)
+        journal_->push_back(InputEvent{InputEvent::Kind::Accel, {}, false, 0, TouchPhase::Began, a});
+    acceleration_ = a;
+}
+
+void Input::addClick(const Vec2& screenPointTopLeft) {
+    if (journal_ != nullptr)
+        journal_->push_back(InputEvent{
+            InputEvent::Kind::Click, {}, false, 0, TouchPhase::Began, Vec3(screenPointTopLeft, 0.0f)});
+    clicks_.push_back(screenPointTopLeft);
+}
+
+void Input::setFocusLost() {
+    if (journal_ != nullptr) journal_->push_back(InputEvent{InputEvent::Kind::Focus, {}, false});
+    focusLost_ = true;
+}
+
+void Input::apply(const InputEvent& event) {
+    switch (event.kind) {
+    case InputEvent::Kind::Key:
+        setKey(event.key, event.down);
+        break;
+    case InputEvent::Kind::Touch:
+        setTouch(event.fingerId, event.phase, Vec2(event.value));
+        break;
+    case InputEvent::Kind::Accel:
+        setAcceleration(event.value);
+        break;
+    case InputEvent::Kind::Click:
+        addClick(Vec2(event.value));
+        break;
+    case InputEvent::Kind::Focus:
+        if (!event.down) setFocusLost();
+        break;
+    }
+}
+
+bool Input::anyPress() const {
+    const auto began = [](const Touch& t) { return t.phase == TouchPhase::Began; };
+    const auto down = [](const KeyState& k) { return k.wentDown; };
+    return !clicks_.empty() || std::any_of(touches_.begin(), touches_.end(), began) ||
+           std::any_of(keys_.begin(), keys_.end(), down);
+}
+
+std::vector<std::string> Input::heldKeys() const {
+    std::vector<std::string> held;
+    for (const KeyState& key : keys_)
+        if (key.held) held.push_back(key.name);
+    return held;
 }
 
 const Input::KeyState* Input::findKey(std::string_view name) const {

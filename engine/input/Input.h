@@ -20,6 +20,18 @@ struct Touch {
     Vec2 deltaPosition;
 };
 
+// One change a backend makes to the input state, as a record: an input script's line, a recording's.
+// Only the fields of its kind are meaningful.
+struct InputEvent {
+    enum class Kind { Key, Touch, Accel, Click, Focus };
+    Kind kind = Kind::Key;
+    std::string key;
+    bool down = false; // a key's; for a Focus event, true when the focus came back
+    int fingerId = 0;
+    TouchPhase phase = TouchPhase::Began;
+    Vec3 value{0.0f}; // touch position (x, y), acceleration, or click point (x, y)
+};
+
 class Input {
 public:
     // Touch 0 is the mouse's left button; fingers on a touch screen are touches 1 and up.
@@ -39,6 +51,15 @@ public:
     Vec3 acceleration() const { return acceleration_; }
     // GUI clicks of this frame in screen pixels, origin top left.
     std::span<const Vec2> clicks() const { return clicks_; }
+    // Whether the acceleration comes from a tilt sensor (a device's or a gamepad's accelerometer, a
+    // browser's device motion, a headless run's scripted readings). Without one the reading is only a
+    // stand-in, and nothing can be learnt from tilting.
+    bool hasTiltSensor() const { return tiltSensor_; }
+    // Where the mouse pointer is, in screen pixels with the origin top left, while it is over the
+    // window; nothing on touch screens or before it first moves.
+    const Vec2* pointer() const { return hasPointer_ ? &pointer_ : nullptr; }
+    // A key went down, a touch began or a click came this frame (tilt is no press).
+    bool anyPress() const;
     // The program lost the player's attention this frame: its window lost the focus or was minimised,
     // or the app or page went to the background.
     bool focusLost() const { return focusLost_; }
@@ -54,9 +75,23 @@ public:
     // is no such touch or it has already ended. A touch that began this frame stays Began, with
     // no movement, until it ends or the next frame starts.
     void setTouch(int fingerId, TouchPhase phase, Vec2 position);
-    void setAcceleration(const Vec3& a) { acceleration_ = a; }
-    void addClick(const Vec2& screenPointTopLeft) { clicks_.push_back(screenPointTopLeft); }
-    void setFocusLost() { focusLost_ = true; }
+    void setAcceleration(const Vec3& a);
+    void addClick(const Vec2& screenPointTopLeft);
+    // Makes the change an event describes, through the setter of its kind.
+    void apply(const InputEvent& event);
+
+    // The names of the keys held now, in the order they were first seen.
+    std::vector<std::string> heldKeys() const;
+    // While set, every change made through the setters above is also appended to `journal` (a
+    // recording of the run); nullptr stops that.
+    void setJournal(std::vector<InputEvent>* journal) { journal_ = journal; }
+    void setFocusLost();
+    void setTiltSensor(bool present) { tiltSensor_ = present; }
+    void setPointer(const Vec2& screenPointTopLeft) {
+        pointer_ = screenPointTopLeft;
+        hasPointer_ = true;
+    }
+    void clearPointer() { hasPointer_ = false; }
 
 private:
     // Keys stay in the list once seen, so pressing a known key again does not allocate.
@@ -74,6 +109,10 @@ private:
     std::vector<Touch> touches_;
     std::vector<Vec2> clicks_;
     Vec3 acceleration_;
+    std::vector<InputEvent>* journal_ = nullptr;
+    bool tiltSensor_ = false;
+    Vec2 pointer_{0.0f, 0.0f};
+    bool hasPointer_ = false;
     bool focusLost_ = false;
     bool fingerSeen_ = false;
 };

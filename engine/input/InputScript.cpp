@@ -197,55 +197,75 @@ void InputScript::apply(int frame, Input& input) const {
     auto it = std::lower_bound(events_.begin(), events_.end(), frame,
                                [](const Event& e, int f) { return e.frame < f; });
     for (; it != events_.end() && it->frame == frame; ++it)
-        apply(*it, input);
+        input.apply(it->event);
+}
+
+bool InputScript::hasTiltReadings() const {
+    return std::any_of(events_.begin(), events_.end(),
+                       [](const Event& e) { return e.event.kind == InputEvent::Kind::Accel; });
 }
 
 InputScript::Event InputScript::parseLine(const std::string& text) {
     const Json line = parseJsonObject(text);
+    return Event{frameOf(line), eventOf(line)};
+}
+
+int InputScript::frameOf(const Json& line) {
+    return nonNegativeInt(line, "frame");
+}
+
+InputEvent InputScript::eventOf(const Json& line) {
     checkFields(line);
-    Event event{nonNegativeInt(line, "frame"), EventKind::Key, {}, false, 0, TouchPhase::Began, Vec3(0.0f)};
+    frameOf(line);
     const size_t kind = eventKind(line);
     checkFieldsOfKind(line, kind);
-    event.kind = static_cast<EventKind>(kind);
+    InputEvent event;
+    event.kind = static_cast<InputEvent::Kind>(kind);
     switch (event.kind) {
-    case EventKind::Key:
+    case InputEvent::Kind::Key:
         event.key = nonEmptyString(line, "key");
         event.down = boolean(line, "down");
         break;
-    case EventKind::Touch:
+    case InputEvent::Kind::Touch:
         event.fingerId = nonNegativeInt(line, "touch");
         event.phase = phase(line);
         event.value = Vec3(number(line, "x"), number(line, "y"), 0.0f);
         break;
-    case EventKind::Accel:
+    case InputEvent::Kind::Accel:
         event.value = numbers(line, "accel", 3);
         break;
-    case EventKind::Click:
+    case InputEvent::Kind::Click:
         event.value = numbers(line, "click", 2);
         break;
-    case EventKind::Focus:
+    case InputEvent::Kind::Focus:
         event.down = boolean(line, "focus");
         break;
     }
     return event;
 }
 
-void InputScript::apply(const Event& event, Input& input) {
+Json InputScript::lineOf(const int frame, const InputEvent& event) {
+    Json line = {{"frame", frame}};
     switch (event.kind) {
-    case EventKind::Key:
-        input.setKey(event.key, event.down);
+    case InputEvent::Kind::Key:
+        line["key"] = event.key;
+        line["down"] = event.down;
         break;
-    case EventKind::Touch:
-        input.setTouch(event.fingerId, event.phase, Vec2(event.value));
+    case InputEvent::Kind::Touch:
+        line["touch"] = event.fingerId;
+        line["phase"] = std::string(kPhaseNames[static_cast<size_t>(event.phase)].name);
+        line["x"] = event.value.x;
+        line["y"] = event.value.y;
         break;
-    case EventKind::Accel:
-        input.setAcceleration(event.value);
+    case InputEvent::Kind::Accel:
+        line["accel"] = {event.value.x, event.value.y, event.value.z};
         break;
-    case EventKind::Click:
-        input.addClick(Vec2(event.value));
+    case InputEvent::Kind::Click:
+        line["click"] = {event.value.x, event.value.y};
         break;
-    case EventKind::Focus:
-        if (!event.down) input.setFocusLost();
+    case InputEvent::Kind::Focus:
+        line["focus"] = event.down;
         break;
     }
+    return line;
 }

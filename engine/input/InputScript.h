@@ -10,6 +10,8 @@
 // events of one frame apply in file order.
 #include "engine/input/Input.h"
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <cstdint>
 #include <istream>
 #include <stdexcept>
@@ -32,23 +34,23 @@ public:
 
     // Feeds every event of `frame` to `input`, after the frame's Input::beginFrame().
     void apply(int frame, Input& input) const;
+    // A script with "accel" lines stands for a device with a tilt sensor, from its first frame on.
+    bool hasTiltReadings() const;
+
+    // One line's event, checked as above. Throws InputScriptError naming the problem (without a line number).
+    static InputEvent eventOf(const nlohmann::json& line);
+    // The line that eventOf reads back as `event` on `frame`.
+    static nlohmann::json lineOf(int frame, const InputEvent& event);
+    // The "frame" field of a line: a non-negative integer, else InputScriptError.
+    static int frameOf(const nlohmann::json& line);
 
 private:
-    enum class EventKind { Key, Touch, Accel, Click, Focus };
-
-    // Plain event record; only the fields of its kind are meaningful.
     struct Event {
         int frame;
-        EventKind kind;
-        std::string key;
-        bool down;
-        int fingerId;
-        TouchPhase phase;
-        Vec3 value; // touch position (x, y), acceleration, or click point (x, y)
+        InputEvent event;
     };
 
     static Event parseLine(const std::string& line);
-    static void apply(const Event& event, Input& input);
 
     std::vector<Event> events_; // sorted by frame, file order kept within a frame
 };

@@ -14,6 +14,18 @@
 namespace {
 
 constexpr float kTriggerDown = 0.5f;
+// The left stick counts as pushed in a direction past half its travel, and as let go below 0.3, so a
+// stick resting near the middle of that range does not flicker.
+constexpr float kStickPushed = 0.5f;
+constexpr float kStickReleased = 0.3f;
+
+// The key of each gamepad input's own name, in the order of GamepadMap::Input, and of the stick's
+// directions, in the order of SdlDevices::StickDirection.
+constexpr const char* kPadNames[GamepadMap::kInputs] = {
+    "Gamepad A",    "Gamepad B",    "Gamepad Back",  "Gamepad Start",        "Gamepad Up",
+    "Gamepad Down", "Gamepad Left", "Gamepad Right", "Gamepad Left Trigger", "Gamepad Right Trigger"};
+constexpr const char* kStickNames[4] = {"Gamepad Stick Up", "Gamepad Stick Down", "Gamepad Stick Left",
+                                        "Gamepad Stick Right"};
 
 Vec3 fromSdlAcceleration(const float metresPerSecond2[3]) {
     return -Vec3(metresPerSecond2[0], metresPerSecond2[1], metresPerSecond2[2]) / SDL_STANDARD_GRAVITY;
@@ -101,7 +113,7 @@ void SdlDevices::open(int deviceIndex) {
     }
     const bool accel = SDL_GameControllerHasSensor(controller, SDL_SENSOR_ACCEL) == SDL_TRUE &&
                        SDL_GameControllerSetSensorEnabled(controller, SDL_SENSOR_ACCEL, SDL_TRUE) == 0;
-    pads_.push_back(Pad{controller, id, {}, 0.0f, accel});
+    pads_.push_back(Pad{controller, id, {}, 0.0f, accel, {}});
     Log::info(std::string("gamepad connected: ") + SDL_GameControllerName(controller));
 }
 
@@ -112,6 +124,8 @@ void SdlDevices::close(int32_t instanceId, Input& input) {
     pads_.erase(pads_.begin() + (pad - pads_.data()));
     for (int i = 0; i < GamepadMap::kInputs; ++i)
         syncKey(GamepadMap::Input(i), input);
+    for (int i = 0; i < 4; ++i)
+        syncStick(StickDirection(i), input);
 }
 
 void SdlDevices::setHeld(Pad& pad, GamepadMap::Input which, bool down, Input& input) {
@@ -121,6 +135,9 @@ void SdlDevices::setHeld(Pad& pad, GamepadMap::Input which, bool down, Input& in
 }
 
 void SdlDevices::syncKey(GamepadMap::Input which, Input& input) const {
+    const bool named =
+        std::any_of(pads_.begin(), pads_.end(), [which](const Pad& pad) { return pad.held[which]; });
+    if (named != input.getKey(kPadNames[which])) input.setKey(kPadNames[which], named);
     const std::string& key = map_.keys[which];
     if (key.empty()) return;
     bool held = false;
@@ -128,6 +145,22 @@ void SdlDevices::syncKey(GamepadMap::Input which, Input& input) const {
         for (int i = 0; i < GamepadMap::kInputs; ++i)
             held = held || (pad.held[i] && key == map_.keys[i]);
     if (held != input.getKey(key)) input.setKey(key, held);
+}
+
+void SdlDevices::setStick(Pad& pad, StickDirection negative, StickDirection positive, float value,
+                          Input& input) {
+    for (const auto& [which, along] : {std::pair(negative, -value), std::pair(positive, value)}) {
+        const bool pushed = along > (pad.stick[which] ? kStickReleased : kStickPushed);
+        if (pushed == pad.stick[which]) continue;
+        pad.stick[which] = pushed;
+        syncStick(which, input);
+    }
+}
+
+void SdlDevices::syncStick(StickDirection which, Input& input) const {
+    const bool pushed =
+        std::any_of(pads_.begin(), pads_.end(), [which](const Pad& pad) { return pad.stick[which]; });
+    if (pushed != input.getKey(kStickNames[which])) input.setKey(kStickNames[which], pushed);
 }
 
 void SdlDevices::handle(const SDL_Event& event, Input& input) {
@@ -151,7 +184,11 @@ void SdlDevices::handle(const SDL_Event& event, Input& input) {
         Pad* const pad = findPad(event.caxis.which);
         if (pad == nullptr) break;
         const float value = axisValue(event.caxis.value);
-        if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) pad->stickX = value;
+        if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
+            pad->stickX = value;
+            setStick(*pad, kStickLeft, kStickRight, value, input);
+        }
+        if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) setStick(*pad, kStickUp, kStickDown, value, input);
         if (event.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT)
             setHeld(*pad, GamepadMap::kLeftTrigger, value > kTriggerDown, input);
         if (event.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT)
@@ -164,6 +201,11 @@ void SdlDevices::handle(const SDL_Event& event, Input& input) {
 }
 
 void SdlDevices::update(Input& input) const {
+    float motionData[3] = {0.0f, 0.0f, 0.0f};
+    const bool motion = motion_.read(motionData);
+    const bool padSensor =
+        std::any_of(pads_.begin(), pads_.end(), [](const Pad& pad) { return pad.hasAccelerometer; });
+    input.setTiltSensor(accelerometer_ != nullptr || motion || padSensor);
     const std::optional<GamepadMap::StickTilt>& stick = map_.stickTilt;
     for (const Pad& pad : pads_) {
         if (stick && std::fabs(pad.stickX) >= stick->deadZone) {
@@ -176,8 +218,8 @@ void SdlDevices::update(Input& input) const {
         input.setAcceleration(fromSdlAcceleration(data));
         return;
     }
-    if (motion_.read(data)) {
-        input.setAcceleration(fromSdlAcceleration(data));
+    if (motion) {
+        input.setAcceleration(fromSdlAcceleration(motionData));
         return;
     }
     for (const Pad& pad : pads_) {

@@ -3,7 +3,9 @@
 //
 // Gamepads (SDL_GameController, SDL's mapping database, plugged in and out at any time) reach the game
 // as the keys its GamepadMap names. A key stays held while any gamepad input mapped to it is held (a
-// trigger past half way).
+// trigger past half way). Every input is also a key of its own name, whatever the map says ("Gamepad A"
+// to "Gamepad Right Trigger"), and the left stick pushed past half way is "Gamepad Stick Up", "Down",
+// "Left" or "Right": the GUI's focus reads those.
 //
 // Mappings (which button of a pad is A, which axis its left stick), later ones winning for the same pad:
 // SDL's built-in database, SDL_GAMECONTROLLERCONFIG (mapping lines), "gamecontrollerdb.txt" in the
@@ -49,7 +51,8 @@ public:
 
     // Gamepads coming and going, buttons and triggers.
     void handle(const SDL_Event& event, Input& input);
-    // After a frame's events: the tilt reading from the first source that applies.
+    // After a frame's events: the tilt reading from the first source that applies, and whether a tilt
+    // sensor is there at all (a device's or a gamepad's accelerometer, or device motion; a stick is none).
     void update(Input& input) const;
 
     size_t gamepadCount() const { return pads_.size(); }
@@ -61,14 +64,19 @@ private:
         std::array<bool, GamepadMap::kInputs> held;
         float stickX;
         bool hasAccelerometer;
+        // The left stick pushed up, down, left, right (StickDirection order).
+        std::array<bool, 4> stick;
     };
+    enum StickDirection { kStickUp, kStickDown, kStickLeft, kStickRight };
 
     Pad* findPad(int32_t instanceId);
     void open(int deviceIndex);
     void close(int32_t instanceId, Input& input);
     void setHeld(Pad& pad, GamepadMap::Input which, bool down, Input& input);
-    // Sets the key of one gamepad input from every pad's state.
+    // Sets the key of one gamepad input, and the key of its own name, from every pad's state.
     void syncKey(GamepadMap::Input which, Input& input) const;
+    void setStick(Pad& pad, StickDirection negative, StickDirection positive, float value, Input& input);
+    void syncStick(StickDirection which, Input& input) const;
 
     GamepadMap map_;
     bool subsystems_ = false;

@@ -51,8 +51,14 @@ void SdlInput::handle(const SDL_Event& event, Input& input, Vec2 screenSize) {
             press(0, Vec2(float(event.button.x), float(event.button.y)), input, screenSize);
         break;
     case SDL_MOUSEMOTION:
-        if (event.motion.which != SDL_TOUCH_MOUSEID)
-            move(0, Vec2(float(event.motion.x), float(event.motion.y)), input, screenSize);
+        if (event.motion.which != SDL_TOUCH_MOUSEID) {
+            const Vec2 at(float(event.motion.x), float(event.motion.y));
+            input.setPointer(at);
+            move(0, at, input, screenSize);
+        }
+        break;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_LEAVE) input.clearPointer();
         break;
     case SDL_MOUSEBUTTONUP:
         if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID)

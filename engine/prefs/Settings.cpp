@@ -51,6 +51,12 @@ Settings Settings::open(const std::string& path) {
 Settings Settings::openMoving(const std::string& path, const std::string& previous) {
     if (occupied(path) || !occupied(previous)) return open(path);
     std::error_code ec;
+    // A link may point anywhere (and a relative one elsewhere once moved): it stays, and so do the
+    // settings it leads to.
+    if (fs::is_symlink(previous, ec)) {
+        Log::info("settings: " + previous + " is a link, so it stays where it is");
+        return open(previous);
+    }
     if (!moveFile(previous, path, ec)) {
         Log::warning("settings: cannot move " + previous + " to " + path + " (" + ec.message() +
                      "); they stay where they are");

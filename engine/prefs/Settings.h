@@ -16,7 +16,7 @@ public:
     static Settings open(const std::string& path);
     // The settings at `path`. When there is no file there yet but `previous` (where an earlier version
     // kept it) holds one, that file is moved to `path` first and read from there. A file that cannot be
-    // moved is read and saved where it is, with a warning: the player's settings are never lost.
+    // moved (or is a symbolic link) is read and saved where it is: the player's settings are never lost.
     static Settings openMoving(const std::string& path, const std::string& previous);
     // The settings file that belongs with a progress file: the same folder, kFileName.
     static std::string pathBeside(const std::string& progressFile);

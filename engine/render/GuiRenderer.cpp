@@ -1,6 +1,7 @@
 #include "engine/render/GuiRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 #include "engine/gui/GuiStyle.h"
@@ -37,6 +38,12 @@ void main() {
 )";
 
 const Vec4 kPanel(0.08f, 0.1f, 0.16f, 0.75f);
+// A button's looks, laid over its background: lighter under the pointer, darker while held down or
+// inactive, and a frame round the focused one.
+const Vec4 kHovered(1.0f, 1.0f, 1.0f, 0.14f);
+const Vec4 kPressed(0.0f, 0.0f, 0.0f, 0.3f);
+const Vec4 kInactive(0.0f, 0.0f, 0.0f, 0.5f);
+const Vec4 kFocusFrame(1.0f, 0.82f, 0.3f, 1.0f);
 constexpr int kDefaultFontSize = 16;
 
 } // namespace
@@ -101,8 +108,30 @@ void GuiRenderer::background(const GuiDraw& d) {
         if (found.texture != nullptr) image(d.rect, *found.texture, *found.cover);
         return;
     }
-    if (d.style.empty() && (d.kind == GuiDrawKind::Box || d.kind == GuiDrawKind::Button))
+    // A button always looks like one: without a picture of its own it stands on the panel.
+    if ((d.style.empty() && d.kind == GuiDrawKind::Box) || d.kind == GuiDrawKind::Button)
         quad(d.rect, Vec2(0.0f), Vec2(1.0f), kPanel, textures_.white(), Sampling::Rgba, false);
+}
+
+void GuiRenderer::buttonLook(const GuiDraw& d) {
+    if (d.kind != GuiDrawKind::Button) return;
+    const GlTexture& white = textures_.white();
+    const auto tint = [&](const Vec4& colour) {
+        quad(d.rect, Vec2(0.0f), Vec2(1.0f), colour, white, Sampling::Rgba, false);
+    };
+    if (d.inactive) tint(kInactive);
+    if (d.pressed)
+        tint(kPressed);
+    else if (d.hovered)
+        tint(kHovered);
+    if (!d.focused) return;
+    // The frame is as thick on any screen, relative to its height in pixels.
+    const float t = std::max(2.0f, std::round(std::min(d.rect.width, d.rect.height) * 0.06f));
+    const Rect& r = d.rect;
+    for (const Rect& edge :
+         {Rect{r.x, r.y, r.width, t}, Rect{r.x, r.y + r.height - t, r.width, t},
+          Rect{r.x, r.y + t, t, r.height - 2 * t}, Rect{r.x + r.width - t, r.y + t, t, r.height - 2 * t}})
+        quad(edge, Vec2(0.0f), Vec2(1.0f), kFocusFrame, white, Sampling::Rgba, false);
 }
 
 void GuiRenderer::image(const Rect& r, const GlTexture& texture, const ImageCover& cover) {
@@ -179,7 +208,7 @@ void GuiRenderer::text(const GuiDraw& d) {
     FontFace* const primary = fonts_.face(d.font.empty() ? GuiStyle::kDefaultFont : std::string_view(d.font));
     if (primary == nullptr) return;
     const int size = d.fontSize > 0 ? d.fontSize : kDefaultFontSize;
-    const Vec4 color(d.textColor.r, d.textColor.g, d.textColor.b, d.textColor.a);
+    const Vec4 color(d.textColor.r, d.textColor.g, d.textColor.b, d.textColor.a * (d.inactive ? 0.5f : 1.0f));
     for (const GlyphQuad& q : glyphQuads(d, *primary, size))
         quad(q.rect, q.uv0, q.uv1, color, *q.texture, Sampling::Coverage, false);
 }
@@ -191,6 +220,7 @@ void GuiRenderer::draw(std::span<const std::span<const GuiDraw>> lists, Vec2 scr
     for (const std::span<const GuiDraw> draws : lists)
         for (const GuiDraw& d : draws) {
             background(d);
+            buttonLook(d);
             text(d);
         }
     // Layouts this frame did not draw are freed for others; the rest wait for the next frame.

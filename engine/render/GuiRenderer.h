@@ -2,12 +2,13 @@
 // Draws a frame's GUI draw list over the 3D scene, in list order (the GUI has already sorted it back to
 // front): textures stretched over their rects with alpha (drawn at half their size or more, only over
 // the parts of them that can show, see ImageCover); labels, boxes and buttons over their style's
-// normal background if it has one (boxes and buttons without a style get a translucent panel); then the
-// text of text draws (in the style's font, size, colour, alignment, padding and wrap; size 0 is 16 px).
-// A label's laid-out glyphs are kept while a frame draws it again with the same text, font, size,
-// rect, alignment, padding, wrap and language, so unchanged text is shaped once; a layout no frame
-// drew is freed at the end of that frame, its room kept for the next new text. The frame's quads go to the
-// GPU in one upload, into a vertex buffer that only grows.
+// normal background if it has one (boxes without a style, and buttons without a picture, get a
+// translucent panel); over a button its look (lighter under the pointer, darker held down or inactive,
+// a frame when it has the focus); then the text of text draws (in the style's font, size, colour, alignment,
+// padding and wrap; size 0 is 16 px). A label's laid-out glyphs are kept while a frame draws it again with
+// the same text, font, size, rect, alignment, padding, wrap and language, so unchanged text is shaped once; a
+// layout no frame drew is freed at the end of that frame, its room kept for the next new text. The frame's
+// quads go to the GPU in one upload, into a vertex buffer that only grows.
 #include <span>
 #include <string>
 #include <string_view>
@@ -84,6 +85,7 @@ private:
     void quad(const Rect& r, Vec2 uv0, Vec2 uv1, const Vec4& color, const GlTexture& texture,
               Sampling sampling, bool magnified);
     void background(const GuiDraw& d);
+    void buttonLook(const GuiDraw& d);
     // A texture stretched over `r`: drawn at half its size or more, as the parts of it that can show.
     void image(const Rect& r, const GlTexture& texture, const ImageCover& cover);
     // The draw's text, each glyph clipped to the draw's rect.

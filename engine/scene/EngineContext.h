@@ -13,6 +13,7 @@
 #include "engine/input/Input.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/prefs/Settings.h"
+#include "engine/replay/ReplayShelf.h"
 #include "engine/scene/AssetLibrary.h"
 
 struct EngineContext {
@@ -39,4 +40,20 @@ struct EngineContext {
     // The device's system language as one of the platform's language names ("English",
     // "ChineseTraditional", "Unknown"...); the driver sets it from the locale or --language.
     std::string systemLanguage = "Unknown";
+    // Where a window keeps the recordings of its runs (closed until the driver opens it).
+    ReplayShelf replays;
+
+    // While a recording plays back or a demo runs, stores in memory holding `progress` and `records`
+    // take the place of the player's own, so nothing of that run reaches them; dropStandIns puts the
+    // player's back. A second useStandIns replaces the stand-ins only.
+    void useStandIns(const ReplayValues& progress, const ReplayValues& records);
+    void dropStandIns();
+    bool hasStandIns() const { return playerStores_ != nullptr; }
+
+private:
+    struct Stores {
+        PrefStore prefs;
+        PrefStore records;
+    };
+    std::unique_ptr<Stores> playerStores_;
 };

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/scene/GuiKeys.h"
 #include "engine/scene/RunningScene.h"
 #include "engine/scene/SceneBuilder.h"
 #include "engine/scene/SceneReader.h"
@@ -493,7 +494,12 @@ void Scene::resumeRoutines() {
 }
 
 void Scene::guiPasses() {
-    context_.gui.beginFrame(screenSize_, context_.input.clicks());
+    // Where the screen is touched (a phone, a browser, or any touch seen), the focus shows only once keys
+    // or a gamepad are used.
+    const Platform platform = context_.platform;
+    context_.gui.setFocusShownBeforeUse(platform != Platform::Android && platform != Platform::Web &&
+                                        !context_.input.fingerSeen());
+    context_.gui.beginFrame(screenSize_, guiInputFrom(context_.input, screenSize_));
     for (int pass = 0; pass < guiPassesPerFrame; ++pass) {
         context_.gui.beginPass(pass);
         if (pass == 0 && paused_)
@@ -701,6 +707,7 @@ bool Scene::loadSceneText(const std::string& text, const std::string& file, std:
 
 void Scene::buildLoaded(const FileDesc& file) {
     clearScene();
+    context_.gui.resetFocus();
     // Only the objects kept across the load may still point into earlier templates and styles; the
     // spares and the survivors' template parts may belong to those that go.
     spares_.clear();
@@ -713,6 +720,7 @@ void Scene::buildLoaded(const FileDesc& file) {
     pauseWanted_ = false;
     applyPause();
     heldDraws_.clear();
+    if (beforeBuild) beforeBuild(*this, file.name);
     sceneName_ = file.name;
     sceneLoads_.push_back(SceneLoadRecord{context_.clock.frameCount(), sceneName_});
     builder_.buildScene(file);

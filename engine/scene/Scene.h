@@ -81,6 +81,9 @@ public:
     // Called at the start of every frame, before the start step: how a driver acts on the scene it
     // runs (the app attaches its autopilot here). Empty by default.
     std::function<void(Scene&)> beforeFrame;
+    // Called with the name of a scene about to be built, once the objects it replaces are gone and before
+    // any of its own is made (what the new scene will draw on is as it will find it). Empty by default.
+    std::function<void(Scene&, const std::string&)> beforeBuild;
     // A paused scene stands still: its frames run only the frame steps and GUI passes of the scripts
     // whose class runs while paused (a pause menu's). The clock, physics, routines, the other scripts
     // and their sounds wait, and their GUI shows as it was in the last frame before the pause, without

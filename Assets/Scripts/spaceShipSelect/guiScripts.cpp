@@ -170,6 +170,8 @@ void guiScripts::guiPass() {
     gui().label(Rect{float(halfW) - 0.25f * L, 0, 0.5f * L, 3.6f * F},
                 std::to_string(prefs().getInt("totalGolds")),
                 &requireStyle(totalGoldStyle, "totalGoldStyle"));
+    // Under an open dialog the screen's buttons are inactive.
+    if (unLockMode) gui().beginInactive();
     if (shipNumber <= 4 && gui().button(Rect{w - bh, (h - bh) * 0.5f, bh, 1.5f * bh}, "",
                                         &requireStyle(rightButtonStyle, "rightButtonStyle")))
         browseTo(shipNumber + 1);
@@ -184,36 +186,30 @@ void guiScripts::guiPass() {
     } else if (prefs().getInt("selectedShip") != shipNumber) {
         if (gui().button(middle, loc("Select"), &buttons)) prefs().setInt("selectedShip", shipNumber);
     }
+    gui().setDefaultFocus();
     if (gui().button(Rect{w - (C + B), h - bh, B, bh}, "  " + loc("Play"), &buttons))
         scene().loadScene("sections");
-    if (unLockMode) unlockDialog(buttons);
+    if (unLockMode) {
+        gui().endInactive();
+        unlockDialog(buttons);
+    } else if (gui().takeBack()) {
+        scene().loadScene("entrance");
+    }
 }
 
 void guiScripts::unlockDialog(GuiStyle& style) {
-    const int W = gui().screenWidth();
-    const int H = gui().screenHeight();
-    const float bh = cBtnHeight;
-    const float left = float(W / 3);
-    const float third = float(W / 3);
-    const float top = float(2 * H / 3);
-    const DialogText saved = openUnlockDialog(gui(), style, unlockBack, bh);
-    if (unlockShipNo >= 2)
-        gui().button(Rect{left, top - 2.0f * bh, third, bh}, loc("Ship") + " " + std::to_string(unlockShipNo),
-                     &style);
-    else
-        gui().button(Rect{left, top - 2.0f * bh, float(W / 4), bh}, loc("More Golds Needed!"), &style);
-    closeDialogText(style, saved);
-
-    if (gui().button(Rect{left, top - bh, third, bh}, "<" + loc("OK") + ">", &style)) {
-        unLockMode = false;
-        // A dialog that named no ship sells nothing, whatever the bank holds by now.
-        if (unlockShipNo >= 2 && payFromBank(prefs(), unlockCost)) {
-            prefs().setInt("shipNumber", unlockShipNo);
-            prefs().setInt("selectedShip", unlockShipNo);
-            unlockShipNo = 0;
-            unlockCost = 0;
-            unlockedShipNumber = prefs().getInt("shipNumber");
-        }
+    const UnlockOffer offer{loc("Ship") + " " + std::to_string(shipNumber), unlockCost,
+                            prefs().getInt("totalGolds")};
+    const DialogAnswer answer = showUnlockDialog(gui(), style, unlockBack, offer);
+    if (answer == DialogAnswer::None) return;
+    unLockMode = false;
+    // A dialog that named no ship sells nothing, whatever the bank holds by now. Ship 1 is for sale
+    // (at 0) only where no ship number was ever stored.
+    if (answer == DialogAnswer::Buy && unlockShipNo >= 1 && payFromBank(prefs(), unlockCost)) {
+        prefs().setInt("shipNumber", unlockShipNo);
+        prefs().setInt("selectedShip", unlockShipNo);
+        unlockShipNo = 0;
+        unlockCost = 0;
+        unlockedShipNumber = prefs().getInt("shipNumber");
     }
-    style.alignment = TextAnchor::UpperLeft;
 }
