@@ -138,6 +138,14 @@ MixerAudio::Decoded MixerAudio::decode(const AudioClip& clip) {
         d.error = "no data";
         return d;
     }
+#ifdef __EMSCRIPTEN__
+    // A page plays only the sounds of its own package, decoded whole by its SDL_mixer.
+    d.sound.chunk.reset(Mix_LoadWAV_RW(SDL_RWFromConstMem(clip.bytes.data(), int(clip.bytes.size())), 1));
+    if (!d.sound.chunk) {
+        d.error = SDL_GetError();
+        return d;
+    }
+#else
     int channels = MIX_DEFAULT_CHANNELS;
     Mix_QuerySpec(nullptr, nullptr, &channels);
     SoundDecoder::Pcm pcm;
@@ -166,6 +174,7 @@ MixerAudio::Decoded MixerAudio::decode(const AudioClip& clip) {
         return d;
     }
     d.sound.chunk->allocated = 1;
+#endif
     d.sound.peaks = remainingPeaks(*d.sound.chunk, kPeakBlock);
     return d;
 }

@@ -3,11 +3,7 @@
 #include <SDL_audio.h>
 #include <SDL_rwops.h>
 
-#ifdef __EMSCRIPTEN__
-// A page's SDL_mixer carries stb_vorbis; the page decodes only its own package's music with it.
-#define STB_VORBIS_HEADER_ONLY
-#include <stb_vorbis.h>
-#else
+#ifndef __EMSCRIPTEN__
 #include <vorbis/vorbisfile.h>
 #endif
 
@@ -94,27 +90,9 @@ bool decodeFrames(Converter& converter, int channels, uint64_t maxFrames, std::v
 }
 
 #ifdef __EMSCRIPTEN__
-struct VorbisClose {
-    void operator()(stb_vorbis* v) const { stb_vorbis_close(v); }
-};
-
-SoundDecoder::Pcm decodeVorbis(const std::string& bytes, int frequency, int channels, double maxSeconds) {
-    int error = 0;
-    const std::unique_ptr<stb_vorbis, VorbisClose> vorbis(stb_vorbis_open_memory(
-        reinterpret_cast<const unsigned char*>(bytes.data()), int(bytes.size()), &error, nullptr));
-    if (!vorbis)
-        throw std::runtime_error("not a readable Ogg Vorbis file (error " + std::to_string(error) + ")");
-    const stb_vorbis_info info = stb_vorbis_get_info(vorbis.get());
-    checkFormat("an Ogg Vorbis", info.channels, int64_t(info.sample_rate));
-    Converter converter(AUDIO_S16SYS, info.channels, int(info.sample_rate), frequency, channels);
-    SoundDecoder::Pcm pcm;
-    pcm.cut = decodeFrames(converter, info.channels, uint64_t(maxSeconds * double(info.sample_rate)),
-                           pcm.samples, [&](int16_t* into, int frames) {
-                               return stb_vorbis_get_samples_short_interleaved(vorbis.get(), info.channels,
-                                                                               into, frames * info.channels);
-                           });
-    converter.finish(pcm.samples);
-    return pcm;
+// A page decodes its package's sounds through its SDL_mixer (MixerAudio).
+SoundDecoder::Pcm decodeVorbis(const std::string&, int, int, double) {
+    throw std::runtime_error("Ogg Vorbis is decoded by SDL_mixer on a page");
 }
 #else
 // libvorbisfile reading from the bytes in memory.
