@@ -2,6 +2,9 @@
 // (start-up in the process), then 3600 frames at dt 1/60 (60 s of play) flown by the game's autopilot
 // with ship 1, seeds 1 to 3. "sim_per_wall" is simulated seconds per wall second.
 //
+// levelAllocations: heap allocations through operator new per frame in frames 300 to 3000 of the same
+// runs (seed 1), once the level's first frames have filled the scene's pools.
+//
 // levelGrowth/k: level 4 with every spawner's count multiplied by k and the borders and field edges
 // moved out by sqrt(k), so the density stays a played level's. After the first frame (which lays the
 // fields), 600 frames flown by the autopilot; "ns_per_object_frame" is the time per live object per frame.
@@ -10,8 +13,10 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <new>
 #include <sstream>
 #include <string>
 
@@ -19,6 +24,26 @@
 #include "engine/prefs/PrefStore.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/ScriptRegistry.h"
+
+namespace {
+bool countingAllocations = false;
+long allocationCount = 0;
+} // namespace
+
+// GCC takes the free() in the replacement deletes below for a mismatch with this new.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    if (countingAllocations) ++allocationCount;
+    void* p = std::malloc(size == 0 ? 1 : size);
+    if (p == nullptr) throw std::bad_alloc();
+    return p;
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -30,7 +55,9 @@ std::unique_ptr<Scene> pilotedScene(uint64_t seed) {
     auto scene = std::make_unique<Scene>(PROSPECTOR_SOURCE_DIR, std::move(prefs));
     scene->random().setSeed(seed);
     scene->setScreenSize(Vec2(1280.0f, 720.0f));
-    scene->effects().setEnabled(false); // as a headless run without a screenshot plays it
+    // As a headless run without a screenshot plays it: no effects, models found but not decoded.
+    scene->effects().setEnabled(false);
+    scene->assets().decodeModels(false);
     scene->beforeFrame = [attacher = ScriptAttacher(*ScriptRegistry::find("Autopilot"), "ship", "Ship")](
                              Scene& s) mutable { attacher.beforeFrame(s); };
     return scene;
@@ -61,6 +88,28 @@ void wholeLevel(benchmark::State& state, const std::string& level) {
         state.ResumeTiming();
     }
     state.counters["sim_per_wall"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
+}
+
+void levelAllocations(benchmark::State& state, const std::string& level) {
+    constexpr int kWarmUp = 300;
+    constexpr int kCounted = 2700;
+    long counted = 0;
+    for (auto _ : state) {
+        std::unique_ptr<Scene> scene = pilotedScene(1);
+        std::string error;
+        if (!scene->loadSceneNow(level, &error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        runFrames(*scene, kWarmUp);
+        allocationCount = 0;
+        countingAllocations = true;
+        runFrames(*scene, kCounted);
+        countingAllocations = false;
+        counted += allocationCount;
+    }
+    state.counters["allocations_per_frame"] =
+        double(counted) / (double(kCounted) * double(state.iterations()));
 }
 
 // Level 4's scene text with its spawners' counts times k and its edges sqrt(k) times as far out.
@@ -138,6 +187,18 @@ BENCHMARK_CAPTURE(wholeLevel, level4, std::string("level4"))
     ->DenseRange(1, 3)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK_CAPTURE(levelAllocations, level1, std::string("level1"))
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(levelAllocations, level2, std::string("level2"))
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(levelAllocations, level3, std::string("level3"))
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(levelAllocations, level4, std::string("level4"))
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(levelGrowth)
     ->Arg(16)
     ->Arg(50)

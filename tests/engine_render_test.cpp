@@ -306,11 +306,22 @@ GlApi countingQueries(const GlApi& real) {
 }
 
 // In a browser each query of GL state waits for the GPU process, so once the renderer is made and its
-// targets exist no frame asks GL anything: not what is bound, nor how many samples it has.
+// targets exist no frame asks GL anything: not what is bound, nor how many samples it has, also when the
+// scene is drawn at fewer pixels and stretched. The stretched frame shows what the full one shows.
 TEST(RenderStateTest, FramesQueryNoGlState) {
-    for (const RenderTarget::Samples samples :
-         {RenderTarget::Samples::Multi, RenderTarget::Samples::Single}) {
-        SCOPED_TRACE(samples == RenderTarget::Samples::Multi ? "multisampled" : "single-sampled");
+    const struct {
+        const char* what;
+        RenderTarget::Samples samples;
+        float sceneScale;
+    } cases[] = {
+        {"multisampled", RenderTarget::Samples::Multi, 1.0f},
+        {"single-sampled", RenderTarget::Samples::Single, 1.0f},
+        {"single-sampled, the scene at half the pixels", RenderTarget::Samples::Single, 0.5f},
+        {"multisampled, the scene at half the pixels", RenderTarget::Samples::Multi, 0.5f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RenderTarget::Samples samples = c.samples;
         std::unique_ptr<Scene> scene = makeTestScene(PROSPECTOR_FIXTURES);
         scene->setScreenSize(Vec2(float(kSize)));
         std::unique_ptr<GlDevice> device;
@@ -328,15 +339,21 @@ TEST(RenderStateTest, FramesQueryNoGlState) {
                  "mesh": {"mesh": "quad", "texture": "white", "color": [0, 0, 1, 1]}}]},
             {"name": "box", "position": [0, 0, 4], "mesh": {"mesh": "cube", "color": [1, 0, 0, 1]},
              "text3d": {"text": "label", "size": 0.5}}]})");
+        const Vec2 sceneSize = target.drawTarget().size * c.sceneScale;
         // The first frames make what the scene needs (meshes, textures, the backdrop's picture).
         for (int i = 0; i < 3; ++i)
-            renderer.drawFrame(*scene, target.drawTarget());
+            renderer.drawFrame(*scene, target.drawTarget(), sceneSize);
         g_queries = 0;
         for (int i = 0; i < 3; ++i) {
             scene->find("box")->setLocalPosition(Vec3(0.1f * float(i), 0, 4));
-            renderer.drawFrame(*scene, target.drawTarget());
+            renderer.drawFrame(*scene, target.drawTarget(), sceneSize);
         }
         EXPECT_EQ(g_queries, 0);
+        const std::vector<uint8_t> p = target.readPixels();
+        const auto at = [&](int x, int y) { return &p[(size_t(y) * kSize + size_t(x)) * 4]; };
+        EXPECT_GT(at(kSize / 2, kSize / 2)[0], 60) << "the red box in the middle";
+        EXPECT_LT(at(kSize / 2, kSize / 2)[2], at(kSize / 2, kSize / 2)[0] / 2);
+        EXPECT_GT(at(2, 2)[2], 200) << "the blue backdrop in the corner";
     }
 }
 

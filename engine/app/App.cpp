@@ -106,16 +106,7 @@ std::string replayFolder(const PrefStore& progress) {
     return PrefStore::pathBeside(progress.path(), ReplayShelf::kFolderName);
 }
 
-int runHeadless(const CommandLine& cl, Scene& scene, ReplayDriver& driver) {
-    InputScript script;
-    if (!cl.inputFile.empty()) {
-        try {
-            script = InputScript::load(cl.inputFile);
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "prospector: %s\n", e.what());
-            return 2;
-        }
-    }
+int runHeadless(const CommandLine& cl, Scene& scene, ReplayDriver& driver, const InputScript& script) {
     // The context comes first, so a run that cannot draw fails before it plays.
     std::unique_ptr<OffscreenRenderer> offscreen;
     if (!cl.screenshotFile.empty()) {
@@ -128,7 +119,6 @@ int runHeadless(const CommandLine& cl, Scene& scene, ReplayDriver& driver) {
     }
     // Effects change nothing but pictures, so a run that draws none skips them.
     scene.effects().setEnabled(offscreen != nullptr);
-    scene.input().setTiltSensor(script.hasTiltReadings());
     const int frames = driver.watching() ? int(driver.framesToPlay()) : cl.frames;
     for (int frame = 0; frame < frames && !scene.quitRequested(); ++frame) {
         scene.input().beginFrame();
@@ -200,6 +190,8 @@ std::unique_ptr<EngineContext> makeContext(const CommandLine& cl, const std::str
             language = name;
     }
     context->systemLanguage = language;
+    context->deviceLanguage = SystemLanguage::current();
+    context->languageFixed = !cl.language.empty();
     if (cl.platform) context->platform = *cl.platform;
     return context;
 }
@@ -226,14 +218,18 @@ ReplayDriver::Setup driverSetup(const CommandLine& cl, const AppConfig& config) 
 // The context, the scene working in it with the command line's settings, and the first scene read: the
 // recording's, with `replay`.
 SceneStart startScene(const CommandLine& cl, const std::string& dataDir, const AppConfig& config,
-                      std::optional<Replay> replay) {
+                      std::optional<Replay> replay, bool tiltSensor = false) {
     SceneStart start;
     start.context = makeContext(cl, dataDir, config);
+    // Before the first scene, so a recording of it starts with the sensor the run plays with.
+    start.context->input.setTiltSensor(tiltSensor);
     if (!cl.headless || !cl.prefsFile.empty())
         start.context->replays.open(replayFolder(start.context->prefs));
     auto scene = std::make_unique<Scene>(*start.context);
     scene->setScreenSize(Vec2(float(cl.screenWidth), float(cl.screenHeight)));
     scene->guiPassesPerFrame = cl.guiPasses;
+    // A headless run without a screenshot draws nothing: its models are found, not decoded.
+    if (cl.headless && cl.screenshotFile.empty()) scene->assets().decodeModels(false);
     start.driver = std::make_unique<ReplayDriver>(*scene, driverSetup(cl, config));
     if (replay) {
         try {
@@ -298,7 +294,7 @@ int runWindow(const CommandLine& cl, const std::string& dataDir, const AppConfig
     if (cl.fullscreen) settings.setFullscreen(true);
     if (cl.mute) settings.setMuted(true);
     return WindowRun::run(std::move(start.context), std::move(start.scene), std::move(start.driver), config,
-                          cl.language.empty(), std::move(device), std::move(start.textures));
+                          cl.language.empty(), !cl.screenGiven, std::move(device), std::move(start.textures));
 }
 
 } // namespace
@@ -362,12 +358,28 @@ int App::run(const std::vector<std::string>& args, const AppConfig& config) {
     }
     const std::string& dataDir = *found;
     if (cl.headless) {
-        SceneStart start = startScene(cl, dataDir, config, std::move(replay));
+        InputScript script;
+        if (!cl.inputFile.empty()) {
+            try {
+                script = InputScript::load(cl.inputFile);
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "prospector: %s\n", e.what());
+                return 2;
+            }
+        }
+        // A headless run's tilt comes from a sensor when its script has tilt readings; a recording
+        // brings the one it was played with.
+        SceneStart start = startScene(cl, dataDir, config, std::move(replay), script.hasTiltReadings());
         if (!start.scene) {
             std::fprintf(stderr, "prospector: %s\n", start.error.c_str());
             return 1;
         }
-        return runHeadless(cl, *start.scene, *start.driver);
+        // Headless runs keep to the defaults unless they are given settings to play with.
+        if (!cl.settingsFile.empty()) {
+            start.context->settings = Settings::open(cl.settingsFile);
+            start.scene->followSettings(start.context->settings);
+        }
+        return runHeadless(cl, *start.scene, *start.driver, script);
     }
     return runWindow(cl, dataDir, config, std::move(replay));
 }

@@ -31,10 +31,13 @@ bool readFailed() {
 }
 
 // Reads the rest of an open file; nothing when its first read fails (a folder opens, but does not read).
+// A file that tells its size is read straight into a string of that size; the loop takes whatever follows.
 std::optional<std::string> readOpen(SDL_RWops* file, const std::string& name, size_t maxBytes) {
-    std::string bytes;
-    std::array<char, 64 * 1024> chunk{};
+    const Sint64 size = SDL_RWsize(file);
+    std::string bytes(size > 0 && uint64_t(size) <= maxBytes ? size_t(size) : 0, '\0');
     SDL_ClearError();
+    bytes.resize(bytes.empty() ? 0 : SDL_RWread(file, bytes.data(), 1, bytes.size()));
+    std::array<char, 16 * 1024> chunk;
     for (;;) {
         const size_t got = SDL_RWread(file, chunk.data(), 1, chunk.size());
         if (got == 0) break;
@@ -63,6 +66,10 @@ std::optional<std::string> AssetFile::readIfPresent(const std::string& path, con
     const File file = openFile(path, name);
     if (!file) return std::nullopt;
     return readOpen(file.get(), name, maxBytes);
+}
+
+bool AssetFile::exists(const std::string& path) {
+    return openFile(path, path) != nullptr;
 }
 
 std::string AssetFile::join(const std::string& folder, const std::string& relative) {

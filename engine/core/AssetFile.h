@@ -23,6 +23,8 @@ public:
     // a file that opens and then fails throws as read does, as does a FIFO or a device.
     static std::optional<std::string> readIfPresent(const std::string& path, const std::string& shownAs = {},
                                                     size_t maxBytes = kMaxBytes);
+    // Whether the path opens as a file, without reading it.
+    static bool exists(const std::string& path);
     // `folder/relative`, or `relative` alone when the folder is empty (a phone's package root).
     static std::string join(const std::string& folder, const std::string& relative);
 };

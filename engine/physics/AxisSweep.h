@@ -2,9 +2,11 @@
 // Items ordered by the low x of their bounds, for finding the overlapping pairs among a few hundred
 // items in one sweep along x. The order is kept from one rebuild to the next, so when the items moved a
 // little it is mended in about linear time. Items wider on x than kWideExtent (a playfield edge) and
-// items whose bounds are not numbers are kept in a short list of their own, checked against every item.
+// items whose bounds are not numbers are kept in a short list of their own, each checked against the
+// items whose low x lies within its reach on x.
 #include "engine/physics/Aabb.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -46,9 +48,13 @@ template <class Visit> void AxisSweep::forEachPair(std::span<const uint8_t> quer
     for (size_t w = 0; w < wide.size(); ++w) {
         const uint32_t a = wide[w];
         const Aabb& box = itemBounds[a];
-        for (const Entry entry : order)
-            if ((queried[a] || queried[entry.item]) && itemBounds[entry.item].overlaps(box))
-                visit(a, entry.item);
+        // A narrow item reaches at most kWideExtent beyond its low x; twice that leaves room for rounding.
+        const float from = box.lo.x - 2.0f * kWideExtent;
+        const auto first = std::lower_bound(order.begin(), order.end(), from,
+                                            [](const Entry& e, float x) { return e.low < x; });
+        for (auto entry = first; entry != order.end() && entry->low <= box.hi.x; ++entry)
+            if ((queried[a] || queried[entry->item]) && itemBounds[entry->item].overlaps(box))
+                visit(a, entry->item);
         for (size_t v = w + 1; v < wide.size(); ++v) {
             const uint32_t b = wide[v];
             if ((queried[a] || queried[b]) && itemBounds[b].overlaps(box)) visit(a, b);

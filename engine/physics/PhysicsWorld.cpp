@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -101,6 +102,7 @@ void PhysicsWorld::addPending(BodyHandle body, const Vec3& v, ForceMode mode, bo
     } else {
         (acceleration ? motion.pendingAcceleration : motion.pendingVelocityChange) += v;
     }
+    bodyStates[body.index].pending = true;
     wake(body.index);
 }
 
@@ -110,6 +112,7 @@ void PhysicsWorld::sleep(BodyHandle body) {
     bodyMotions[body.index] = BodyMotion{};
     bodyMotions[body.index].pose = pose;
     bodyStates[body.index].sleeping = true;
+    bodyStates[body.index].pending = false;
 }
 
 bool PhysicsWorld::isSleeping(BodyHandle body) const {
@@ -212,7 +215,7 @@ void PhysicsWorld::integrate(float h) {
         state.posed = false;
         if (!live[body] || state.sleeping || bodySettings[body].kinematic) continue;
         BodyMotion& motion = bodyMotions[body];
-        integrateBody(motion, bodySettings[body], h);
+        integrateBody(motion, bodySettings[body], h, std::exchange(state.pending, false));
         const bool translated = !isZero(motion.velocity);
         state.translated = state.translated || translated;
         state.moved = state.moved || translated || !isZero(motion.angularVelocity);
@@ -243,15 +246,19 @@ Quat renormalized(const Quat& q) {
 
 } // namespace
 
-void PhysicsWorld::integrateBody(BodyMotion& motion, const BodySettings& settings, float h) const {
-    Vec3 v = motion.velocity + motion.pendingAcceleration * h + motion.pendingVelocityChange;
+void PhysicsWorld::integrateBody(BodyMotion& motion, const BodySettings& settings, float h,
+                                 bool pending) const {
+    Vec3 v = motion.velocity;
+    Vec3 w = motion.angularVelocity;
+    if (pending) {
+        v = v + motion.pendingAcceleration * h + motion.pendingVelocityChange;
+        w = w + motion.pendingAngularAcceleration * h + motion.pendingAngularVelocityChange;
+        motion.pendingAcceleration = Vec3(0.0f);
+        motion.pendingVelocityChange = Vec3(0.0f);
+        motion.pendingAngularAcceleration = Vec3(0.0f);
+        motion.pendingAngularVelocityChange = Vec3(0.0f);
+    }
     if (settings.useGravity) v += gravity * h;
-    Vec3 w =
-        motion.angularVelocity + motion.pendingAngularAcceleration * h + motion.pendingAngularVelocityChange;
-    motion.pendingAcceleration = Vec3(0.0f);
-    motion.pendingVelocityChange = Vec3(0.0f);
-    motion.pendingAngularAcceleration = Vec3(0.0f);
-    motion.pendingAngularVelocityChange = Vec3(0.0f);
 
     // Without drag the divisor is exactly 1, and dividing by 1 leaves every value as it is; a body at
     // rest stays at rest.

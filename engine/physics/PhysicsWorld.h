@@ -87,6 +87,7 @@ private:
     };
     struct BodyState {
         bool sleeping = false;
+        bool pending = false;    // forces or torques wait for the next step
         bool posed = false;      // pose set since the last step
         bool moved = false;      // moved in the current step, by the step or by a pose set before it
         bool translated = false; // of that, its position changed (or may have: a pose was set)
@@ -118,7 +119,7 @@ private:
     void wake(uint32_t body) { bodyStates[body].sleeping = false; }
     void addPending(BodyHandle body, const Vec3& v, ForceMode mode, bool angular);
     void integrate(float h);
-    void integrateBody(BodyMotion& motion, const BodySettings& settings, float h) const;
+    void integrateBody(BodyMotion& motion, const BodySettings& settings, float h, bool pending) const;
     WorldShape placedShape(uint32_t slot) const;
     void placeCollider(uint32_t slot);
     // Places a collider, not stale itself, whose body moved in this step (`translated`: not only turned).

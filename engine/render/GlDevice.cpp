@@ -1,10 +1,40 @@
 #include "engine/render/GlDevice.h"
 
+#include "engine/render/RenderTarget.h"
+
 #include <SDL.h>
 
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+// WebGL names itself to the page only as "WebKit WebGL"; the renderer below it (a GPU's, or SwiftShader
+// on the CPU) comes from the WEBGL_debug_renderer_info extension where the browser offers it. Written
+// into `out` (`size` bytes); false when the browser does not say.
+EM_JS(bool, unmaskedWebGlRenderer, (char* out, int size), {
+    const info = GLctx && GLctx.getExtension('WEBGL_debug_renderer_info');
+    const name = info ? GLctx.getParameter(info.UNMASKED_RENDERER_WEBGL) : null;
+    if (!name) return false;
+    stringToUTF8(name, out, size);
+    return true;
+});
+
+// The same, asked of a WebGL 2 context on a canvas of its own, let go at once: a page's canvas keeps
+// the first context made on it, multisampled or not, so the choice is made before.
+EM_JS(bool, probeWebGlRenderer, (char* out, int size), {
+    const gl = document.createElement('canvas').getContext('webgl2');
+    const info = gl && gl.getExtension('WEBGL_debug_renderer_info');
+    const name = info ? gl.getParameter(info.UNMASKED_RENDERER_WEBGL) : null;
+    const lose = gl && gl.getExtension('WEBGL_lose_context');
+    if (lose) lose.loseContext();
+    if (!name) return false;
+    stringToUTF8(name, out, size);
+    return true;
+});
+#endif
 
 namespace {
 
@@ -55,17 +85,14 @@ GlDevice::GlDevice(Mode mode, const std::string& title, int width, int height) :
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
 #ifdef __EMSCRIPTEN__
-    // A page asks for a multisampled WebGL context first, so that one context is made where the browser
-    // gives it, and goes without where it has none or names a renderer that shades on the CPU.
-    if (mode == Mode::Window && open(mode, title, width, height, true)) {
-        loadFunctions();
-        if (!isSoftwareRenderer(rendererName())) {
-            finishOpen(mode);
-            return;
-        }
-        closeWindow();
-    }
-    if (!open(mode, title, width, height, false)) failToOpen();
+    // A page's canvas keeps the first context made on it, so whether it multisamples is chosen before:
+    // not where the browser draws on the CPU (every sample is paid for in fill there), and without
+    // where the browser has no multisampled context to give.
+    char probed[256];
+    const bool software = probeWebGlRenderer(probed, int(sizeof probed)) && isSoftwareRenderer(probed);
+    const bool opened = (mode == Mode::Window && !software && open(mode, title, width, height, true)) ||
+                        open(mode, title, width, height, false);
+    if (!opened) failToOpen();
     loadFunctions();
 #else
     // A window starts single-sampled, which is the one kept where the driver shades on the CPU: there
@@ -165,6 +192,10 @@ bool GlDevice::isSoftwareRenderer(std::string_view renderer) {
 }
 
 std::string GlDevice::rendererName() const {
+#ifdef __EMSCRIPTEN__
+    char unmasked[256];
+    if (unmaskedWebGlRenderer(unmasked, int(sizeof unmasked))) return unmasked;
+#endif
     const GLubyte* s = gl_.GetString(GL_RENDERER);
     return s == nullptr ? std::string() : std::string(reinterpret_cast<const char*>(s));
 }
@@ -186,6 +217,18 @@ void GlDevice::show() const {
 
 void GlDevice::present() {
     SDL_GL_SwapWindow(window_);
+}
+
+std::vector<uint8_t> GlDevice::readFrame() const {
+    const Vec2 size = drawableSize();
+    const int width = int(size.x);
+    const int height = int(size.y);
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    std::vector<uint8_t> topDown = RenderTarget::readBound(gl_, width, height);
+    // The window's own alpha is no part of the picture.
+    for (size_t i = 3; i < topDown.size(); i += 4)
+        topDown[i] = 255;
+    return topDown;
 }
 
 std::string GlDevice::description() const {

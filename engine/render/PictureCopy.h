@@ -1,5 +1,6 @@
 #pragma once
-// Copies a colour texture over the whole of the bound framebuffer, texel for texel, by drawing one
+// Copies a colour texture over the whole of the bound framebuffer (texel for texel when their sizes are
+// the same; stretched as the texture's filter samples it when not), by drawing one
 // triangle that covers it with a program of our own. A CPU rasteriser compiles its own programs for a
 // framebuffer blit at every launch, where ours are served from its shader cache; drawn, the copy costs
 // the same per frame. Depth is left as it is; blending and the depth test are left off.
@@ -12,7 +13,7 @@ public:
     PictureCopy(const PictureCopy&) = delete;
     PictureCopy& operator=(const PictureCopy&) = delete;
 
-    // `texture` is `width` x `height` texels, as is the bound framebuffer; it is bound on unit 0 after.
+    // The bound framebuffer is `width` x `height` pixels; `texture` is bound on unit 0 after.
     void draw(GLuint texture, int width, int height) const;
 
 private:

@@ -25,14 +25,16 @@ GLuint depthBuffer(const GlApi& gl, int width, int height, GLint samples) {
 
 } // namespace
 
-RenderTarget::RenderTarget(const GlApi& gl, int width, int height, Samples samples, Depth depth)
+RenderTarget::RenderTarget(const GlApi& gl, int width, int height, Samples samples, Depth depth,
+                           Filter filter)
     : gl_(gl), width_(width), height_(height) {
     gl_.GenFramebuffers(1, &framebuffer_);
     gl_.GenTextures(1, &colour_);
     gl_.BindTexture(GL_TEXTURE_2D, colour_);
     gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    const GLint sampling = filter == Filter::Linear ? GL_LINEAR : GL_NEAREST;
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, sampling);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, sampling);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     gl_.BindTexture(GL_TEXTURE_2D, 0);
     gl_.BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
@@ -85,20 +87,27 @@ void RenderTarget::bind() const {
     gl_.BindFramebuffer(GL_FRAMEBUFFER, framebuffer());
 }
 
+void RenderTarget::resolve() const {
+    if (msFramebuffer_ == 0) return;
+    gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, msFramebuffer_);
+    gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_);
+    gl_.BlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+}
+
 std::vector<uint8_t> RenderTarget::readPixels() const {
-    const size_t row = size_t(width_) * 4;
-    std::vector<uint8_t> bottomUp(row * size_t(height_));
-    if (msFramebuffer_ != 0) {
-        gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, msFramebuffer_);
-        gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_);
-        gl_.BlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    }
+    resolve();
     gl_.BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-    gl_.PixelStorei(GL_PACK_ALIGNMENT, 1);
-    gl_.ReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    return readBound(gl_, width_, height_);
+}
+
+std::vector<uint8_t> RenderTarget::readBound(const GlApi& gl, int width, int height) {
+    const size_t row = size_t(width) * 4;
+    std::vector<uint8_t> bottomUp(row * size_t(height));
+    gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl.ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
     std::vector<uint8_t> topDown(bottomUp.size());
-    for (int y = 0; y < height_; ++y)
-        std::copy_n(bottomUp.begin() + std::ptrdiff_t(row * size_t(height_ - 1 - y)), row,
+    for (int y = 0; y < height; ++y)
+        std::copy_n(bottomUp.begin() + std::ptrdiff_t(row * size_t(height - 1 - y)), row,
                     topDown.begin() + std::ptrdiff_t(row * size_t(y)));
     return topDown;
 }

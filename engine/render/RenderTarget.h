@@ -12,10 +12,12 @@ class RenderTarget {
 public:
     enum class Samples { Single, Multi };
     enum class Depth { Buffer, None };
+    // How the colour texture is sampled between texels: Linear for a picture stretched over a larger one.
+    enum class Filter { Nearest, Linear };
 
     // Throws std::runtime_error when the framebuffer is incomplete.
     RenderTarget(const GlApi& gl, int width, int height, Samples samples = Samples::Multi,
-                 Depth depth = Depth::Buffer);
+                 Depth depth = Depth::Buffer, Filter filter = Filter::Nearest);
     ~RenderTarget();
     RenderTarget(const RenderTarget&) = delete;
     RenderTarget& operator=(const RenderTarget&) = delete;
@@ -30,8 +32,12 @@ public:
     GLuint colourTexture() const { return colour_; }
     int width() const { return width_; }
     int height() const { return height_; }
+    // Brings a multisampled target's drawing into its colour texture (nothing to do without samples).
+    void resolve() const;
     // RGBA8, rows from the top of the image down.
     std::vector<uint8_t> readPixels() const;
+    // The bound framebuffer's pixels at that size: RGBA rows from the top.
+    static std::vector<uint8_t> readBound(const GlApi& gl, int width, int height);
 
 private:
     const GlApi& gl_;

@@ -163,11 +163,13 @@ SceneRenderer::LitProgram::LitProgram(const GlApi& gl, const char* name, const s
 
 // Materials without maps, most of them, get a program without the map reads: a CPU rasteriser pays for
 // every instruction of a shader, branches not taken included.
-SceneRenderer::SceneRenderer(const GlApi& gl, TextureCache& textures, const AssetLibrary& assets)
+SceneRenderer::SceneRenderer(const GlApi& gl, TextureCache& textures, const PictureCopy& pictureCopy,
+                             const AssetLibrary& assets)
     : gl_(gl), textures_(textures), assets_(assets), plain_(gl, "scene", kFragmentShader),
       mapped_(gl, "scene, mapped", std::string("#define MAPPED\n") + kFragmentShader),
-      unlitShader_(gl, "unlit", kVertexShader, kUnlitFragmentShader), particles_(gl), pictureCopy_(gl),
-      unlitMvp_(unlitShader_.uniform("u_mvp")), unlitColor_(unlitShader_.uniform("u_color")) {
+      unlitShader_(gl, "unlit", kVertexShader, kUnlitFragmentShader), particles_(gl),
+      pictureCopy_(pictureCopy), unlitMvp_(unlitShader_.uniform("u_mvp")),
+      unlitColor_(unlitShader_.uniform("u_color")) {
     unlitShader_.use();
     unlitShader_.set(unlitShader_.uniform("u_baseMap"), 0);
 }

@@ -38,7 +38,9 @@ class SceneObject;
 
 class SceneRenderer {
 public:
-    SceneRenderer(const GlApi& gl, TextureCache& textures, const AssetLibrary& assets);
+    // `pictureCopy` is the renderer's, shared.
+    SceneRenderer(const GlApi& gl, TextureCache& textures, const PictureCopy& pictureCopy,
+                  const AssetLibrary& assets);
 
     // Into `target`, which it binds and clears first. Without a main camera only the clear happens.
     void draw(const Scene& scene, const DrawTarget& target);
@@ -94,7 +96,7 @@ private:
     LitProgram mapped_;
     ShaderProgram unlitShader_;
     ParticleRenderer particles_;
-    PictureCopy pictureCopy_;
+    const PictureCopy& pictureCopy_;
     GLint unlitMvp_;
     GLint unlitColor_;
     std::map<std::string, std::unique_ptr<GpuModel>, std::less<>> models_;

@@ -138,6 +138,7 @@ ReplayStart readStart(const Json& line) {
         s.touches.push_back(ReplayTouch{e.fingerId, e.phase, Vec2(e.value)});
     }
     s.acceleration = InputScript::eventOf(Json{{"frame", 0u}, {"accel", member(held, "accel")}}).value;
+    s.tiltSensor = flag(held, "tiltSensor");
     return s;
 }
 
@@ -167,7 +168,8 @@ Json startLine(const ReplayStart& s) {
         {"held",
          {{"keys", s.heldKeys},
           {"touches", touches},
-          {"accel", {s.acceleration.x, s.acceleration.y, s.acceleration.z}}}},
+          {"accel", {s.acceleration.x, s.acceleration.y, s.acceleration.z}},
+          {"tiltSensor", s.tiltSensor}}},
     };
 }
 

@@ -56,6 +56,8 @@ struct ReplayStart {
     std::vector<std::string> heldKeys;
     std::vector<ReplayTouch> touches;
     Vec3 acceleration{0.0f, 0.0f, -1.0f};
+    // Whether the tilt came from a real sensor (Input::hasTiltSensor).
+    bool tiltSensor = false;
 };
 
 struct ReplayFrame {

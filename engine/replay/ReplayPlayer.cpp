@@ -40,6 +40,7 @@ void ReplayPlayer::putStartInPlace() {
             held.setTouch(t.fingerId, t.phase, t.position);
     }
     held.setAcceleration(s.acceleration);
+    held.setTiltSensor(s.tiltSensor);
     scene_.input() = held;
 }
 

@@ -39,6 +39,7 @@ void ReplayRecorder::start(Scene& scene, const std::string& name) {
         s.touches.push_back(ReplayTouch{t.fingerId, t.phase, t.position});
     }
     s.acceleration = input.acceleration();
+    s.tiltSensor = input.hasTiltSensor();
     run_ = std::move(run);
     screen_ = scene.screenSize();
     journal_.clear();

@@ -231,7 +231,16 @@ Model AssetLibrary::readModel(std::string_view name) const {
 const Model& AssetLibrary::model(std::string_view name) {
     const auto it = models_.find(name);
     if (it != models_.end()) return *it->second;
-    auto model = std::make_unique<Model>(readModel(name));
+    auto model = std::make_unique<Model>();
+    if (decodeModels_ || BuiltinMeshes::make(name)) {
+        *model = readModel(name);
+    } else if (const std::string path = checkedPath("Meshes", name, ".glb");
+               !AssetFile::exists(AssetFile::join(dataDir_, path))) {
+        throw std::runtime_error(path + ": no such model \"" + std::string(name) +
+                                 "\" (nor a built-in mesh)");
+    } else {
+        model->name = std::string(name);
+    }
     const Model& ref = *model;
     models_.emplace(std::string(name), std::move(model));
     return ref;

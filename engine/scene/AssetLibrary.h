@@ -58,8 +58,11 @@ public:
     const AudioClip& sound(std::string_view name);
     // Every sound read so far; each stays, unchanged, as long as the library.
     std::vector<const AudioClip*> loadedSounds() const;
-    // A built-in mesh by its name, or else the model Assets/Meshes/NAME.glb; kept once read.
+    // A built-in mesh by its name, or else the model Assets/Meshes/NAME.glb; kept once read. In a run
+    // that draws nothing (decodeModels(false)) a model file is only found, not read: the Model has its
+    // name and no parts, and a file that is there but damaged goes unnoticed until a run draws it.
     const Model& model(std::string_view name);
+    void decodeModels(bool decode) { decodeModels_ = decode; }
     // The same, read afresh each call (for a renderer that keeps only its GPU copy).
     Model readModel(std::string_view name) const;
 
@@ -89,4 +92,5 @@ private:
     std::unordered_map<std::string, std::unique_ptr<Texture>, NameHash, std::equal_to<>> textures_;
     std::map<std::string, std::unique_ptr<AudioClip>, std::less<>> sounds_;
     std::map<std::string, std::unique_ptr<Model>, std::less<>> models_;
+    bool decodeModels_ = true;
 };

@@ -46,7 +46,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     Log::setEcho(false);
     Log::clear();
-    // Reopened once the first store has let go of the file: one store at a time owns it.
     std::map<std::string, int, std::less<>> expected;
     {
         PrefStore store = PrefStore::open(file.string());
@@ -62,14 +61,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check((copies == 0) == store.notices().empty(), "every rejected file gets a notice");
 
         expected = store.values();
+        expected["fuzzSaved"] = 1;
         store.setInt("fuzzSaved", 1);
         store.flush();
         check(store.writeCount() == 1, "the save reached the disk");
-        expected["fuzzSaved"] = 1;
     }
-    const PrefStore reopened = PrefStore::open(file.string());
-    check(reopened.values() == expected, "a saved store reads back equal");
-    check(reopened.notices().empty(), "a saved file is clean");
+    {
+        // Opened again once the first store has let the file go (it owns the file while it is open).
+        const PrefStore reopened = PrefStore::open(file.string());
+        check(reopened.values() == expected, "a saved store reads back equal");
+        check(reopened.notices().empty(), "a saved file is clean");
+    }
     fs::remove_all(dir);
     return 0;
 }

@@ -1,12 +1,16 @@
 // Plays the browser build in headless chromium with a phone emulated: the menu draws, a tap on
 // "Play Game" reaches the hangar, in a level a drag on the joystick and a tilt of the device turn the
-// ship, the level ends at its results, the screens follow the phone as it turns, saved progress
-// survives a reload, and the page reports no errors. Screenshots of the menu, the level and the results
-// in portrait and landscape go to SHOT_DIR.
+// ship and the fire button wins gold, the level ends at its results and banks them, the screens follow
+// the phone as it turns, and saved progress survives a reload. Then: a purchase survives a reload and a
+// tab closed right after it, the game starts offline, a Japanese browser gets Japanese, a damaged store
+// starts with a notice, the game survives losing its WebGL context and goes on once it is back, and the
+// page reports no errors. Last it prints the frame rate of level 1 against a blank WebGL page (a figure,
+// not a check: the machine may be shared). Screenshots go to SHOT_DIR.
 //   node tests/web/browser_test.cjs URL SHOT_DIR
 const puppeteer = require('puppeteer-core');
 const fs = require('fs');
 const path = require('path');
+const { frameRates, describe, browserArgs } = require('../../bench/web/framerate.cjs');
 
 const url = process.argv[2];
 const shots = process.argv[3] || '.';
@@ -162,32 +166,71 @@ async function drag(page, cdp, from, dx, steps) {
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
 }
 
-// The saved progress once it is in IndexedDB: two write-backs after now, so one started after now.
+// The saved progress once IndexedDB has it: every change starts a write-back at once, so once none is
+// under way or due.
 async function progressSaved(page) {
-  const writes = () => inPage(page, () => Module.progressWrites);
-  const now = await writes();
   const t0 = Date.now();
-  while ((await writes()) < now + 2)
+  while (await inPage(page, () => Module.savingProgress()))
     if (Date.now() - t0 > 60000) throw new Error('the progress was not written to IndexedDB');
     else await sleep(100);
   return (await dumpIn(page)).prefs;
 }
 
-(async () => {
-  // Chromium's own autoplay rule holds, as on a phone: sound starts only after a touch.
-  const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-background-networking',
-                '--disable-component-update', '--disable-sync', '--no-first-run'];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-                                           headless: true, args });
+// The progress file's entry in the saved files' copy in localStorage (see dist/web/pre.js) replaced by
+// `text`, newer than the store's, from a page of the site that is not the game (so no page of the game
+// is open to write the copy as it hides).
+const SAVES_COPY = 'prospector-saves';
+async function editProgressCopy(browser, url, text) {
   const page = await browser.newPage();
-  const errors = [];
+  await page.goto(new URL('manifest.webmanifest', url).href);
+  await page.evaluate((key, data) => {
+    const copy = JSON.parse(localStorage.getItem(key));
+    const file = Object.keys(copy).find((p) => p.endsWith('/prefs.json'));
+    copy[file] = { mtime: Date.now(), data };
+    localStorage.setItem(key, JSON.stringify(copy));
+  }, SAVES_COPY, Buffer.from(text).toString('base64'));
+  await page.close();
+}
+
+const errors = [];
+// A page of the phone with the test's error watch.
+async function phonePage(browser) {
+  const page = await browser.newPage();
   page.on('pageerror', (e) => errors.push(`pageerror: ${e.message}`));
   page.on('console', (m) => {
     if (m.type() === 'error') errors.push(`console.error: ${m.text()}`);
     if (process.env.VERBOSE) console.log(`[${m.type()}] ${m.text()}`);
   });
   await page.emulate(phone);
+  return page;
+}
+const gameErrors = (s) => s.log.filter((l) => l.level === 'error').map((l) => `game: ${l.text}`);
+
+// Buys a level in the level select: its tile, then the dialog's "<OK>"; returns once the game ran the
+// frame that bought it, so the next step comes right after the purchase.
+async function buyLevel(page, level) {
+  let state = await expectState(page, (s) => s.scene === 'sections' && draws(s, `level_${level}`).length > 0, 5,
+                                'the level select');
+  await tap(page, state, `level_${level}`);
+  state = await expectState(page, (s) => draws(s, '<OK>').length > 0, 5, 'the unlock dialog');
+  await tap(page, state, '<OK>');
+  return expectState(page, (s) => s.prefs.levelNumber === level, 2, `level ${level} bought`);
+}
+
+// Taps through the menus from the main menu to the level select.
+async function toLevelSelect(page) {
+  let state = await expectState(page, (s) => draws(s, 'Play Game').length > 0, 5, 'the main menu');
+  await tap(page, state, 'Play Game');
+  state = await expectState(page, (s) => s.scene === 'shipselect' && draws(s, 'Play').length > 0, 5, 'the hangar');
+  await tap(page, state, 'Play');
+  return expectState(page, (s) => s.scene === 'sections', 5, 'the level select');
+}
+
+(async () => {
+  // Chromium's own autoplay rule holds, as on a phone: sound starts only after a touch.
+  const browser = await puppeteer.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+                                           headless: true, args: browserArgs() });
+  let page = await phonePage(browser);
   const cdp = await page.createCDPSession();
   // The sensor override must exist before the page listens for device motion. Held upright.
   await cdp.send('Emulation.setSensorOverrideEnabled', { enabled: true, type: 'accelerometer' });
@@ -202,6 +245,7 @@ async function progressSaved(page) {
   let state = await expectState(page, (s) => s.scene === 'calibration', 1, 'the calibration of a first visit');
   state = await expectState(page, (s) => s.scene === 'entrance', 60, 'the calibration to finish');
   check(state.prefs.XorY === 1, `the calibration in the browser keeps the x axis (XorY ${state.prefs.XorY})`);
+  const bankBefore = state.prefs.totalGolds;
 
   state = await expectState(page, (s) => draws(s, 'Play Game').length > 0, 5, 'the main menu');
   const play = draws(state, 'Play Game')[0];
@@ -248,27 +292,126 @@ async function progressSaved(page) {
   const turnedLevel = await landscapeShot(page, 'level-landscape.png', (s) => fitsScreen(s, 'ctl_fire'));
   check(!!turnedLevel, 'the touch controls follow the phone into landscape');
 
+  // The fire button held while the ship turns under a tilt: beams sweep the field and hit targets.
+  state = await dumpIn(page);
+  const fire = centre(draws(state, 'ctl_fire')[0]);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [fire] });
+  await setMotion(cdp, -3, 9.3, 0);
+  await waitFor(page, (s) => s.gui.some((d) => d.text.startsWith('=')), 40);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await setMotion(cdp, 0, 9.81, 0);
+
   // The level ends when its clock runs out; the results count up to the total and bank it.
-  state = await expectState(page, (s) => s.gui.some((d) => d.text.startsWith('=')), 90,
-                            'the results of level 1');
-  check(String(state.prefs.totalGolds) === state.gui.find((d) => d.text.startsWith('=')).text.slice(1),
-        `the results bank the total (${state.prefs.totalGolds})`);
+  state = await expectState(page, (s) => s.gui.some((d) => d.text.startsWith('=')) && s.prefs.totalGolds !== bankBefore,
+                            90, 'the results of level 1 to bank their total');
+  const total = state.gui.find((d) => d.text.startsWith('=')).text.slice(1);
+  check(state.prefs.totalGolds > bankBefore && String(state.prefs.totalGolds) === total,
+        `the results bank the total (${bankBefore} before, ${state.prefs.totalGolds} after, the results say ${total})`);
   await screenshot(page, 'results-portrait.png');
   const turnedResults = await landscapeShot(page, 'results-landscape.png', (s) => fitsScreen(s, 'Replay'));
   check(!!turnedResults, 'the results follow the phone into landscape');
 
   // After a reload the calibration is not asked again and the progress is what it was.
   const saved = await progressSaved(page);
-  const gameErrors = (s) => s.log.filter((l) => l.level === 'error').map((l) => `game: ${l.text}`);
   errors.push(...gameErrors(await dumpIn(page)));
   await page.reload({ waitUntil: 'load' });
   state = await expectState(page, (s) => s.frame > 2, 1, 'the first frames after a reload');
   check(state.scene === 'entrance' && JSON.stringify(state.prefs) === JSON.stringify(saved),
         `saved progress survives a reload (scene ${state.scene}, ${JSON.stringify(state.prefs)})`);
-
   errors.push(...gameErrors(state));
+
+  // A bank of 20000 put in the store's copy, newer than the store: the game starts with it.
+  const rich = { ...saved, totalGolds: 20000 };
+  await page.close();
+  await editProgressCopy(browser, url, JSON.stringify(rich));
+  page = await phonePage(browser);
+  await page.goto(url, { waitUntil: 'load' });
+  state = await expectState(page, (s) => s.frame > 2, 1, 'the first frames with the copy');
+  check(state.prefs.totalGolds === 20000, `the newer copy in localStorage wins at the start (${state.prefs.totalGolds} gold)`);
+
+  // Bought, then reloaded at once; bought again, then the tab closed at once.
+  await toLevelSelect(page);
+  await buyLevel(page, 2);
+  await page.reload({ waitUntil: 'load' });
+  state = await expectState(page, (s) => s.frame > 2, 1, 'the first frames after the purchase');
+  check(state.prefs.levelNumber === 2 && state.prefs.totalGolds === 17500,
+        `a purchase survives a reload right after it (level ${state.prefs.levelNumber}, ${state.prefs.totalGolds} gold)`);
+  await toLevelSelect(page);
+  await buyLevel(page, 3);
+  errors.push(...gameErrors(await dumpIn(page)));
+  await page.close();
+  page = await phonePage(browser);
+  await page.goto(url, { waitUntil: 'load' });
+  state = await expectState(page, (s) => s.frame > 2, 1, 'the first frames after the tab was closed');
+  check(state.prefs.levelNumber === 3 && state.prefs.totalGolds === 12500,
+        `a purchase survives the tab closed right after it (level ${state.prefs.levelNumber}, ${state.prefs.totalGolds} gold)`);
+
+  // Offline, the service worker serves the game it keeps.
+  const controlled = await inPage(page, async () => {
+    await navigator.serviceWorker.ready;
+    return !!navigator.serviceWorker.controller;
+  });
+  await page.setOfflineMode(true);
+  await page.reload({ waitUntil: 'load' });
+  state = await waitFor(page, (s) => s.frame > 2, 1);
+  check(controlled && !!state && state.scene === 'entrance', `the game starts offline (${state?.scene})`);
+  await page.setOfflineMode(false);
+
+  // The context lost: the game pauses, keeps its state and draws again once it is back.
+  state = await expectState(page, (s) => s.frame > 2, 1, 'a frame');
+  await inPage(page, () => {
+    window.loseContext = document.getElementById('canvas').getContext('webgl2').getExtension('WEBGL_lose_context');
+    window.loseContext.loseContext();
+  });
+  await sleep(1000);
+  const lost = await dumpIn(page);
+  await sleep(500);
+  const stillLost = await dumpIn(page);
+  const message = await inPage(page, () => !document.getElementById('panel').classList.contains('hidden'));
+  await screenshot(page, 'context-lost.png');
+  await inPage(page, () => window.loseContext.restoreContext());
+  state = await waitFor(page, (s) => s.frame > stillLost.frame + 5, 2);
+  const back = await inPage(page, () => document.getElementById('panel').classList.contains('hidden'));
+  const restored = state && (await pixels(page, await screenshot(page, 'context-restored.png'), [0, 0, 1, 1]));
+  check(stillLost.frame === lost.frame && message && !!state && back && state.scene === lost.scene &&
+        restored.lit > 0.05,
+        `the game pauses while the WebGL context is lost and draws again once it is back ` +
+        `(${lost.frame} then ${stillLost.frame} frames while lost, ${state?.frame} after; ` +
+        `${restored ? (100 * restored.lit).toFixed(1) : 0}% lit)`);
+  errors.push(...gameErrors(await dumpIn(page)));
+
+  // The browser's language decides the texts.
+  await page.close();
+  page = await phonePage(browser);
+  await page.evaluateOnNewDocument(() => {
+    Object.defineProperty(navigator, 'language', { get: () => 'ja-JP' });
+    Object.defineProperty(navigator, 'languages', { get: () => ['ja-JP', 'ja'] });
+  });
+  await page.goto(url, { waitUntil: 'load' });
+  state = await expectState(page, (s) => s.scene === 'entrance' && s.gui.length > 0, 5, 'the menu in Japanese');
+  const japanese = state.gui.filter((d) => /[\u3040-\u30ff\u4e00-\u9fff]/.test(d.text)).map((d) => d.text);
+  check(state.language === 'Japanese' && japanese.length > 0,
+        `a browser in ja-JP shows Japanese (${state.language}: ${japanese.slice(0, 3).join(', ')})`);
+  await screenshot(page, 'menu-japanese.png');
+  errors.push(...gameErrors(state));
+
+
+  // A damaged progress file: the game starts afresh and says so.
+  await page.close();
+  await editProgressCopy(browser, url, '{"totalGolds": ');
+  page = await phonePage(browser);
+  await page.goto(url, { waitUntil: 'load' });
+  state = await expectState(page, (s) => s.frame > 2, 1, 'the first frames with a damaged store');
+  const notice = state.gui.find((d) => d.text.startsWith('Saved progress was damaged'));
+  check(!!notice, `a damaged store starts with a notice (${notice ? `"${notice.text}"` : 'none'})`);
+  await screenshot(page, 'damaged-store.png');
+  errors.push(...gameErrors(state).filter((e) => !/prefs\.json/.test(e)));
+  await page.close();
+
   if (errors.length) console.log(errors.join('\n'));
   check(errors.length === 0, 'the page and the game report no errors');
+
+  console.log(describe(await frameRates(browser, url)));
   await browser.close();
   if (failures.length) {
     console.log(`${failures.length} check(s) failed`);

@@ -1,0 +1,61 @@
+#pragma once
+// How much of the framebuffer's pixels the 3D scene is drawn at, so that frames keep to the display
+// where the GPU's fill is what holds them back (a phone's dense screen; a browser drawing on the CPU).
+// The HUD and text are drawn over it at the framebuffer's own pixels, so they stay sharp.
+//
+// Fixed: the scene is drawn at the framebuffer's size. Adaptive: at most kMaxScenePixels, and the scale
+// follows the frame time, judged over windows of frames:
+// - a window slower than the display (its mean interval more than kSlow times the display's period)
+//   steps the scale down, to kMinScale at the least;
+// - when frames come no faster at kMinScale than when the steps down began, they are undone and that
+//   frame time is taken as the display's: fill was not what held them back (a display or a browser
+//   that shows 30 frames a second, a busy CPU);
+// - windows on time for a while step it up again; a step up that has to be taken back makes the next
+//   wait twice as long, so the scale settles rather than swings.
+// The display's period starts as 1/60 s and follows any faster frames measured.
+#include "engine/core/Math.h"
+
+class RenderScale {
+public:
+    static constexpr float kMaxScenePixels = 2.0e6f;
+    static constexpr float kMinScale = 0.35f;
+    static constexpr float kStep = 0.85f;
+    static constexpr int kWindowFrames = 30;
+    // Frames after a change that are not judged: the GPU may still be drawing frames of the old scale.
+    static constexpr int kSettleFrames = 6;
+    static constexpr double kSlow = 1.2;
+    static constexpr double kOnTime = 1.1;
+    // The steps down must make frames this much faster to count.
+    static constexpr double kFaster = 0.92;
+    // Windows on time before the first step up, and the most a wait grows to.
+    static constexpr int kFirstWait = 4;
+    static constexpr int kLongestWait = 64;
+
+    enum class Mode { Fixed, Adaptive };
+    explicit RenderScale(Mode mode) : mode_(mode) {}
+
+    // Called once a frame with the time since the frame before, in seconds.
+    void frameTook(double seconds);
+    // The scene's size in pixels for a framebuffer of `size` pixels.
+    Vec2 sceneSize(Vec2 size) const;
+    // The share of each side the frame time allows (before the pixel budget), 1 when fixed.
+    float scale() const { return scale_; }
+
+private:
+    void judge(double mean);
+    void change(float scale);
+
+    Mode mode_;
+    float scale_ = 1.0f;
+    double period_ = 1.0 / 60.0;
+    double sum_ = 0.0;
+    int frames_ = 0;
+    int onTime_ = 0;
+    int wait_ = kFirstWait;
+    // Steps down under way: the scale before the first and the mean that began them.
+    bool descending_ = false;
+    float descentScale_ = 1.0f;
+    double descentMean_ = 0.0;
+    // The step up being judged.
+    bool steppedUp_ = false;
+};
