@@ -73,6 +73,7 @@ WindowRun::WindowRun(Scene& scene, Settings& settings, bool followLocale, std::u
     devices_.loadMappings(settings_.folder());
     if (restore) restorePlace();
     device_->show();
+    notePlace();
     if (settings_.fullscreen()) setFullscreen(true);
     scene_.audio().keepLatestRecords(kSoundsKept);
     Log::keepLatestLines(kLogLinesKept);
@@ -330,6 +331,7 @@ void WindowRun::notePlace() {
 
 // Kept when the run ends or goes to the background, not at every step of a drag.
 void WindowRun::keepPlace() {
+    notePlace();
     if (place_) settings_.setWindowPlace(*place_);
 }
 
