@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
 """Generates the HUD and results-screen textures as RGBA PNG files in Assets/Textures/.
 
-Standard library only: the PNG chunks are written with struct and compressed with zlib.
+Standard library only (the PNG files through tools/pngfile.py).
 """
 import math
 import os
 import random
-import struct
-import zlib
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from pngfile import png_bytes  # noqa: E402
 
 OUT = os.path.join(os.path.dirname(__file__), "..", "Assets", "Textures")
 
@@ -16,18 +18,11 @@ def png(width, height, pixel):
     """PNG bytes of an image whose pixel(x, y) gives (r, g, b, a), each 0-255."""
     rows = []
     for y in range(height):
-        row = bytearray([0])  # filter: none
+        row = bytearray()
         for x in range(width):
             row.extend(max(0, min(255, int(c))) for c in pixel(x, y))
-        rows.append(bytes(row))
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)  # 8-bit RGBA
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
-            chunk(b"IDAT", zlib.compress(b"".join(rows), 9)) + chunk(b"IEND", b""))
+        rows.append(row)
+    return png_bytes(width, height, rows)
 
 
 def smooth(make, samples=4):
