@@ -324,8 +324,12 @@ void WindowRun::notePlace() {
     WindowPlace place{display, 0, 0, 0, 0};
     SDL_GetWindowPosition(window(), &place.x, &place.y);
     SDL_GetWindowSize(window(), &place.width, &place.height);
-    place.x -= bounds.x;
-    place.y -= bounds.y;
+    // SDL gives the inside's corner, and a window manager puts the frame's where it is asked to: kept
+    // as the frame's corner, the window opens where it stood instead of a title bar lower each time.
+    int top = 0, left = 0;
+    if (SDL_GetWindowBordersSize(window(), &top, &left, nullptr, nullptr) != 0) top = left = 0;
+    place.x -= bounds.x + left;
+    place.y -= bounds.y + top;
     place_ = place;
 }
 
