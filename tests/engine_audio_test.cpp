@@ -7,6 +7,7 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -314,7 +315,10 @@ TEST_F(MixerAudioTest, MixChangesRampAndMutedOrHeldMusicGoesOnWhereItStood) {
         // Played through, it would have gone on by the 0.4 s it stood; it goes on from about where it
         // went quiet (the fades take some 50 ms between them).
         EXPECT_NEAR(frameAt(firstAfter), frameAt(lastBefore), 0.1 * MIX_DEFAULT_FREQUENCY);
-        EXPECT_LT(largestStep(right), 200) << "no click where it stops or goes on";
+        // From its first sound on (it starts at full level, which is its own onset, not a click).
+        const size_t start = size_t(
+            std::find_if(right.begin(), right.end(), [](int16_t v) { return v > 8000; }) - right.begin());
+        EXPECT_LT(largestStep(right, start + 1), 200) << "no click where it stops or goes on";
         audio->pause(music);
     }
 }
