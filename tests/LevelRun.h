@@ -55,6 +55,13 @@ inline nlohmann::json scriptFields(const nlohmann::json& object, std::string_vie
     return nlohmann::json::object();
 }
 
+// Whether the last frame's GUI drew `text`.
+inline bool drawsText(const nlohmann::json& dump, std::string_view text) {
+    for (const nlohmann::json& draw : dump["gui"])
+        if (draw.value("text", "") == text) return true;
+    return false;
+}
+
 // A clean run logs nothing above information level.
 inline void expectCleanLog(const nlohmann::json& dump) {
     for (const nlohmann::json& line : dump["log"])

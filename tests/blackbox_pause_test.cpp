@@ -41,12 +41,6 @@ LevelRun runLevel2(int frames, const std::string& input) {
     return run;
 }
 
-bool drawsText(const Json& dump, const std::string& text) {
-    for (const Json& draw : dump["gui"])
-        if (draw.value("text", "") == text) return true;
-    return false;
-}
-
 struct Way {
     const char* name;
     std::string pause;

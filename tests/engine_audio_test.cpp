@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <unistd.h>
 
@@ -39,43 +40,66 @@ bool waitUntilQuiet() {
     return Mix_Playing(-1) == 0;
 }
 
-// A mono 16-bit WAV at the mixer's rate whose frame i holds sample(i).
-template <class F> AudioClip wavClip(const char* name, int frames, F sample) {
+// A 16-bit WAV at the mixer's rate whose frame i holds left(i) and right(i).
+template <class L, class R> AudioClip wavClip(const char* name, int frames, L left, R right) {
     const auto le = [](std::string& out, uint32_t v, int bytes) {
         for (int i = 0; i < bytes; ++i)
             out += char((v >> (8 * i)) & 0xFF);
     };
     std::string data;
-    for (int i = 0; i < frames; ++i)
-        le(data, uint32_t(uint16_t(int16_t(sample(i)))), 2);
+    for (int i = 0; i < frames; ++i) {
+        le(data, uint32_t(uint16_t(int16_t(left(i)))), 2);
+        le(data, uint32_t(uint16_t(int16_t(right(i)))), 2);
+    }
     std::string wav = "RIFF";
     le(wav, uint32_t(36 + data.size()), 4);
     wav += "WAVEfmt ";
     le(wav, 16, 4);
     le(wav, 1, 2);                     // PCM
-    le(wav, 1, 2);                     // mono
+    le(wav, 2, 2);                     // stereo
     le(wav, MIX_DEFAULT_FREQUENCY, 4); // rate
-    le(wav, MIX_DEFAULT_FREQUENCY * 2, 4);
-    le(wav, 2, 2);
+    le(wav, MIX_DEFAULT_FREQUENCY * 4, 4);
+    le(wav, 4, 2);
     le(wav, 16, 2);
     wav += "data";
     le(wav, uint32_t(data.size()), 4);
     return AudioClip{name, float(frames) / MIX_DEFAULT_FREQUENCY, "", wav + data};
 }
 
-// The left channel of what the mixer sends out while `during` runs (the dummy driver plays in real time).
+// What the mixer sends out while `during` runs, interleaved. `during` is handed a wait that returns
+// once the mixer has sent out that many more milliseconds: the dummy driver plays about in real time,
+// but a busy machine may hold its thread back.
 template <class F> std::vector<int16_t> heard(F during) {
-    std::vector<int16_t> out;
+    struct Capture {
+        std::mutex lock;
+        std::vector<int16_t> samples;
+    } capture;
     Mix_SetPostMix(
         [](void* into, Uint8* stream, int bytes) {
             const auto* const samples = reinterpret_cast<const int16_t*>(stream);
-            auto& left = *static_cast<std::vector<int16_t>*>(into);
-            for (size_t i = 0; i < size_t(bytes) / sizeof(int16_t); i += 2)
-                left.push_back(samples[i]);
+            auto& c = *static_cast<Capture*>(into);
+            const std::lock_guard<std::mutex> hold(c.lock);
+            c.samples.insert(c.samples.end(), samples, samples + size_t(bytes) / sizeof(int16_t));
         },
-        &out);
-    during();
+        &capture);
+    const auto captured = [&capture] {
+        const std::lock_guard<std::mutex> hold(capture.lock);
+        return capture.samples.size();
+    };
+    const auto wait = [&](int ms) {
+        const size_t until = captured() + size_t(ms) * MIX_DEFAULT_FREQUENCY / 1000 * 2;
+        for (int i = 0; i < 1000 && captured() < until; ++i)
+            SDL_Delay(5);
+    };
+    during(wait);
     Mix_SetPostMix(nullptr, nullptr);
+    return capture.samples;
+}
+
+std::vector<int16_t> channel(const std::vector<int16_t>& interleaved, size_t which) {
+    std::vector<int16_t> out;
+    for (size_t i = which; i < interleaved.size(); i += 2)
+        out.push_back(interleaved[i]);
     return out;
 }
 
@@ -231,24 +255,28 @@ TEST_F(MixerAudioTest, AClipThatCannotBeLoadedWarnsOnceNamingItsFileAndStaysSile
 TEST_F(MixerAudioTest, MixChangesRampAndMutedOrHeldMusicGoesOnWhereItStood) {
     const std::unique_ptr<Audio> audio = openWith("dummy");
     ASSERT_NE(dynamic_cast<MixerAudio*>(audio.get()), nullptr);
-    const AudioClip level = wavClip("level", MIX_DEFAULT_FREQUENCY, [](int) { return 16000; });
+    const auto dc = [](int) { return 16000; };
+    const AudioClip level = wavClip("level", MIX_DEFAULT_FREQUENCY, dc, dc);
     AudioSource music;
     music.clip = &level;
     music.loop = true;
-    const std::vector<int16_t> turnedDown = heard([&] {
-        audio->play(music, {});
-        SDL_Delay(150);
-        audio->setMix(AudioMix{1.0f, 0.25f, false});
-        SDL_Delay(250);
-    });
+    const std::vector<int16_t> turnedDown = channel(heard([&](auto wait) {
+                                                        audio->play(music, {});
+                                                        wait(150);
+                                                        audio->setMix(AudioMix{1.0f, 0.25f, false});
+                                                        wait(250);
+                                                    }),
+                                                    0);
     ASSERT_FALSE(turnedDown.empty());
     EXPECT_NEAR(turnedDown.back(), 4000, 20);
     // 12000 down over 50 ms is about 5.4 a sample; a step would be 12000.
     EXPECT_LT(largestStep(turnedDown, MIX_DEFAULT_FREQUENCY / 20), 40);
     audio->pause(music);
 
-    // The music's samples count its frames, so what is heard tells where it stands.
-    const AudioClip counting = wavClip("counting", MIX_DEFAULT_FREQUENCY, [](int i) { return i / 2; });
+    // The music's left samples count its frames and its right ones stay level, so what is heard tells
+    // where it stands whatever its gain: frame = 2 x 16000 x left / right.
+    const AudioClip counting = wavClip(
+        "counting", MIX_DEFAULT_FREQUENCY, [](int i) { return i / 2; }, dc);
     music.clip = &counting;
     for (const char* way : {"mute", "hold"}) {
         SCOPED_TRACE(way);
@@ -259,21 +287,33 @@ TEST_F(MixerAudioTest, MixChangesRampAndMutedOrHeldMusicGoesOnWhereItStood) {
             else
                 audio->setHeld(on);
         };
-        const std::vector<int16_t> out = heard([&] {
+        const std::vector<int16_t> out = heard([&](auto wait) {
             audio->play(music, {});
-            SDL_Delay(200);
+            wait(200);
             stop(true);
             for (int i = 0; i < 20; ++i) { // frames go on while it stands
-                SDL_Delay(20);
+                wait(20);
                 audio->beginFrame(i, 0.0);
             }
             stop(false);
-            SDL_Delay(200);
+            wait(200);
         });
-        // Played through, it would stand at 0.8 s (17640); stopped for 0.4 s, near 0.4 s.
-        ASSERT_FALSE(out.empty());
-        EXPECT_NEAR(out.back(), 0.4 * MIX_DEFAULT_FREQUENCY / 2, 0.12 * MIX_DEFAULT_FREQUENCY / 2);
-        EXPECT_LT(largestStep(out), 200) << "no click where it stops or goes on";
+        // Where it was last heard before it stood still, and first heard again after.
+        const std::vector<int16_t> left = channel(out, 0);
+        const std::vector<int16_t> right = channel(out, 1);
+        const auto frameAt = [&](size_t i) { return 32000.0 * left[i] / right[i]; };
+        size_t lastBefore = 0;
+        while (lastBefore + 1 < right.size() && !(right[lastBefore] > 4000 && right[lastBefore + 1] <= 4000))
+            ++lastBefore;
+        size_t firstAfter = lastBefore + 1;
+        while (firstAfter < right.size() && right[firstAfter] <= 4000)
+            ++firstAfter;
+        ASSERT_LT(firstAfter, right.size()) << "it goes on";
+        EXPECT_GT(firstAfter - lastBefore, size_t(MIX_DEFAULT_FREQUENCY / 5)) << "it stood still a while";
+        // Played through, it would have gone on by the 0.4 s it stood; it goes on from about where it
+        // went quiet (the fades take some 50 ms between them).
+        EXPECT_NEAR(frameAt(firstAfter), frameAt(lastBefore), 0.1 * MIX_DEFAULT_FREQUENCY);
+        EXPECT_LT(largestStep(right), 200) << "no click where it stops or goes on";
         audio->pause(music);
     }
 }

@@ -2,12 +2,15 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "TestScene.h"
 #include "engine/app/WindowRun.h"
@@ -265,6 +268,98 @@ TEST_F(WindowHabits, F11AndAltEnterSwitchDesktopFullscreenAndTheChoiceIsKept) {
     settings.setFullscreen(true);
     open();
     EXPECT_TRUE(windowIsFullscreen()) << "a window opens as the player left the last one";
+}
+
+// A full-screen choice made in the game (the options) reaches the window at the end of the frame.
+TEST_F(WindowHabits, FullScreenChosenInTheSettingsReachesTheWindow) {
+    settings.setFullscreen(true);
+    ASSERT_TRUE(run->runOneFrame());
+    EXPECT_TRUE(windowIsFullscreen());
+    settings.setFullscreen(false);
+    ASSERT_TRUE(run->runOneFrame());
+    EXPECT_FALSE(windowIsFullscreen());
+}
+
+// Where the window stood is kept when the run ends and taken up by the next; a display that is gone
+// (or a place off its display) opens centred on the primary one.
+TEST_F(WindowHabits, TheWindowOpensWhereItStoodOrCentredWhenItsDisplayIsGone) {
+    SDL_Rect primary;
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &primary), 0) << SDL_GetError();
+    SDL_SetWindowSize(run->window(), 400, 300);
+    SDL_SetWindowPosition(run->window(), primary.x + 40, primary.y + 30);
+    pushWindowEvent(SDL_WINDOWEVENT_MOVED);
+    ASSERT_TRUE(run->runOneFrame());
+    run.reset();
+    ASSERT_TRUE(settings.windowPlace().has_value());
+    EXPECT_EQ(*settings.windowPlace(), (WindowPlace{0, 40, 30, 400, 300}));
+
+    struct Case {
+        const char* what;
+        WindowPlace stored;
+        bool centred;
+    };
+    const Case cases[] = {
+        {"as it stood", {0, 40, 30, 400, 300}, false},
+        {"its display gone", {3, 40, 30, 400, 300}, true},
+        {"off its display", {0, 90000, 30, 400, 300}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        settings.setWindowPlace(c.stored);
+        open();
+        int x = 0, y = 0, w = 0, h = 0;
+        SDL_GetWindowPosition(run->window(), &x, &y);
+        SDL_GetWindowSize(run->window(), &w, &h);
+        EXPECT_EQ(w, 400);
+        EXPECT_EQ(h, 300);
+        if (c.centred) {
+            EXPECT_EQ(x, primary.x + (primary.w - w) / 2);
+            EXPECT_EQ(y, primary.y + (primary.h - h) / 2);
+        } else {
+            EXPECT_EQ(x, primary.x + 40);
+            EXPECT_EQ(y, primary.y + 30);
+        }
+    }
+    // A size given for the run wins over the remembered one.
+    run.reset();
+    run = std::make_unique<WindowRun>(*scene, settings, false,
+                                      WindowRun::openDevice(GlDevice::Mode::Offscreen, "", Vec2(320, 240)),
+                                      TextureCache::Decodings{}, GamepadMap{}, false);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(run->window(), &w, &h);
+    EXPECT_EQ(w, 320);
+}
+
+// F12 saves the frame in the player's Pictures folder, in a folder of the game's, and says where; a
+// folder that cannot be written is said too, and the game goes on.
+TEST_F(WindowHabits, F12SavesTheFrameAsAPictureAndSaysWhere) {
+    const fs::path pictures = scratchFolder("pictures");
+    const char* const saved = std::getenv("XDG_PICTURES_DIR");
+    const std::optional<std::string> before = saved ? std::optional<std::string>(saved) : std::nullopt;
+    setenv("XDG_PICTURES_DIR", pictures.c_str(), 1);
+    Log::setEcho(false);
+    pushKey(SDLK_F12);
+    ASSERT_TRUE(run->runOneFrame());
+    std::vector<fs::path> files;
+    if (fs::exists(pictures / "Screenshots"))
+        for (const fs::directory_entry& e : fs::directory_iterator(pictures / "Screenshots"))
+            files.push_back(e.path());
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].extension(), ".png");
+    EXPECT_EQ(readSaved(files[0]).substr(1, 3), "PNG");
+    EXPECT_TRUE(logContains(files[0].string()));
+
+    std::ofstream(pictures / "file") << "not a folder";
+    setenv("XDG_PICTURES_DIR", (pictures / "file").c_str(), 1);
+    Log::clear();
+    pushKey(SDLK_F12);
+    EXPECT_TRUE(run->runOneFrame());
+    EXPECT_TRUE(logContains("screenshot"));
+    if (before)
+        setenv("XDG_PICTURES_DIR", before->c_str(), 1);
+    else
+        unsetenv("XDG_PICTURES_DIR");
+    fs::remove_all(pictures);
 }
 
 TEST_F(WindowHabits, MMutesAndUnmutesAndTheVolumesComeFromTheSettings) {

@@ -306,7 +306,7 @@ TEST_F(ResultsTest, WithoutStyleNothingIsDrawnOrBanked) {
         frame();
     EXPECT_TRUE(scene->gui().draws().empty());
     EXPECT_EQ(bank(), 1000);
-    EXPECT_TRUE(logContains("the results screen has no style"));
+    EXPECT_TRUE(logContains("style endStyle is not set"));
 }
 
 } // namespace

@@ -2,14 +2,16 @@
 """Draws the application icon: the game's dart-shaped ship from above, nose to the upper right, its
 engine burning, on a rounded tile of deep space. Writes dist/icons/SIZE.png for each hicolor size.
 
-Standard library only. Every pixel is the average of a grid of samples (4 x 4 on the small sizes,
+Standard library only (the PNG files through tools/pngfile.py). Every pixel is the average of a grid of samples (4 x 4 on the small sizes,
 2 x 2 on the large ones), so the edges are smooth at 48 px as well as at 512 px.
 """
 import math
 import os
 import random
-import struct
-import zlib
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from pngfile import png_bytes  # noqa: E402
 
 OUT = os.path.join(os.path.dirname(__file__), "..", "dist", "icons")
 SIZES = (48, 64, 128, 256, 512)
@@ -22,15 +24,7 @@ STARS = [(_rng.uniform(-0.45, 0.45), _rng.uniform(-0.45, 0.45), _rng.uniform(0.0
 
 
 def png(size, pixels):
-    rows = b"".join(b"\x00" + bytes(pixels[y * size * 4:(y + 1) * size * 4]) for y in range(size))
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
-    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(
-        b"IEND", b"")
+    return png_bytes(size, size, (pixels[y * size * 4:(y + 1) * size * 4] for y in range(size)))
 
 
 def inside(poly, x, y):

@@ -54,7 +54,7 @@ def entrance():
         camera, MUSIC,
         {"name": "firstUse", "scripts": [{"type": "entranceFirstUseControl"}]},
         {"name": "menu", "scripts": [{"type": "entranceButtons", "btnStyle": "style:menu_main",
-                                      "backGround": "texture:menu_vignette"}]},
+                                      "gearStyle": "style:menu_gear", "backGround": "texture:menu_vignette"}]},
         {"name": "demo", "scripts": [{"type": "DemoMode", "captionStyle": "style:menu_gold"}]},
         {"name": "asteroidField", "children": asteroid_field(random.Random(11), 90)}]}
 

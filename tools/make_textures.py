@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
 """Generates the HUD and results-screen textures as RGBA PNG files in Assets/Textures/.
 
-Standard library only: the PNG chunks are written with struct and compressed with zlib.
+Standard library only (the PNG files through tools/pngfile.py).
 """
 import math
 import os
 import random
-import struct
-import zlib
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from pngfile import png_bytes  # noqa: E402
 
 OUT = os.path.join(os.path.dirname(__file__), "..", "Assets", "Textures")
 
@@ -16,18 +18,11 @@ def png(width, height, pixel):
     """PNG bytes of an image whose pixel(x, y) gives (r, g, b, a), each 0-255."""
     rows = []
     for y in range(height):
-        row = bytearray([0])  # filter: none
+        row = bytearray()
         for x in range(width):
             row.extend(max(0, min(255, int(c))) for c in pixel(x, y))
-        rows.append(bytes(row))
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)  # 8-bit RGBA
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
-            chunk(b"IDAT", zlib.compress(b"".join(rows), 9)) + chunk(b"IEND", b""))
+        rows.append(row)
+    return png_bytes(width, height, rows)
 
 
 def smooth(make, samples=4):
@@ -180,6 +175,18 @@ def results_overlay(size):
     return pixel
 
 
+def gear_icon(size):
+    """The options button's gear: eight square teeth round a ring, light blue like the menus' text."""
+    def pixel(x, y):
+        dx, dy = (x + 0.5) / size - 0.5, (y + 0.5) / size - 0.5
+        d = math.hypot(dx, dy)
+        angle = math.atan2(dy, dx) % (2 * math.pi / 8)
+        tooth = abs(angle - math.pi / 8) < math.pi / 14
+        inside = 0.14 < d < (0.46 if tooth else 0.36)
+        return (235, 247, 255, 255) if inside else (0, 0, 0, 0)
+    return pixel
+
+
 TEXTURES = {
     # Icons are made at the largest size the HUD draws them (mipmaps cover the smaller ones).
     "hud_asteroid": (192, smooth(asteroid_icon)),
@@ -190,6 +197,7 @@ TEXTURES = {
     "end_back2": ((320, 180), results_overlay),
     "end_ad_back": (64, gradient((30, 60, 90), (10, 20, 40), 230)),
     "space_backdrop": (1024, nebula_backdrop),
+    "menu_gear": (128, smooth(gear_icon)),
 }
 
 

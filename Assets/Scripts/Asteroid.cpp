@@ -1,41 +1,9 @@
 #include "Asteroid.h"
 
-#include <string>
-
+#include "Tags.h"
 #include "engine/audio/Audio.h"
 
 REGISTER_SCRIPT(Asteroid);
-
-namespace {
-constexpr float kBrake = 0.9f;
-} // namespace
-
-SceneObject& requireWithTag(const Scene& scene, std::string_view tag) {
-    SceneObject* const found = scene.findWithTag(tag);
-    if (found == nullptr) throw MissingReference("no object tagged \"" + std::string(tag) + "\"");
-    return *found;
-}
-
-bool countHit(const SceneObject& target, int& hitsLeft) {
-    if (target.isDestroyed()) return false;
-    --hitsLeft;
-    return hitsLeft <= 0;
-}
-
-Quat lockedYaw(const SceneObject& target) {
-    return yawRotation(yawOf(target.rotation()));
-}
-
-void capSpeed(const SceneObject& target, float maxSquaredSpeed) {
-    const RigidBody body = target.body();
-    const Vec3 v = body.velocity();
-    if (glm::dot(v, v) > maxSquaredSpeed) body.setVelocity(kBrake * v);
-}
-
-void spawnScaledExplosion(Scene& scene, const TemplateRef& explosion, const SceneObject& source) {
-    const Ref<SceneObject> copy = scene.spawn(explosion, source.position(), source.rotation());
-    copy->setLocalScale(copy->localScale() * source.localScale().x);
-}
 
 void Asteroid::sceneStart() {
     findBurster();
@@ -44,7 +12,7 @@ void Asteroid::sceneStart() {
 // A target spawned during a frame starts in the next one, and a beam may reach it before: its kill
 // then finds the level's gold burster itself.
 void Asteroid::findBurster() {
-    crateGoldv2 = requireWithTag(scene(), "scripts").getScriptRef<goldCreatorV2>();
+    crateGoldv2 = requireWithTag(scene(), Tags::kScripts).getScriptRef<goldCreatorV2>();
 }
 
 namespace {
@@ -67,10 +35,6 @@ void Asteroid::frameStep() {
     self.setRotation(lockedYaw(self));
     capSpeed(self, maxVelocity);
     self.setRotation(spun(self.rotation()));
-}
-
-void Asteroid::Hit() {
-    if (countHit(object(), asteroidHitTimes)) Explode();
 }
 
 void Asteroid::Explode() {

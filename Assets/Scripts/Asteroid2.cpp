@@ -1,5 +1,6 @@
 #include "Asteroid2.h"
 
+#include "Tags.h"
 #include "engine/audio/Audio.h"
 
 REGISTER_SCRIPT(Asteroid2);
@@ -11,7 +12,7 @@ void Asteroid2::sceneStart() {
 // A target spawned during a frame starts in the next one, and a beam may reach it before: its kill
 // then finds the level's gold burster itself.
 void Asteroid2::findBurster() {
-    crateGoldv2 = requireWithTag(scene(), "scripts").getScriptRef<goldCreatorV2>();
+    crateGoldv2 = requireWithTag(scene(), Tags::kScripts).getScriptRef<goldCreatorV2>();
 }
 
 // Lies flat on the playfield, at height 0, then brakes.
@@ -20,10 +21,6 @@ void Asteroid2::frameStep() {
     const Vec3 position = self.position();
     self.setPositionAndRotation(Vec3(position.x, 0.0f, position.z), lockedYaw(self));
     capSpeed(self, maxVelocity);
-}
-
-void Asteroid2::Hit() {
-    if (countHit(object(), asteroidHitTimes)) Explode();
 }
 
 // The gold comes last: without a burster the asteroid still explodes and goes.

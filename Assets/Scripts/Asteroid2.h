@@ -1,31 +1,24 @@
 #pragma once
-#include "Asteroid.h"
+#include "Target.h"
+#include "goldCreatorV2.h"
 
 // An asteroid pinned to the playfield plane; takes four hits and leaves a gold burst.
-class Asteroid2 : public Script {
+class Asteroid2 : public Target {
     SCRIPT_CLASS(Asteroid2)
 
 public:
-    const AudioClip* explSound = nullptr;
-    TemplateRef asteroidExplosion;
+    Asteroid2() : Target(4) {}
 
     static void describe(FieldTable<Asteroid2>& t) {
-        t.readOnly("crateGoldv2", &Asteroid2::crateGoldv2)
-            .field("explSound", &Asteroid2::explSound)
-            .field("asteroidExplosion", &Asteroid2::asteroidExplosion)
-            .readOnly("asteroidHitTimes", &Asteroid2::asteroidHitTimes)
-            .readOnly("maxVelocity", &Asteroid2::maxVelocity);
+        t.readOnly("crateGoldv2", &Asteroid2::crateGoldv2).inherit<Target>();
     }
 
     void sceneStart() override;
     void frameStep() override;
-    void Hit();
-    void Explode();
+    void Explode() override;
 
 private:
     void findBurster();
 
     Ref<goldCreatorV2> crateGoldv2;
-    int asteroidHitTimes = 4;
-    float maxVelocity = 150.0f;
 };

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "Ship.h"
+#include "Tags.h"
 #include "engine/scene/RigidBody.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
@@ -106,9 +107,9 @@ void Autopilot::frameStep() {
 // A mini enemy close by first; gold when it is on the way, or near and the clock allows; else the
 // nearest target.
 Autopilot::Plan Autopilot::planGoal() {
-    const SceneObject* const hunter = nearestTagged("miniEnemy", kHunterAlert);
+    const SceneObject* const hunter = nearestTagged(Tags::kMiniEnemy, kHunterAlert);
     const SceneObject* const target = nearestTarget();
-    const SceneObject* const gold = nearestTagged("gold", kAnywhere);
+    const SceneObject* const gold = nearestTagged(Tags::kGold, kAnywhere);
     targets = countTargets();
     goldLeft = gold != nullptr;
     Plan plan;
@@ -165,7 +166,7 @@ void Autopilot::planGold(const SceneObject& piece, Plan& plan) const {
 void Autopilot::avoidCollisions(Plan& plan) const {
     const Vec3 at = object().position();
     const Vec3 v = velocityOf(object());
-    for (const char* tag : {"asteroid", "miniEnemy"}) {
+    for (const std::string_view tag : {Tags::kAsteroid, Tags::kMiniEnemy}) {
         for (const SceneObject* o : scene().findAllWithTag(tag)) {
             if (!alive(o)) continue;
             float t = 0.0f;
@@ -187,7 +188,7 @@ void Autopilot::avoidCollisions(Plan& plan) const {
 void Autopilot::evadeBigEnemies(Plan& plan) const {
     const Vec3 at = object().position();
     const Vec3 v = velocityOf(object());
-    for (const SceneObject* o : scene().findAllWithTag("big_enemy")) {
+    for (const SceneObject* o : scene().findAllWithTag(Tags::kBigEnemy)) {
         if (!alive(o)) continue;
         const Vec3 r = flat(at - o->position());
         const float d = glm::length(r);
@@ -208,7 +209,7 @@ bool Autopilot::dodgeEnemyBeams(Plan& plan) const {
     const Vec3 v = velocityOf(object());
     const Vec3 f = object().forward();
     bool dodging = false;
-    for (const SceneObject* o : scene().findAllWithTag("enemy_beam")) {
+    for (const SceneObject* o : scene().findAllWithTag(Tags::kEnemyBeam)) {
         if (!alive(o)) continue;
         const Vec3 w = flat(velocityOf(*o) - v);
         float t = 0.0f;
@@ -257,7 +258,7 @@ bool Autopilot::shotWouldHit() const {
     const Vec3 v = velocityOf(object());
     const Vec3 muzzle = object().position() + object().forward() * kMuzzleAhead;
     const Vec3 beam = v + object().forward() * kBeamSpeed;
-    for (const char* tag : {"asteroid", "miniEnemy", "big_enemy"}) {
+    for (const std::string_view tag : {Tags::kAsteroid, Tags::kMiniEnemy, Tags::kBigEnemy}) {
         for (const SceneObject* o : scene().findAllWithTag(tag)) {
             if (!alive(o) || !mayShoot(*o)) continue;
             float t = 0.0f;
@@ -271,7 +272,7 @@ bool Autopilot::shotWouldHit() const {
 
 // The last target ends the level: it waits while gold is left and there is time to pick it up.
 bool Autopilot::mayShoot(const SceneObject& target) const {
-    if (!target.compareTag("asteroid") || targets > 1) return true;
+    if (!target.compareTag(Tags::kAsteroid) || targets > 1) return true;
     return !goldLeft || !timeForGold(target);
 }
 
@@ -285,7 +286,7 @@ const SceneObject* Autopilot::nearestTarget() const {
     const Vec3 at = object().position();
     const SceneObject* best = nullptr;
     float bestCost = std::numeric_limits<float>::max();
-    for (const SceneObject* o : scene().findAllWithTag("asteroid")) {
+    for (const SceneObject* o : scene().findAllWithTag(Tags::kAsteroid)) {
         if (!alive(o)) continue;
         const Vec3 r = flat(o->position() - at);
         const float d = glm::length(r);
@@ -317,7 +318,7 @@ const SceneObject* Autopilot::nearestTagged(std::string_view tag, float within) 
 
 int Autopilot::countTargets() const {
     int n = 0;
-    for (const SceneObject* o : scene().findAllWithTag("asteroid"))
+    for (const SceneObject* o : scene().findAllWithTag(Tags::kAsteroid))
         n += alive(o) ? 1 : 0;
     return n;
 }

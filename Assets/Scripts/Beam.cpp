@@ -1,9 +1,7 @@
 #include "Beam.h"
 
-#include "Asteroid.h"
-#include "Asteroid2.h"
-#include "Enemy1.h"
-#include "MiniEnemy.h"
+#include "Damageable.h"
+#include "Tags.h"
 #include "engine/audio/Audio.h"
 #include "engine/scene/Scene.h"
 
@@ -17,22 +15,19 @@ bool isEdge(const SceneObject& o) {
 }
 
 bool isTarget(const SceneObject& o) {
-    return o.compareTag("asteroid") || o.compareTag("miniEnemy") || o.compareTag("big_enemy");
+    return o.compareTag(Tags::kAsteroid) || o.compareTag(Tags::kMiniEnemy) || o.compareTag(Tags::kBigEnemy);
 }
 
-// Hits the script of class T on the target, looked up by its class name; false when it has none.
-template <class T> bool hitScript(SceneObject& target) {
-    T* const script = static_cast<T*>(target.findScript(T::kTypeName));
-    if (script != nullptr) script->Hit();
-    return script != nullptr;
-}
-
-// Calls Hit() of every damageable script on the target in a fixed order; false when it has none.
+// Calls Hit() of every damageable script on the target, in their order; false when it has none. A
+// hit may add scripts to the target, so the list is walked by index.
 bool hitTargets(SceneObject& target) {
-    bool found = hitScript<Asteroid>(target);
-    found |= hitScript<Asteroid2>(target);
-    found |= hitScript<Enemy1>(target);
-    found |= hitScript<MiniEnemy>(target);
+    bool found = false;
+    for (size_t i = 0; i < target.scripts().size(); ++i) {
+        if (auto* const damageable = dynamic_cast<Damageable*>(target.scripts()[i].get())) {
+            damageable->Hit();
+            found = true;
+        }
+    }
     return found;
 }
 

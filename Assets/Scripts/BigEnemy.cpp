@@ -1,8 +1,9 @@
 #include "BigEnemy.h"
 
-#include "Asteroid.h"
 #include "Beam.h"
 #include "MiniEnemy.h"
+#include "Tags.h"
+#include "Target.h"
 #include "engine/audio/Audio.h"
 #include "engine/scene/Scene.h"
 
@@ -32,7 +33,7 @@ void BigEnemy::describe(FieldTable<BigEnemy>& t) {
 }
 
 void BigEnemy::sceneStart() {
-    targetShipName = selectedShipTag(prefs());
+    targetShipName = Tags::selectedShip(prefs());
 }
 
 // The range test reads the distance of the previous step, so the first step never fires. Without a
@@ -58,7 +59,7 @@ void BigEnemy::Fire() {
 // Only the player's beams count. Contacts after the last hit, or of a beam already spent on another
 // target in the same step, change nothing: one beam is one hit, and there is one explosion.
 void BigEnemy::triggerEntered(SceneObject& other) {
-    if (!other.compareTag("beam") || other.isDestroyed() || object().isDestroyed()) return;
+    if (!other.compareTag(Tags::kBeam) || other.isDestroyed() || object().isDestroyed()) return;
     --timeToDie;
     destroy(other);
     audio().playOneShot(tinyExpSound, mainCameraPosition());

@@ -1,5 +1,6 @@
 #include "Buttons.h"
 
+#include "ProgressKeys.h"
 #include "Ship.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/PrefStore.h"
@@ -31,7 +32,7 @@ void Buttons::describe(FieldTable<Buttons>& t) {
 void Buttons::sceneStart() {
     shipScript = Ship::findSelected(scene());
     if (Ship* ship = shipScript.get()) spaceShip = ship->object().ref();
-    if (prefs().getInt("XorY") == kSteerByY) XorY = false;
+    if (prefs().getInt(ProgressKeys::kXorY) == kSteerByY) XorY = false;
 }
 
 void Buttons::frameStep() {

@@ -5,6 +5,7 @@
 
 #include "Autopilot.h"
 #include "MenuGui.h"
+#include "ProgressKeys.h"
 #include "Ship.h"
 #include "engine/gui/Gui.h"
 #include "engine/input/Input.h"
@@ -44,7 +45,7 @@ void DemoMode::frameStep() {
 }
 
 void DemoMode::waitOnMenu() {
-    const int axis = prefs().getInt("XorY");
+    const int axis = prefs().getInt(ProgressKeys::kXorY);
     const Input& in = input();
     if ((axis != 1 && axis != 2) || in.anyPress() || in.touchCount() > 0 || !in.heldKeys().empty()) {
         idle = 0.0f;
@@ -56,7 +57,7 @@ void DemoMode::waitOnMenu() {
 
 // A random open level, with copies of the progress and records standing in for the player's.
 void DemoMode::start() {
-    const int open = std::clamp(prefs().getInt("levelNumber"), 1, 4);
+    const int open = std::clamp(prefs().getInt(ProgressKeys::kLevelNumber), 1, 4);
     const int level = random().range(1, open + 1);
     EngineContext& context = scene().context();
     context.useStandIns(storeValues(context.prefs), storeValues(context.records));

@@ -1,5 +1,6 @@
 #include "Enemy1.h"
 
+#include "Tags.h"
 #include "engine/audio/Audio.h"
 
 REGISTER_SCRIPT(Enemy1);
@@ -11,15 +12,11 @@ void Enemy1::sceneStart() {
 // A target spawned during a frame starts in the next one, and a beam may reach it before: its kill
 // then finds the level's mini-enemy burster itself.
 void Enemy1::findBurster() {
-    crateEnemyV2 = requireWithTag(scene(), "scripts").getScriptRef<enemyCratorLevel2>();
+    crateEnemyV2 = requireWithTag(scene(), Tags::kScripts).getScriptRef<enemyCratorLevel2>();
 }
 
 void Enemy1::frameStep() {
     capSpeed(object(), maxVelocity);
-}
-
-void Enemy1::Hit() {
-    if (countHit(object(), asteroidHitTimes)) Explode();
 }
 
 // Destruction waits for the end of the frame, so the drone's pose is still readable after it.

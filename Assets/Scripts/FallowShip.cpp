@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Tags.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
@@ -29,7 +30,7 @@ float damping(float perSecond, float dt) {
 } // namespace
 
 void FallowShip::sceneStart() {
-    targetShipName = "ship" + std::to_string(prefs().getInt("selectedShip"));
+    targetShipName = Tags::selectedShip(prefs());
 }
 
 void FallowShip::frameStep() {

@@ -1,7 +1,5 @@
 #include "FireController.h"
 
-#include "Ship.h"
-
 REGISTER_SCRIPT(FireController);
 
 void FireController::sceneStart() {

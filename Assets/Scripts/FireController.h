@@ -1,7 +1,6 @@
 #pragma once
+#include "Ship.h"
 #include "engine/scene/Script.h"
-
-class Ship;
 
 // An on-screen control that fires and/or thrusts in every frame step while a finger holds it down.
 // It sits on an object with a UI element, whose pointer-down and pointer-up messages it handles.

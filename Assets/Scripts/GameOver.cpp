@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "LevelRecords.h"
+#include "MenuGui.h"
+#include "ProgressKeys.h"
 #include "Singleton_Classes/Manager.h"
 #include "engine/core/MissingReference.h"
 #include "engine/gui/Gui.h"
@@ -16,7 +18,6 @@ REGISTER_SCRIPT(GameOver);
 
 namespace {
 
-constexpr const char* kBankKey = "totalGolds";
 constexpr const char* kMenuScene = "entrance";
 constexpr int kBackDepth = 3;
 constexpr int kFrontBackDepth = 2;
@@ -34,11 +35,6 @@ int mul32(int a, int b) {
 std::string product(int count, int multiplier) {
     return std::to_string(count) + " X " + std::to_string(multiplier) + " = " +
            std::to_string(mul32(count, multiplier));
-}
-
-GuiStyle& requireStyle(GuiStyle* style) {
-    if (style == nullptr) throw MissingReference("the results screen has no style");
-    return *style;
 }
 
 // The text for an id in the player's language (the text table is static data).
@@ -108,14 +104,14 @@ void GameOver::Setter(const float imageSize, const Texture* const endBack1, cons
 }
 
 void GameOver::setSizes(const float imageSize) {
-    GuiStyle& style = requireStyle(endStyle);
+    GuiStyle& style = requireStyle(endStyle, "endStyle");
     if (style.fontSize % 2 != 0) style.fontSize += 1;
     guiSpace = imageSize * 0.5f;
     guiImageSize = imageSize;
 }
 
 void GameOver::SetStart() {
-    totalGolds = prefs().getInt(kBankKey);
+    totalGolds = prefs().getInt(ProgressKeys::kTotalGolds);
     goldTime = timeConstand;
     enemyTime = 2 * timeConstand;
     timeTime = 3 * timeConstand;
@@ -143,7 +139,7 @@ void GameOver::EndShow(const int goldNumberNow, const int enemyKilledNow, const 
     const int enemyKilled = endKills;
     const int timeLeft = endTimeLeft;
     drawBackdrops();
-    GuiStyle& style = requireStyle(endStyle);
+    GuiStyle& style = requireStyle(endStyle, "endStyle");
     drawTitle(style, timeLeft);
     if (goldTime <= 0.0f) drawRow(1, "Gold", product(goldNumber, goldMultiplier));
     if (enemyTime <= 0.0f) drawRow(2, "Enemy", product(enemyKilled, enemyMultiplier));
@@ -195,7 +191,7 @@ void GameOver::tally(const int goldNumber, const int enemyKilled, const int time
     ftotal = add32(totalGolds, winnings);
     // The bank is summed in 64 bits for the store, which keeps a sum beyond the 32-bit range at its
     // maximum: a wrap would lose the player's whole bank.
-    prefs().setInt(kBankKey, std::int64_t(totalGolds) + winnings);
+    prefs().setInt(ProgressKeys::kTotalGolds, std::int64_t(totalGolds) + winnings);
     countRun(goldNumber, winnings, timeLeft);
     drawRow(5.5f, "Sub Total", std::to_string(winnings));
     drawRow(7, "Total", std::to_string(totalGolds) + " + " + std::to_string(winnings));

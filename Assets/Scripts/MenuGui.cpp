@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "ProgressKeys.h"
 #include "Singleton_Classes/Manager.h"
 
 #include "engine/audio/Audio.h"
@@ -10,10 +11,20 @@
 #include "engine/prefs/PrefStore.h"
 #include "engine/scene/Scene.h"
 
-std::string loc(std::string_view id) {
+namespace {
+const Manager& textTable() {
     const Manager* const texts = Singleton<Manager>::Instance();
     if (texts == nullptr) throw MissingReference("there is no text table");
-    return std::string(texts->getString(id));
+    return *texts;
+}
+} // namespace
+
+std::string loc(std::string_view id) {
+    return std::string(textTable().getString(id));
+}
+
+std::string locIn(std::string_view id, std::string_view language) {
+    return std::string(textTable().getStringIn(id, language));
 }
 
 std::string locWith(std::string_view id, std::string_view value) {
@@ -76,9 +87,9 @@ DialogAnswer showUnlockDialog(Gui& gui, GuiStyle& style, const Texture* backdrop
 }
 
 bool payFromBank(PrefStore& prefs, int cost) {
-    const int bank = prefs.getInt("totalGolds");
+    const int bank = prefs.getInt(ProgressKeys::kTotalGolds);
     if (bank < cost) return false;
-    prefs.setInt("totalGolds", bank - cost);
+    prefs.setInt(ProgressKeys::kTotalGolds, bank - cost);
     return true;
 }
 
@@ -87,7 +98,8 @@ Routine countUpGold(Scene& scene, const AudioClip* tick) {
         const SceneObject* const camera = scene.mainCamera();
         if (camera == nullptr) throw MissingReference("there is no main camera");
         scene.audio().playOneShot(tick, camera->position());
-        scene.prefs().setInt("totalGolds", std::int64_t(scene.prefs().getInt("totalGolds")) + 10);
+        scene.prefs().setInt(ProgressKeys::kTotalGolds,
+                             std::int64_t(scene.prefs().getInt(ProgressKeys::kTotalGolds)) + 10);
         co_await wait(0.04f);
     }
 }

@@ -15,6 +15,8 @@ class Scene;
 
 // The caption for an English text id in the player's language.
 std::string loc(std::string_view id);
+// The same in the language of that platform name, whatever the player's.
+std::string locIn(std::string_view id, std::string_view language);
 // The caption for a template id such as "Best: {0}", with `value` in place of "{0}".
 std::string locWith(std::string_view id, std::string_view value);
 // The style or picture a screen draws with; throws MissingReference naming the field when it is unset,

@@ -1,6 +1,7 @@
 #include "MiniEnemy.h"
 
-#include "Asteroid.h"
+#include "Tags.h"
+#include "Target.h"
 #include "engine/audio/Audio.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/scene/Scene.h"
@@ -14,10 +15,6 @@ constexpr float kSlowDown = 0.94f;
 const Vec3 kEnemyWorldUp(0.0f, 1.0f, 0.0f);
 } // namespace
 
-std::string selectedShipTag(const PrefStore& store) {
-    return "ship" + std::to_string(store.getInt("selectedShip"));
-}
-
 // The push follows the facing of the previous step; the turn comes after it.
 SceneObject* chaseStep(SceneObject& hunter, const std::string& shipTag, Ref<SceneObject>& target) {
     SceneObject* const ship = hunter.scene().findWithTag(shipTag);
@@ -29,7 +26,8 @@ SceneObject* chaseStep(SceneObject& hunter, const std::string& shipTag, Ref<Scen
 }
 
 void MiniEnemy::describe(FieldTable<MiniEnemy>& t) {
-    t.readOnly("target", &MiniEnemy::target)
+    t.inherit<Damageable>()
+        .readOnly("target", &MiniEnemy::target)
         .readOnly("fallowSpeed", &MiniEnemy::fallowSpeed)
         .field("distance", &MiniEnemy::distance)
         .field("rotationDamping", &MiniEnemy::rotationDamping)
@@ -46,13 +44,13 @@ void MiniEnemy::describe(FieldTable<MiniEnemy>& t) {
 // Without a holder or burster the mini enemy still flies and chases; its kill then leaves no gold.
 void MiniEnemy::sceneStart() {
     findBurster();
-    targetShipName = selectedShipTag(prefs());
+    targetShipName = Tags::selectedShip(prefs());
 }
 
 // A target spawned during a frame starts in the next one, and a beam may reach it before: its kill
 // then finds the level's gold burster itself.
 void MiniEnemy::findBurster() {
-    if (SceneObject* const holder = scene().findWithTag("scripts"))
+    if (SceneObject* const holder = scene().findWithTag(Tags::kScripts))
         crateGoldv2 = holder->getScriptRef<goldCreatorV2>();
 }
 

@@ -1,23 +1,19 @@
 #pragma once
 #include <string>
 
+#include "Damageable.h"
 #include "engine/audio/AudioClip.h"
-#include "engine/scene/Script.h"
 #include "goldCreatorV2.h"
-
-class PrefStore;
 
 // Helpers of the hunters (mini and big enemies).
 
-// The tag of the ship the player chose: "ship" and the stored ship number.
-std::string selectedShipTag(const PrefStore& store);
 // One chase step: a push of 10 units/s² along the hunter's present facing, then a turn to face the
 // object tagged `shipTag`, which becomes `target`. Returns that object, or nullptr when there is none.
 SceneObject* chaseStep(SceneObject& hunter, const std::string& shipTag, Ref<SceneObject>& target);
 
 // A small enemy released by a dying drone: one hit kills it, it keeps its speed inside a band and, in
 // the last level only, chases the ship. It leaves an explosion and a gold burst.
-class MiniEnemy : public Script {
+class MiniEnemy : public Damageable {
     SCRIPT_CLASS(MiniEnemy)
 
 private:
@@ -49,7 +45,7 @@ public:
 
     void sceneStart() override;
     void frameStep() override;
-    void Hit();
+    void Hit() override;
     void Explode();
 
 private:

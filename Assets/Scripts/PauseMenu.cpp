@@ -40,6 +40,7 @@ void PauseMenu::pause() {
 }
 
 void PauseMenu::resume() {
+    inOptions = false;
     scene().setPaused(false);
 }
 
@@ -58,6 +59,8 @@ void PauseMenu::frameStep() {
         if (pauseKey) pause();
         return;
     }
+    // The options take the keys while they show (Escape and B close them).
+    if (inOptions) return;
     if (pauseKey)
         resume();
     else if (input().getKeyDown("Escape"))
@@ -65,9 +68,13 @@ void PauseMenu::frameStep() {
 }
 
 void PauseMenu::guiPass() {
-    if (scene().paused())
+    if (scene().paused() && inOptions) {
+        const OptionsPanel::Look look{btnStyle,   chosenStyle, labelStyle, titleStyle,
+                                      valueStyle, fill,        sample};
+        if (options.draw(scene(), look)) inOptions = false;
+    } else if (scene().paused()) {
         drawPanel();
-    else if (levelRuns() && scene().uiElementsShown())
+    } else if (levelRuns() && scene().uiElementsShown())
         drawPauseButton();
 }
 
@@ -84,9 +91,15 @@ void PauseMenu::drawPanel() {
     const float bh = 0.13f * u;
     const float gap = 0.04f * u;
     const float x = 0.5f * (w - bw);
-    float y = 0.5f * h - bh - 0.5f * gap;
+    float y = 0.5f * h - 1.5f * bh - gap;
     gui().label(Rect{0, y - 0.3f * u, w, 0.25f * u}, loc("Paused"), &title);
+    gui().setDefaultFocus();
     if (gui().button(Rect{x, y, bw, bh}, loc("Resume"), &button)) resume();
+    y += bh + gap;
+    if (gui().button(Rect{x, y, bw, bh}, loc("Options"), &button)) {
+        options.open(scene());
+        inOptions = true;
+    }
     y += bh + gap;
     if (gui().button(Rect{x, y, bw, bh}, loc("Leave Level"), &button)) leave();
 }

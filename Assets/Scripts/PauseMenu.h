@@ -1,6 +1,8 @@
 #pragma once
+#include "OptionsPanel.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/gui/GuiStyle.h"
+#include "engine/gui/Texture.h"
 #include "engine/scene/Script.h"
 
 class Ship;
@@ -8,8 +10,8 @@ class Ship;
 // A level's pause. P, the Pause key (a gamepad's Start), the pause button in the top right corner
 // (where the touch controls show) and losing the focus pause the level while it runs; the scene then
 // stands still under a panel with "Paused", "Resume", "Options" and "Leave Level". Resume (or P, Pause
-// again) goes on exactly where the level stopped; "Leave Level" and Escape go to the level select, as
-// Escape does in a running level.
+// again) goes on exactly where the level stopped; "Options" opens the options over it ("Back", Escape
+// or B close them); "Leave Level" and Escape go to the level select, as Escape does in a running level.
 class PauseMenu : public Script {
     SCRIPT_CLASS(PauseMenu)
 
@@ -18,10 +20,22 @@ public:
 
     GuiStyle* btnStyle = nullptr;
     GuiStyle* titleStyle = nullptr;
+    // The options' looks.
+    GuiStyle* chosenStyle = nullptr;
+    GuiStyle* labelStyle = nullptr;
+    GuiStyle* valueStyle = nullptr;
+    const Texture* fill = nullptr;
+    const AudioClip* sample = nullptr;
 
     static void describe(FieldTable<PauseMenu>& t) {
         t.field("btnStyle", &PauseMenu::btnStyle)
             .field("titleStyle", &PauseMenu::titleStyle)
+            .field("chosenStyle", &PauseMenu::chosenStyle)
+            .field("labelStyle", &PauseMenu::labelStyle)
+            .field("valueStyle", &PauseMenu::valueStyle)
+            .field("fill", &PauseMenu::fill)
+            .field("sample", &PauseMenu::sample)
+            .readOnly("inOptions", &PauseMenu::inOptions)
             .message("OnFocusLost", &PauseMenu::OnFocusLost);
     }
 
@@ -40,4 +54,6 @@ private:
     void drawPauseButton();
 
     Ref<Ship> shipScript;
+    OptionsPanel options;
+    bool inOptions = false;
 };

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Beam.h"
+#include "Tags.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
@@ -80,7 +81,7 @@ void Ship::describe(FieldTable<Ship>& t) {
 
 void Ship::sceneStart() {
     source = object().addAudioSource(shotSound);
-    if (SceneObject* const holder = scene().findWithTag("scripts"))
+    if (SceneObject* const holder = scene().findWithTag(Tags::kScripts))
         guiControl = holder->getScriptRef<guiController>();
     coolerTime = fireSpeed;
     object().body().setDrag(drag);
@@ -142,8 +143,7 @@ void Ship::fireBeam(const SceneObject& muzzle, bool lowered) {
 }
 
 Ref<Ship> Ship::findSelected(Scene& scene) {
-    SceneObject* const ship =
-        scene.findWithTag("ship" + std::to_string(scene.prefs().getInt("selectedShip")));
+    SceneObject* const ship = scene.findWithTag(Tags::selectedShip(scene.prefs()));
     return ship == nullptr ? Ref<Ship>() : ship->getScriptRef<Ship>();
 }
 
@@ -186,13 +186,13 @@ void Ship::StartBoosters() {
 void Ship::triggerEntered(SceneObject& other) {
     // An object already on its way out (taken by another contact of this step) no longer counts.
     if (isOnCration || isGameOver || other.isDestroyed()) return;
-    if (other.compareTag("asteroid") || other.compareTag("miniEnemy")) {
+    if (other.compareTag(Tags::kAsteroid) || other.compareTag(Tags::kMiniEnemy)) {
         destroy(other);
         KillThisObject();
         isOnCration = true;
-    } else if (other.compareTag("gold")) {
+    } else if (other.compareTag(Tags::kGold)) {
         guiControl->AddGold();
-    } else if (other.compareTag("enemy_beam")) {
+    } else if (other.compareTag(Tags::kEnemyBeam)) {
         guiControl->displayShot = true;
         destroy(other);
         countToDie -= 1.0f;

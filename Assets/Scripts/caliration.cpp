@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "ProgressKeys.h"
 #include "Singleton_Classes/Manager.h"
 #include "engine/audio/Audio.h"
 #include "engine/gui/Gui.h"
@@ -92,9 +93,9 @@ void caliration::frameStep() {
 void caliration::decide() {
     notCalibrated = false;
     if (XorY < 0)
-        prefs().setInt("XorY", kStoreY);
+        prefs().setInt(ProgressKeys::kXorY, kStoreY);
     else if (XorY > 0)
-        prefs().setInt("XorY", kStoreX);
+        prefs().setInt(ProgressKeys::kXorY, kStoreX);
     else
         scene().loadScene("calibration");
 }
@@ -137,7 +138,7 @@ void caliration::guiPass() {
     if (gui().button(Rect{cSpaces, float(h) - cBtnHeight, cBtnsWidth, cBtnHeight}, " " + text("Main"),
                      btnStyle) ||
         gui().takeBack()) {
-        if (notCalibrated) prefs().setInt("XorY", kStoreX);
+        if (notCalibrated) prefs().setInt(ProgressKeys::kXorY, kStoreX);
         scene().loadScene("entrance");
     }
 }

@@ -1,5 +1,7 @@
 #include "entranceButtons.h"
 
+#include <algorithm>
+
 #include "MenuGui.h"
 #include "engine/gui/Gui.h"
 #include "engine/scene/Scene.h"
@@ -39,4 +41,10 @@ void entranceButtons::guiPass() {
         scene().loadScene("calibration");
     if (gui().button(Rect{cSpaces, float(h) - cBtnHeight, cBtnsWidth, cBtnHeight}, loc("Exit"), &style))
         scene().requestQuit();
+    // The gear: a square of an eighth of the shorter side, its margin from the top right corner.
+    const float side = 0.125f * float(std::min(w, h));
+    const float margin = 0.03f * float(std::min(w, h));
+    if (gui().button(Rect{width - margin - side, margin, side, side}, "",
+                     &requireStyle(gearStyle, "gearStyle")))
+        scene().loadScene("options");
 }

@@ -4,12 +4,14 @@
 #include "engine/scene/Script.h"
 
 // The main menu: a full-screen picture, three full-width buttons stacked about the middle of the
-// screen (play, how to play, calibration) and Exit in the bottom left corner.
+// screen (play, how to play, calibration), Exit in the bottom left corner and a gear button for the
+// options in the top right one, clear of the others.
 class entranceButtons : public Script {
     SCRIPT_CLASS(entranceButtons)
 
 public:
     GuiStyle* btnStyle = nullptr;
+    GuiStyle* gearStyle = nullptr;
 
 private:
     bool XorY = false;
@@ -27,6 +29,7 @@ public:
             .readOnly("cBtnsWidth", &entranceButtons::cBtnsWidth)
             .readOnly("cBtnHeight", &entranceButtons::cBtnHeight)
             .field("backGround", &entranceButtons::backGround)
+            .field("gearStyle", &entranceButtons::gearStyle)
             .message("OnScreenResized", &entranceButtons::setSizes);
     }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ProgressKeys.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/scene/SceneObject.h"
@@ -14,17 +15,17 @@ void gameInitializer::created() {
     // or with a stored number that is no ship. Mended here, before any script of the level starts, so
     // that the camera, the HUD and the hunters all look for the ship that is spawned.
     PrefStore& store = prefs();
-    const int selected = store.getInt("selectedShip");
+    const int selected = store.getInt(ProgressKeys::kSelectedShip);
     if (shipTemplate(selected) != nullptr) return;
     // A damaged selection beside the player's progress is mended, with its own warning.
     if (selected <= 0 && !entranceFirstUseControl::mendSelectedShip(store)) return;
     Log::warning("gameInitializer: \"selectedShip\" is " + std::to_string(selected) +
                  ", not a ship from 1 to 6; ship 1 flies");
-    store.setInt("selectedShip", 1);
+    store.setInt(ProgressKeys::kSelectedShip, 1);
 }
 
 void gameInitializer::sceneStart() {
-    const TemplateRef* const chosen = shipTemplate(prefs().getInt("selectedShip"));
+    const TemplateRef* const chosen = shipTemplate(prefs().getInt(ProgressKeys::kSelectedShip));
     if (chosen != nullptr) spawn(*chosen, Vec3(0.0f), eulerToQuat(Vec3(0.0f)))->setName("ship");
 }
 

@@ -2,7 +2,8 @@
 
 #include <string>
 
-#include "Asteroid.h"
+#include "Tags.h"
+#include "Target.h"
 #include "enemyCrator.h"
 #include "engine/prefs/PrefStore.h"
 
@@ -16,10 +17,10 @@ void goldCrator::sceneStart() {
 // The ship carries the tag "ship" and the selected ship's number; the last child tagged
 // "beamPosition" is its front.
 void goldCrator::findShip() {
-    const std::string shipTag = "ship" + std::to_string(prefs().getInt("selectedShip"));
+    const std::string shipTag = Tags::selectedShip(prefs());
     ship = requireWithTag(scene(), shipTag).ref();
     for (SceneObject* const child : ship->children())
-        if (child->compareTag("beamPosition")) frontOfShip = child->ref();
+        if (child->compareTag(Tags::kBeamPosition)) frontOfShip = child->ref();
 }
 
 void goldCrator::crateGolds() {

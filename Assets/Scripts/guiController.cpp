@@ -6,6 +6,7 @@
 #include "GameOver.h"
 #include "MenuGui.h"
 #include "Ship.h"
+#include "Tags.h"
 #include "engine/audio/Audio.h"
 #include "engine/gui/Gui.h"
 #include "engine/prefs/PrefStore.h"
@@ -14,7 +15,6 @@
 REGISTER_SCRIPT(guiController);
 
 namespace {
-constexpr const char* kTargetTag = "asteroid";
 constexpr float kShotDisplayTime = 0.2f;
 // The HUD lies behind the results screen, whose backdrops draw at depths 3 and 2.
 constexpr int kHudDepth = 4;
@@ -74,11 +74,11 @@ void guiController::sceneStart() {
     guiDepth = kHudDepth;
     scene().addScript<::GameOver>(object());
     gameOverClass = object().getScriptRef<::GameOver>();
-    const std::string shipTag = "ship" + std::to_string(prefs().getInt("selectedShip"));
+    const std::string shipTag = Tags::selectedShip(prefs());
     if (SceneObject* const ship = scene().findWithTag(shipTag)) shipScript = ship->getScriptRef<Ship>();
     setSizes();
     goldNumber = 0;
-    isAsteroidOrEnemy = kTargetTag;
+    isAsteroidOrEnemy = Tags::kAsteroid;
     findTargets();
     enemyNumber = static_cast<int>(enemies.size());
     gameOverClass->Setter(guiImageSize, endBack1, endBack2, kestroAdBack, goldGui, gameOverStyle,

@@ -5,6 +5,7 @@
 
 #include "LevelRecords.h"
 #include "MenuGui.h"
+#include "ProgressKeys.h"
 #include "engine/gui/Gui.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/scene/EngineContext.h"
@@ -94,7 +95,7 @@ void sectionsScript::screenResized() {
 }
 
 void sectionsScript::loadLevelNumber() {
-    levelNumber = prefs().getInt("levelNumber");
+    levelNumber = prefs().getInt(ProgressKeys::kLevelNumber);
 }
 
 void sectionsScript::frameStep() {
@@ -112,7 +113,7 @@ void sectionsScript::UnlockLevel(int cost, int levelNo) {
     unlockCost = cost;
     offeredLevel = levelNo;
     // Outside a dialog unlockLevelNo is always 0, so a level the bank does not cover reads as none.
-    if (prefs().getInt("totalGolds") >= cost) unlockLevelNo = levelNo;
+    if (prefs().getInt(ProgressKeys::kTotalGolds) >= cost) unlockLevelNo = levelNo;
 }
 
 void sectionsScript::levelButton(int level, float x, GuiStyle* picture, const char* field, int cost) {
@@ -178,18 +179,18 @@ void sectionsScript::guiPass() {
     GuiStyle& gold = requireStyle(totalGoldStyle, "totalGoldStyle");
     const float L = guiImageSize;
     gui().label(Rect{centre - 0.25f * L, 0, 0.5f * L, 3.6f * float(gold.fontSize)},
-                std::to_string(prefs().getInt("totalGolds")), &gold);
+                std::to_string(prefs().getInt(ProgressKeys::kTotalGolds)), &gold);
 }
 
 void sectionsScript::unlockDialog(GuiStyle& style) {
     const UnlockOffer offer{loc("Level") + " " + std::to_string(offeredLevel), unlockCost,
-                            prefs().getInt("totalGolds")};
+                            prefs().getInt(ProgressKeys::kTotalGolds)};
     const DialogAnswer answer = showUnlockDialog(gui(), style, unlockBack, offer);
     if (answer == DialogAnswer::None) return;
     unLockMode = false;
     // A dialog that named no level sells nothing, whatever the bank holds by now.
     if (answer == DialogAnswer::Buy && unlockLevelNo >= 2 && payFromBank(prefs(), unlockCost)) {
-        prefs().setInt("levelNumber", unlockLevelNo);
+        prefs().setInt(ProgressKeys::kLevelNumber, unlockLevelNo);
         unlockCost = 0;
         loadLevelNumber();
     }

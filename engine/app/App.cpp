@@ -190,6 +190,8 @@ std::unique_ptr<EngineContext> makeContext(const CommandLine& cl, const std::str
             language = name;
     }
     context->systemLanguage = language;
+    context->deviceLanguage = SystemLanguage::current();
+    context->languageFixed = !cl.language.empty();
     if (cl.platform) context->platform = *cl.platform;
     return context;
 }
@@ -292,7 +294,7 @@ int runWindow(const CommandLine& cl, const std::string& dataDir, const AppConfig
     if (cl.fullscreen) settings.setFullscreen(true);
     if (cl.mute) settings.setMuted(true);
     return WindowRun::run(std::move(start.context), std::move(start.scene), std::move(start.driver), config,
-                          cl.language.empty(), std::move(device), std::move(start.textures));
+                          cl.language.empty(), !cl.screenGiven, std::move(device), std::move(start.textures));
 }
 
 } // namespace
@@ -371,6 +373,11 @@ int App::run(const std::vector<std::string>& args, const AppConfig& config) {
         if (!start.scene) {
             std::fprintf(stderr, "prospector: %s\n", start.error.c_str());
             return 1;
+        }
+        // Headless runs keep to the defaults unless they are given settings to play with.
+        if (!cl.settingsFile.empty()) {
+            start.context->settings = Settings::open(cl.settingsFile);
+            start.scene->followSettings(start.context->settings);
         }
         return runHeadless(cl, *start.scene, *start.driver, script);
     }

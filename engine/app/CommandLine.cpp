@@ -38,6 +38,7 @@ void setScreen(CommandLine& c, const std::string& name, const std::string& value
     if (x == std::string::npos) throw UsageError(name + ": bad value \"" + value + "\" (expected WxH)");
     c.screenWidth = parseNumber<int>(name, value.substr(0, x), 1, 16384);
     c.screenHeight = parseNumber<int>(name, value.substr(x + 1), 1, 16384);
+    c.screenGiven = true;
 }
 
 void setPlatform(CommandLine& c, const std::string& name, const std::string& value) {
@@ -92,6 +93,9 @@ const std::array kOptions = {
                         [](CommandLine& c, S, S v) { c.replayFile = v; }},
     CommandLine::Option{"gui-passes", "N", "GUI passes per frame (default 1)",
                         [](CommandLine& c, S n, S v) { c.guiPasses = parseNumber<int>(n, v, 1, 16); }},
+    CommandLine::Option{"settings", "FILE",
+                        "headless: read and write the player's settings in FILE (otherwise it has none)",
+                        [](CommandLine& c, S, S v) { c.settingsFile = v; }},
     CommandLine::Option{"version", nullptr, "print the version and exit",
                         [](CommandLine& c, S, S) { c.version = true; }},
     CommandLine::Option{"help", nullptr, "this text (also -h)", [](CommandLine& c, S, S) { c.help = true; }},
@@ -142,6 +146,7 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args) {
         option->set(c, name, value);
     }
     if (!c.screenshotFile.empty() && !c.headless) throw UsageError("--screenshot needs --headless");
+    if (!c.settingsFile.empty() && !c.headless) throw UsageError("--settings needs --headless");
     if (!c.replayFile.empty()) {
         // A recording brings its own scene, input and pilot.
         for (const auto& [given, name] :

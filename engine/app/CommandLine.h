@@ -25,9 +25,12 @@ struct CommandLine {
     std::string inputFile;
     std::string dumpFile;
     std::string screenshotFile;
+    std::string settingsFile;
     std::string language;
     int screenWidth = 1280;
     int screenHeight = 720;
+    // --screen was given: it wins over the window's remembered size and place.
+    bool screenGiven = false;
     int guiPasses = 1;
     std::string dataDir;
     bool autopilot = false;

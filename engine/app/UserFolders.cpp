@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 #if defined(__linux__) && !defined(__ANDROID__)
@@ -25,8 +26,41 @@ std::optional<std::string> UserFolders::resolve(const char* variable, const char
     if (std::optional<std::string> home = absoluteVariable("HOME")) return *home + "/" + underHome;
     return std::nullopt;
 }
+
+namespace {
+
+// XDG_PICTURES_DIR="$HOME/Pictures" in user-dirs.dirs, as xdg-user-dirs writes it.
+std::optional<std::string> picturesFromUserDirs() {
+    const std::optional<std::string> config = UserFolders::configHome();
+    if (!config) return std::nullopt;
+    std::ifstream in(*config + "/user-dirs.dirs");
+    const std::string key = "XDG_PICTURES_DIR=\"";
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(key, 0) != 0 || line.size() < key.size() + 1 || line.back() != '"') continue;
+        const std::string value = line.substr(key.size(), line.size() - key.size() - 1);
+        if (value.rfind("$HOME/", 0) == 0) {
+            const std::optional<std::string> home = absoluteVariable("HOME");
+            if (home) return *home + value.substr(5);
+        } else if (!value.empty() && value[0] == '/') {
+            return value;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::string> UserFolders::picturesHome() {
+    if (std::optional<std::string> set = absoluteVariable("XDG_PICTURES_DIR")) return set;
+    if (std::optional<std::string> named = picturesFromUserDirs()) return named;
+    return resolve("XDG_PICTURES_DIR", "Pictures");
+}
 #else
 std::optional<std::string> UserFolders::resolve(const char*, const char*) {
+    return std::nullopt;
+}
+
+std::optional<std::string> UserFolders::picturesHome() {
     return std::nullopt;
 }
 #endif

@@ -10,6 +10,9 @@ class UserFolders {
 public:
     // $XDG_CONFIG_HOME, else $HOME/.config.
     static std::optional<std::string> configHome();
+    // The player's pictures: $XDG_PICTURES_DIR, else the one user-dirs.dirs in the config folder names
+    // ("$HOME/..." or an absolute path; nothing else of the shell is read), else $HOME/Pictures.
+    static std::optional<std::string> picturesHome();
     // $XDG_DATA_HOME, else $HOME/.local/share.
     static std::optional<std::string> dataHome();
     // The folder for an app's saved data, made if need be, ending in '/': <dataHome>/<org>/<app>/ on a

@@ -2,14 +2,18 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <filesystem>
 #include <stdexcept>
 #include <utility>
 
 #include "engine/app/FramePacer.h"
 #include "engine/app/ReplayDriver.h"
 #include "engine/app/SystemLanguage.h"
+#include "engine/app/UserFolders.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/Settings.h"
+#include "engine/render/PngFile.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 
@@ -62,16 +66,17 @@ WindowRun::WindowRun(Scene& scene, Settings& settings, bool followLocale, GlDevi
                 TextureCache::decodeAhead(scene.assets())) {}
 
 WindowRun::WindowRun(Scene& scene, Settings& settings, bool followLocale, std::unique_ptr<GlDevice> device,
-                     TextureCache::Decodings ahead, GamepadMap gamepad)
+                     TextureCache::Decodings ahead, GamepadMap gamepad, bool restore)
     : scene_(scene), settings_(settings), followLocale_(followLocale), device_(std::move(device)),
       renderer_(std::make_unique<Renderer>(device_->gl(), scene.assets(), std::move(ahead))),
       renderScale_(kRenderScale), devices_(std::move(gamepad)) {
     devices_.loadMappings(settings_.folder());
+    if (restore) restorePlace();
     device_->show();
     if (settings_.fullscreen()) setFullscreen(true);
     scene_.audio().keepLatestRecords(kSoundsKept);
     Log::keepLatestLines(kLogLinesKept);
-    applyMix();
+    scene_.followSettings(settings_);
     scene_.setScreenSize(windowSize(window()));
     lastFrame_ = SDL_GetPerformanceCounter();
 }
@@ -81,6 +86,7 @@ std::unique_ptr<GlDevice> WindowRun::openDevice(GlDevice::Mode mode, const std::
 }
 
 WindowRun::~WindowRun() {
+    keepPlace();
     if (driver_ != nullptr) driver_->finish();
     scene_.audio().setPaused(false);
     scene_.prefs().flush();
@@ -109,7 +115,10 @@ bool WindowRun::runOneFrame() {
     renderScale_.frameTook(interval);
     const float dt = std::max(std::min(float(interval), kMaxFrameSeconds), 1e-4f);
     scene_.runFrame(driver_ != nullptr ? driver_->frameTime(dt) : dt);
+    // The player's settings may have changed in the frame (the options).
+    if (settings_.fullscreen() != fullscreen_) setFullscreen(settings_.fullscreen());
     draw();
+    if (std::exchange(screenshotWanted_, false)) saveScreenshot();
     device_->present();
     if (driver_ != nullptr) {
         if (!driver_->afterFrame(watching && liveInput_.anyPress())) return false;
@@ -155,10 +164,14 @@ void WindowRun::handle(const SDL_Event& event, Input& input) {
         open_ = false;
         break;
     case SDL_LOCALECHANGED:
-        if (followLocale_) scene_.setSystemLanguage(SystemLanguage::current());
+        if (followLocale_) {
+            scene_.context().deviceLanguage = SystemLanguage::current();
+            scene_.followSettings(settings_);
+        }
         break;
     case SDL_APP_WILLENTERBACKGROUND:
         // A phone may end a backgrounded app without another word: save what is pending now.
+        keepPlace();
         scene_.prefs().flush();
         scene_.records().flush();
         settings_.flush();
@@ -177,11 +190,12 @@ void WindowRun::handle(const SDL_Event& event, Input& input) {
         break;
     case SDL_KEYDOWN:
         if (event.key.repeat != 0) break;
-        if (isFullscreenKey(event.key)) {
-            setFullscreen((SDL_GetWindowFlags(window()) & SDL_WINDOW_FULLSCREEN) == 0);
+        if (event.key.keysym.sym == SDLK_F12) {
+            screenshotWanted_ = true;
+        } else if (isFullscreenKey(event.key)) {
+            setFullscreen(!fullscreen_);
         } else if (event.key.keysym.sym == SDLK_m) {
             settings_.setMuted(!settings_.muted());
-            applyMix();
         }
         break;
     default:
@@ -196,6 +210,10 @@ void WindowRun::handleWindowEvent(const SDL_WindowEvent& event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         // A recording keeps the screen it was played on; the renderer scales it onto the window.
         if (driver_ == nullptr || !driver_->watching()) scene_.setScreenSize(windowSize(window()));
+        notePlace();
+        break;
+    case SDL_WINDOWEVENT_MOVED:
+        notePlace();
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
         setPauseReason(kUnfocused, true);
@@ -236,15 +254,83 @@ void WindowRun::setFullscreen(bool on) {
     if (SDL_SetWindowFullscreen(window(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         Log::warning(std::string("window: cannot ") + (on ? "go to" : "leave") + " full screen (" +
                      SDL_GetError() + ")");
+        // The setting says what the window is, so a choice that cannot be had is not tried again.
+        settings_.setFullscreen(fullscreen_);
         return;
     }
+    fullscreen_ = on;
     settings_.setFullscreen(on);
     scene_.setScreenSize(windowSize(window()));
 }
 
-void WindowRun::applyMix() {
-    scene_.audio().setMix(AudioMix{float(settings_.effectsVolume()) / 100.0f,
-                                   float(settings_.musicVolume()) / 100.0f, settings_.muted()});
+// In the player's Pictures folder, in a folder named as the window is, one file per second.
+void WindowRun::saveScreenshot() {
+    const std::optional<std::string> pictures = UserFolders::picturesHome();
+    if (!pictures) {
+        scene_.postNotice("No folder for pictures: the screenshot is not saved");
+        return;
+    }
+    const char* const title = SDL_GetWindowTitle(window());
+    const std::filesystem::path folder =
+        std::filesystem::path(*pictures) / (title != nullptr && title[0] != '\0' ? title : "Screenshots");
+    const std::time_t now = std::time(nullptr);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H-%M-%S", std::localtime(&now));
+    const std::filesystem::path file = folder / (folder.filename().string() + " " + stamp + ".png");
+    try {
+        std::filesystem::create_directories(folder);
+        const Vec2 size = device_->drawableSize();
+        PngFile::write(file.string(), int(size.x), int(size.y), device_->readFrame());
+    } catch (const std::exception& e) {
+        Log::warning(std::string("screenshot: ") + e.what());
+        scene_.postNotice(std::string("The screenshot could not be saved: ") + e.what());
+        return;
+    }
+    Log::info("screenshot: " + file.string());
+    scene_.postNotice("Screenshot saved: " + file.string());
+}
+
+void WindowRun::restorePlace() {
+#ifndef __EMSCRIPTEN__ // a page's canvas is where the page puts it
+    const std::optional<WindowPlace> saved = settings_.windowPlace();
+    if (!saved) return;
+    SDL_Rect bounds;
+    const bool there = saved->display < SDL_GetNumVideoDisplays() &&
+                       SDL_GetDisplayUsableBounds(saved->display, &bounds) == 0;
+    const SDL_Rect wanted{bounds.x + saved->x, bounds.y + saved->y, saved->width, saved->height};
+    SDL_Rect overlap;
+    if (there && SDL_IntersectRect(&wanted, &bounds, &overlap) == SDL_TRUE) {
+        SDL_SetWindowSize(window(), saved->width, saved->height);
+        SDL_SetWindowPosition(window(), wanted.x, wanted.y);
+        return;
+    }
+    // The display is gone (or the window would lie off it): the same size, as far as the primary display
+    // holds it, in the middle of that.
+    SDL_Rect primary{0, 0, saved->width, saved->height};
+    SDL_GetDisplayUsableBounds(0, &primary);
+    SDL_SetWindowSize(window(), std::min(saved->width, primary.w), std::min(saved->height, primary.h));
+    SDL_SetWindowPosition(window(), int(SDL_WINDOWPOS_CENTERED_DISPLAY(0)),
+                          int(SDL_WINDOWPOS_CENTERED_DISPLAY(0)));
+#endif
+}
+
+void WindowRun::notePlace() {
+    if (fullscreen_ || (SDL_GetWindowFlags(window()) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) != 0)
+        return;
+    const int display = SDL_GetWindowDisplayIndex(window());
+    SDL_Rect bounds;
+    if (display < 0 || SDL_GetDisplayUsableBounds(display, &bounds) != 0) return;
+    WindowPlace place{display, 0, 0, 0, 0};
+    SDL_GetWindowPosition(window(), &place.x, &place.y);
+    SDL_GetWindowSize(window(), &place.width, &place.height);
+    place.x -= bounds.x;
+    place.y -= bounds.y;
+    place_ = place;
+}
+
+// Kept when the run ends or goes to the background, not at every step of a drag.
+void WindowRun::keepPlace() {
+    if (place_) settings_.setWindowPlace(*place_);
 }
 
 namespace {
@@ -326,7 +412,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* prospector_state_dump() {
 
 int WindowRun::run(std::unique_ptr<EngineContext> context, std::unique_ptr<Scene> scene,
                    std::unique_ptr<ReplayDriver> driver, const AppConfig& config, bool followLocale,
-                   std::unique_ptr<GlDevice> device, TextureCache::Decodings ahead) {
+                   bool restorePlace, std::unique_ptr<GlDevice> device, TextureCache::Decodings ahead) {
     auto session = std::make_unique<RunSession>(
         RunSession{std::move(context), std::move(scene), std::move(driver), nullptr});
 #ifdef __EMSCRIPTEN__
@@ -336,7 +422,7 @@ int WindowRun::run(std::unique_ptr<EngineContext> context, std::unique_ptr<Scene
         if (!device) device = openDevice(GlDevice::Mode::Window, config.title, session->scene->screenSize());
         session->window =
             std::make_unique<WindowRun>(*session->scene, session->context->settings, followLocale,
-                                        std::move(device), std::move(ahead), config.gamepad);
+                                        std::move(device), std::move(ahead), config.gamepad, restorePlace);
         session->window->setReplayDriver(session->driver.get());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "prospector: %s\n", e.what());

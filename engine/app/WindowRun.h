@@ -7,18 +7,23 @@
 // Beside the game's own input, the window keeps the player's habits:
 // - F11 and Alt+Enter switch between a window and desktop full screen; the choice is kept in Settings.
 // - M mutes and unmutes all sound (kept in Settings); the effect and music volumes come from Settings.
+// - The window opens where it stood the last time, on the same display and at the same size (centred on
+//   the primary display when that one is gone), unless the run was given a size; F12 saves a picture of
+//   the frame to the player's Pictures folder and says where.
 // - Losing the focus, minimising, hiding (a browser's page) and the app entering the background pause the
 //   program: one more frame runs, whose input says the focus was lost (a level pauses itself and shows
 //   it), then no frame runs, the sound pauses, and the paused time never reaches the frame clock.
 #include <SDL.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/app/App.h"
 #include "engine/app/RenderScale.h"
 #include "engine/input/SdlDevices.h"
 #include "engine/input/SdlInput.h"
+#include "engine/prefs/Settings.h"
 #include "engine/render/GlDevice.h"
 #include "engine/render/TextureCache.h"
 
@@ -26,7 +31,6 @@ class Renderer;
 class ReplayDriver;
 class Scene;
 struct EngineContext;
-class Settings;
 
 class WindowRun {
 public:
@@ -36,8 +40,9 @@ public:
               GlDevice::Mode mode = GlDevice::Mode::Window);
     // The same on a device opened beforehand (openDevice), which is shown now, with the scene's textures
     // decoded ahead (TextureCache::decodeAhead) where `ahead` has them, and gamepads as `gamepad` says.
+    // With `restorePlace` the window goes where the settings say it stood before it shows.
     WindowRun(Scene& scene, Settings& settings, bool followLocale, std::unique_ptr<GlDevice> device,
-              TextureCache::Decodings ahead, GamepadMap gamepad = {});
+              TextureCache::Decodings ahead, GamepadMap gamepad = {}, bool restorePlace = true);
     // The game's window at `size` in screen pixels, still hidden. Throws std::runtime_error without one.
     static std::unique_ptr<GlDevice> openDevice(GlDevice::Mode mode, const std::string& title, Vec2 size);
     ~WindowRun();
@@ -67,7 +72,8 @@ public:
     // config says; `driver`, the run's recordings (may be null). Exit status: 0, or 1 without a GL window.
     static int run(std::unique_ptr<EngineContext> context, std::unique_ptr<Scene> scene,
                    std::unique_ptr<ReplayDriver> driver, const AppConfig& config, bool followLocale,
-                   std::unique_ptr<GlDevice> device = nullptr, TextureCache::Decodings ahead = {});
+                   bool restorePlace, std::unique_ptr<GlDevice> device = nullptr,
+                   TextureCache::Decodings ahead = {});
 
 private:
     enum PauseReason : unsigned {
@@ -83,7 +89,14 @@ private:
     // Sets or clears one reason; the sound and the frame timer follow the paused state.
     void setPauseReason(unsigned reason, bool on);
     void setFullscreen(bool on);
-    void applyMix();
+    // Puts the window where the settings say it stood: on its display if that is still there and the
+    // window would still lie on it, else centred on the primary display.
+    void restorePlace();
+    // Notes where the window stands now (not in full screen), and keeps it in the settings.
+    void notePlace();
+    void keepPlace();
+    // F12: the frame just drawn as a PNG file in the player's Pictures folder, with a notice of where.
+    void saveScreenshot();
     // Draws the frame; a renderer's error is logged once per distinct message and the game goes on.
     void draw();
 
@@ -99,6 +112,9 @@ private:
     // The player's input while a recording plays in the scene's place.
     Input liveInput_;
     unsigned pauseReasons_ = 0;
+    bool fullscreen_ = false;
+    bool screenshotWanted_ = false;
+    std::optional<WindowPlace> place_;
     bool open_ = true;
     Uint64 lastFrame_ = 0;
     std::string lastDrawError_;

@@ -42,6 +42,50 @@ constexpr std::array kNames = {
 constexpr std::array<std::string_view, 4> kOtherNames = {"Chinese", "ChineseSimplified", "ChineseTraditional",
                                                          "Unknown"};
 constexpr std::array<std::string_view, 3> kTraditionalRegions = {"tw", "hk", "mo"};
+// The numbers of stored settings: element i is number i + 1. Only ever appended to.
+constexpr std::array<std::string_view, 43> kStored = {"Afrikaans",
+                                                      "Arabic",
+                                                      "Basque",
+                                                      "Belarusian",
+                                                      "Bulgarian",
+                                                      "Catalan",
+                                                      "Chinese",
+                                                      "Czech",
+                                                      "Danish",
+                                                      "Dutch",
+                                                      "English",
+                                                      "Estonian",
+                                                      "Faroese",
+                                                      "Finnish",
+                                                      "French",
+                                                      "German",
+                                                      "Greek",
+                                                      "Hebrew",
+                                                      "Icelandic",
+                                                      "Indonesian",
+                                                      "Italian",
+                                                      "Japanese",
+                                                      "Korean",
+                                                      "Latvian",
+                                                      "Lithuanian",
+                                                      "Norwegian",
+                                                      "Polish",
+                                                      "Portuguese",
+                                                      "Romanian",
+                                                      "Russian",
+                                                      "Slovak",
+                                                      "Slovenian",
+                                                      "Spanish",
+                                                      "Swedish",
+                                                      "Thai",
+                                                      "Turkish",
+                                                      "Ukrainian",
+                                                      "Vietnamese",
+                                                      "ChineseSimplified",
+                                                      "ChineseTraditional",
+                                                      "Hungarian",
+                                                      "Hindi",
+                                                      "SerboCroatian"};
 
 std::string lower(std::string_view s) {
     std::string out(s);
@@ -114,4 +158,13 @@ std::string_view LanguageNames::tagOf(std::string_view name) {
     for (const LanguageName& n : kNames)
         if (n.name == name) return n.code;
     return "";
+}
+
+std::string_view LanguageNames::storedName(int number) {
+    return number >= 1 && size_t(number) <= kStored.size() ? kStored[size_t(number) - 1] : std::string_view();
+}
+
+int LanguageNames::storedNumber(std::string_view name) {
+    const auto it = std::find(kStored.begin(), kStored.end(), name);
+    return it == kStored.end() ? 0 : int(it - kStored.begin()) + 1;
 }

@@ -14,4 +14,8 @@ public:
     static std::string_view tagOf(std::string_view name);
     // The name written as `text` in any letter case ("japanese" "Japanese"); "" when it is no name.
     static std::string_view findName(std::string_view text);
+    // A name by a number that stands for it in stored settings (1 and up, never renumbered), and back;
+    // "" and 0 for none.
+    static std::string_view storedName(int number);
+    static int storedNumber(std::string_view name);
 };

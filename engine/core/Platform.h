@@ -14,6 +14,11 @@ enum class Platform : int {
 
 // The platform this build was made for.
 Platform buildPlatform();
+// A desktop computer's own program (not a phone, nor a page in a browser): windows, keys and a mouse.
+constexpr bool isDesktop(Platform platform) {
+    return platform == Platform::MacDesktop || platform == Platform::WindowsDesktop ||
+           platform == Platform::LinuxDesktop;
+}
 // "macos", "windows", "android", "linux", "web".
 const char* platformName(Platform platform);
 std::optional<Platform> parsePlatformName(std::string_view name);

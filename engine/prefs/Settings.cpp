@@ -1,5 +1,7 @@
 #include "engine/prefs/Settings.h"
 
+#include "engine/core/LanguageNames.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -78,10 +80,60 @@ int Settings::volume(const char* key) const {
     return store_.hasKey(key) ? std::clamp(store_.getInt(key), 0, 100) : 100;
 }
 
+void Settings::set(std::string_view key, int value) {
+    if (store_.hasKey(key) && store_.getInt(key) == value) return;
+    store_.setInt(key, value);
+    ++revision_;
+}
+
 void Settings::setEffectsVolume(int percent) {
-    store_.setInt("effectsVolume", std::clamp(percent, 0, 100));
+    set("effectsVolume", std::clamp(percent, 0, 100));
 }
 
 void Settings::setMusicVolume(int percent) {
-    store_.setInt("musicVolume", std::clamp(percent, 0, 100));
+    set("musicVolume", std::clamp(percent, 0, 100));
+}
+
+// The file keeps a language as its number in LanguageNames' stored list, 0 for the device's.
+std::string Settings::language() const {
+    return std::string(LanguageNames::storedName(store_.getInt("language")));
+}
+
+void Settings::setLanguage(std::string_view name) {
+    set("language", LanguageNames::storedNumber(name));
+}
+
+TouchControls Settings::touchControls(Platform platform) const {
+    const int stored = store_.getInt("touchControls");
+    if (store_.hasKey("touchControls") && stored >= int(TouchControls::Auto) &&
+        stored <= int(TouchControls::Never))
+        return TouchControls(stored);
+    return isDesktop(platform) ? TouchControls::Auto : TouchControls::Always;
+}
+
+std::optional<WindowPlace> Settings::windowPlace() const {
+    for (const char* key : {"windowDisplay", "windowX", "windowY", "windowWidth", "windowHeight"})
+        if (!store_.hasKey(key)) return std::nullopt;
+    const WindowPlace place{store_.getInt("windowDisplay"), store_.getInt("windowX"),
+                            store_.getInt("windowY"), store_.getInt("windowWidth"),
+                            store_.getInt("windowHeight")};
+    if (place.display < 0 || place.width <= 0 || place.height <= 0) return std::nullopt;
+    return place;
+}
+
+void Settings::setWindowPlace(const WindowPlace& place) {
+    set("windowDisplay", place.display);
+    set("windowX", place.x);
+    set("windowY", place.y);
+    set("windowWidth", place.width);
+    set("windowHeight", place.height);
+}
+
+void Settings::writeAll(Platform platform) {
+    setFullscreen(fullscreen());
+    setMuted(muted());
+    setEffectsVolume(effectsVolume());
+    setMusicVolume(musicVolume());
+    setLanguage(language());
+    setTouchControls(touchControls(platform));
 }

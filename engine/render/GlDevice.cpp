@@ -1,5 +1,7 @@
 #include "engine/render/GlDevice.h"
 
+#include "engine/render/RenderTarget.h"
+
 #include <SDL.h>
 
 #include <stdexcept>
@@ -215,6 +217,18 @@ void GlDevice::show() const {
 
 void GlDevice::present() {
     SDL_GL_SwapWindow(window_);
+}
+
+std::vector<uint8_t> GlDevice::readFrame() const {
+    const Vec2 size = drawableSize();
+    const int width = int(size.x);
+    const int height = int(size.y);
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    std::vector<uint8_t> topDown = RenderTarget::readBound(gl_, width, height);
+    // The window's own alpha is no part of the picture.
+    for (size_t i = 3; i < topDown.size(); i += 4)
+        topDown[i] = 255;
+    return topDown;
 }
 
 std::string GlDevice::description() const {

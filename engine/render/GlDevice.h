@@ -2,8 +2,10 @@
 // An OpenGL 3.3 core context through SDL: in a resizable window, or offscreen (SDL's offscreen video
 // driver, real GL on Mesa's llvmpipe where there is no display). Offscreen frames are drawn into a
 // RenderTarget, never to the hidden window.
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/render/DrawTarget.h"
@@ -36,6 +38,9 @@ public:
     void show() const;
     // Shows the frame drawn to the window.
     void present();
+    // What the window's framebuffer holds now, before it is presented: RGBA rows from the top, at the
+    // drawable size.
+    std::vector<uint8_t> readFrame() const;
     // Whether the driver agreed to wait for the display's refresh when presenting.
     bool vsync() const { return vsync_; }
     // The display's refresh rate in Hz, 0 when it does not say.

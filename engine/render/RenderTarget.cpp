@@ -95,15 +95,19 @@ void RenderTarget::resolve() const {
 }
 
 std::vector<uint8_t> RenderTarget::readPixels() const {
-    const size_t row = size_t(width_) * 4;
-    std::vector<uint8_t> bottomUp(row * size_t(height_));
     resolve();
     gl_.BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-    gl_.PixelStorei(GL_PACK_ALIGNMENT, 1);
-    gl_.ReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    return readBound(gl_, width_, height_);
+}
+
+std::vector<uint8_t> RenderTarget::readBound(const GlApi& gl, int width, int height) {
+    const size_t row = size_t(width) * 4;
+    std::vector<uint8_t> bottomUp(row * size_t(height));
+    gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl.ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
     std::vector<uint8_t> topDown(bottomUp.size());
-    for (int y = 0; y < height_; ++y)
-        std::copy_n(bottomUp.begin() + std::ptrdiff_t(row * size_t(height_ - 1 - y)), row,
+    for (int y = 0; y < height; ++y)
+        std::copy_n(bottomUp.begin() + std::ptrdiff_t(row * size_t(height - 1 - y)), row,
                     topDown.begin() + std::ptrdiff_t(row * size_t(y)));
     return topDown;
 }

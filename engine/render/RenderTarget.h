@@ -36,6 +36,8 @@ public:
     void resolve() const;
     // RGBA8, rows from the top of the image down.
     std::vector<uint8_t> readPixels() const;
+    // The bound framebuffer's pixels at that size: RGBA rows from the top.
+    static std::vector<uint8_t> readBound(const GlApi& gl, int width, int height);
 
 private:
     const GlApi& gl_;

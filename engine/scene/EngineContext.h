@@ -40,6 +40,11 @@ struct EngineContext {
     // The device's system language as one of the platform's language names ("English",
     // "ChineseTraditional", "Unknown"...); the driver sets it from the locale or --language.
     std::string systemLanguage = "Unknown";
+    // The device's own language, and whether --language fixed the one the game uses: otherwise the
+    // language the player chose in the settings wins over the device's (Scene::followSettings).
+    std::string deviceLanguage = "Unknown";
+    bool languageFixed = false;
+
     // Where a window keeps the recordings of its runs (closed until the driver opens it).
     ReplayShelf replays;
 

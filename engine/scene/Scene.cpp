@@ -294,6 +294,7 @@ void Scene::setScreenSize(Vec2 size) {
 
 void Scene::runFrame(float dt) {
     if (beforeFrame) beforeFrame(*this);
+    if (followed_ != nullptr && followed_->revision() != appliedSettings_) applySettings();
     if (std::exchange(screenResized_, false))
         for (size_t i = 0; i < ordered_.size(); ++i)
             if (ordered_[i] != nullptr) sendMessage(*ordered_[i], "OnScreenResized");
@@ -464,6 +465,17 @@ void Scene::frameSteps() {
         if (s->started_ && s->class_->hasFrameStep && (!paused_ || s->class_->runsWhilePaused))
             guard(*s, "frameStep", [s] { s->frameStep(); });
     }
+}
+
+void Scene::applySettings() {
+    const Settings& settings = *followed_;
+    appliedSettings_ = settings.revision();
+    context_.audio->setMix(AudioMix{float(settings.effectsVolume()) / 100.0f,
+                                    float(settings.musicVolume()) / 100.0f, settings.muted()});
+    touchControls_ = settings.touchControls(context_.platform);
+    if (context_.languageFixed) return;
+    const std::string chosen = settings.language();
+    context_.systemLanguage = chosen.empty() ? context_.deviceLanguage : chosen;
 }
 
 void Scene::applyPause() {

@@ -81,6 +81,16 @@ public:
     // Called at the start of every frame, before the start step: how a driver acts on the scene it
     // runs (the app attaches its autopilot here). Empty by default.
     std::function<void(Scene&)> beforeFrame;
+    // A driver that plays with the player's settings (a window, or a headless run given a settings file)
+    // calls this: from then on, whenever they change, the scene takes from them the sound's mix, when
+    // the touch controls show, and the language (the chosen one, else the device's, unless fixed).
+    // They apply at once, and again whenever they change or this is called again.
+    void followSettings(Settings& settings) {
+        followed_ = &settings;
+        applySettings();
+    }
+    // The settings followed, else the context's.
+    Settings& settings() { return followed_ != nullptr ? *followed_ : context_.settings; }
     // Called with the name of a scene about to be built, once the objects it replaces are gone and before
     // any of its own is made (what the new scene will draw on is as it will find it). Empty by default.
     std::function<void(Scene&, const std::string&)> beforeBuild;
@@ -208,6 +218,7 @@ private:
     // Starts or ends the pause asked for by setPaused.
     void applyPause();
     void runPausedFrame();
+    void applySettings();
     void runEffects();
     void drawNotices();
     void endOfFrame();
@@ -275,6 +286,8 @@ private:
     bool paused_ = false;
     bool pauseWanted_ = false;
     TouchControls touchControls_ = TouchControls::Always;
+    Settings* followed_ = nullptr;
+    int appliedSettings_ = -1;
     // The GUI of the last frame before the pause, shown under the paused scripts' own.
     std::vector<GuiDraw> heldDraws_;
 };

@@ -14,6 +14,10 @@ Audio& Script::audio() const {
 Gui& Script::gui() const {
     return scene().gui();
 }
+Settings& Script::settings() const {
+    return scene().settings();
+}
+
 PrefStore& Script::prefs() const {
     return scene().prefs();
 }

@@ -14,6 +14,7 @@ class Input;
 class Audio;
 class Gui;
 class PrefStore;
+class Settings;
 class Random;
 struct ScriptClass;
 
@@ -44,6 +45,8 @@ protected:
     Audio& audio() const;
     Gui& gui() const;
     PrefStore& prefs() const;
+    // The player's settings of the program (volumes, language, touch controls, full screen).
+    Settings& settings() const;
     Random& random() const;
     float deltaTime() const;
     double time() const;

@@ -6,19 +6,12 @@ so an artist can carry on from them.
 """
 import json
 import math
+import os
 import struct
-import zlib
+import sys
 
-
-def png_bytes(width, height, rgba_rows):
-    """RGBA8 rows (top first, each a bytes of width*4) as a PNG file."""
-    raw = b"".join(b"\x00" + row for row in rgba_rows)
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-            + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from pngfile import png_bytes  # noqa: E402,F401  (the generators write their textures through glb)
 
 
 def to_linear(c):

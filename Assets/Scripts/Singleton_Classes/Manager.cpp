@@ -1370,7 +1370,10 @@ void Manager::describe(FieldTable<Manager>& t) {
 }
 
 std::string_view Manager::getString(std::string_view s_id) const {
-    const std::string& language = scene().systemLanguage();
+    return getStringIn(s_id, scene().systemLanguage());
+}
+
+std::string_view Manager::getStringIn(std::string_view s_id, std::string_view language) const {
     if (std::find(English_lang.begin(), English_lang.end(), s_id) == English_lang.end())
         if (const std::string* text = topicTexts().find(s_id, language)) return *text;
     return lookUp(arraysofLang, lang_code, English_lang, language, s_id);

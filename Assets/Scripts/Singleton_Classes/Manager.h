@@ -27,6 +27,8 @@ public:
     // every call: from the shipped table, else from the topic files (Assets/Texts). An unknown language
     // gives English, an id found in neither the first row ("Main").
     std::string_view getString(std::string_view s_id) const;
+    // The same in the language named `language` (a code of languageCodes()), whatever the device's.
+    std::string_view getStringIn(std::string_view s_id, std::string_view language) const;
     // Rewarded adverts have no provider in this game: nothing happens.
     void ShowRewardedAd() {}
 

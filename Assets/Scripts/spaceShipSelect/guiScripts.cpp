@@ -5,7 +5,9 @@
 
 #include "FallowShip.h"
 #include "MenuGui.h"
+#include "ProgressKeys.h"
 #include "Ship.h"
+#include "Tags.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/MissingReference.h"
 #include "engine/gui/Gui.h"
@@ -66,12 +68,12 @@ void guiScripts::describe(FieldTable<guiScripts>& t) {
 }
 
 void guiScripts::sceneStart() {
-    unlockedShipNumber = prefs().getInt("shipNumber");
+    unlockedShipNumber = prefs().getInt(ProgressKeys::kShipNumber);
     shipHandling.assign(10, 0);
     shipGunPower.assign(10, 0);
     setHandlingAndGunPower();
     // A stored ship outside the hangar's five (the levels also know a sixth) is browsed as the nearest.
-    const int selected = prefs().getInt("selectedShip");
+    const int selected = prefs().getInt(ProgressKeys::kSelectedShip);
     if (selected > 1) shipNumber = std::min(selected, kShips);
     setSizes();
 }
@@ -98,7 +100,7 @@ void guiScripts::setSizes() {
 
 void guiScripts::setHandlingAndGunPower() {
     for (int k = 1; k <= kShips; ++k) {
-        const std::string tag = "ship" + std::to_string(k);
+        const std::string tag = Tags::ship(k);
         SceneObject* const holder = scene().findWithTag(tag);
         if (holder == nullptr) throw MissingReference("no ship object tagged \"" + tag + "\"");
         const Ship* const ship = holder->getScript<Ship>();
@@ -120,7 +122,7 @@ Routine guiScripts::GoldSounds() {
 
 void guiScripts::browseTo(int ship) {
     shipNumber = ship;
-    camera->targetShipName = "ship" + std::to_string(ship);
+    camera->targetShipName = Tags::ship(ship);
     const Vec3 at = text3D->position();
     text3D->setPosition(Vec3(at.x, 0.0f, at.z));
     unLockMode = false;
@@ -133,7 +135,7 @@ void guiScripts::ShipCost3DText() {
     label.setPosition(at);
     if (!label.text3d) throw MissingReference("\"" + label.name() + "\" has no 3D text label");
     std::string& text = label.text3d->text;
-    if (prefs().getInt("selectedShip") == shipNumber)
+    if (prefs().getInt(ProgressKeys::kSelectedShip) == shipNumber)
         text = scene().platform() == Platform::Android ? "\u2714" : loc("Selected");
     else if (shipNumber > unlockedShipNumber && shipCost[size_t(shipNumber)] != 0)
         text = std::to_string(shipCost[size_t(shipNumber)]);
@@ -144,7 +146,7 @@ void guiScripts::ShipCost3DText() {
 void guiScripts::UnlockShip(int cost, int shipNoToUnlock) {
     unLockMode = true;
     unlockCost = cost;
-    unlockShipNo = prefs().getInt("totalGolds") >= cost ? shipNoToUnlock : 0;
+    unlockShipNo = prefs().getInt(ProgressKeys::kTotalGolds) >= cost ? shipNoToUnlock : 0;
 }
 
 void guiScripts::guiPass() {
@@ -168,7 +170,7 @@ void guiScripts::guiPass() {
                 marks(shipGunPower[size_t(shipNumber)]) + "< " + loc("Gun Power"),
                 &requireStyle(TextStyle2, "TextStyle2"));
     gui().label(Rect{float(halfW) - 0.25f * L, 0, 0.5f * L, 3.6f * F},
-                std::to_string(prefs().getInt("totalGolds")),
+                std::to_string(prefs().getInt(ProgressKeys::kTotalGolds)),
                 &requireStyle(totalGoldStyle, "totalGoldStyle"));
     // Under an open dialog the screen's buttons are inactive.
     if (unLockMode) gui().beginInactive();
@@ -183,8 +185,9 @@ void guiScripts::guiPass() {
     if (shipNumber > unlockedShipNumber) {
         if (gui().button(middle, loc("Unlock"), &buttons))
             UnlockShip(shipCost[size_t(shipNumber)], shipNumber);
-    } else if (prefs().getInt("selectedShip") != shipNumber) {
-        if (gui().button(middle, loc("Select"), &buttons)) prefs().setInt("selectedShip", shipNumber);
+    } else if (prefs().getInt(ProgressKeys::kSelectedShip) != shipNumber) {
+        if (gui().button(middle, loc("Select"), &buttons))
+            prefs().setInt(ProgressKeys::kSelectedShip, shipNumber);
     }
     gui().setDefaultFocus();
     if (gui().button(Rect{w - (C + B), h - bh, B, bh}, "  " + loc("Play"), &buttons))
@@ -199,17 +202,17 @@ void guiScripts::guiPass() {
 
 void guiScripts::unlockDialog(GuiStyle& style) {
     const UnlockOffer offer{loc("Ship") + " " + std::to_string(shipNumber), unlockCost,
-                            prefs().getInt("totalGolds")};
+                            prefs().getInt(ProgressKeys::kTotalGolds)};
     const DialogAnswer answer = showUnlockDialog(gui(), style, unlockBack, offer);
     if (answer == DialogAnswer::None) return;
     unLockMode = false;
     // A dialog that named no ship sells nothing, whatever the bank holds by now. Ship 1 is for sale
     // (at 0) only where no ship number was ever stored.
     if (answer == DialogAnswer::Buy && unlockShipNo >= 1 && payFromBank(prefs(), unlockCost)) {
-        prefs().setInt("shipNumber", unlockShipNo);
-        prefs().setInt("selectedShip", unlockShipNo);
+        prefs().setInt(ProgressKeys::kShipNumber, unlockShipNo);
+        prefs().setInt(ProgressKeys::kSelectedShip, unlockShipNo);
         unlockShipNo = 0;
         unlockCost = 0;
-        unlockedShipNumber = prefs().getInt("shipNumber");
+        unlockedShipNumber = prefs().getInt(ProgressKeys::kShipNumber);
     }
 }
