@@ -168,8 +168,9 @@ TEST(BlackBoxOptions, EachControlChangesItsSettingAndTheNextRunKeepsIt) {
         {"effects +", R"({"effectsVolume": 0})", clickAt(3, at("+", 1)), "effectsVolume", 5, "5"},
         {"full screen", R"({})", clickAt(3, at("")), "fullscreen", 1, "\u2714"},
         {"language >", R"({})", clickAt(3, at(">")), "language", 1, "Opsies"},
-        {"language <", R"({})", clickAt(3, at("<")), "language", 41, "Magyar"},
-        {"language, its name", R"({"language": 16})", clickAt(3, at("System")), "language", 17, "Ελληνικά"},
+        {"language <", R"({})", clickAt(3, at("<")), "language", 38, "Magyar"},
+        {"language, its name (where System stands)", R"({"language": 15})", clickAt(3, at("System")),
+         "language", 16, "Ελληνικά"},
         {"touch always", R"({})", clickAt(3, at("Always")), "touchControls", 1, "Always"},
         {"touch never", R"({})", clickAt(3, at("Never")), "touchControls", 2, "Never"},
     };
@@ -204,7 +205,7 @@ TEST(BlackBoxOptions, EachControlChangesItsSettingAndTheNextRunKeepsIt) {
 TEST(BlackBoxOptions, TheChosenLanguageWinsAndTheCommandLineWinsOverIt) {
     const fs::path dir = scratch("language");
     const fs::path file = dir / "settings.json";
-    std::ofstream(file) << R"({"language": 16})"; // German
+    std::ofstream(file) << R"({"language": 15})"; // German
     EXPECT_TRUE(drawsText(runOptions(file, "", 2).run.dump, "Optionen"));
     EXPECT_TRUE(drawsText(runOptions(file, "", 2, {"--language", "Finnish"}).run.dump, "Asetukset"));
     fs::remove_all(dir);

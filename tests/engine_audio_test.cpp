@@ -1,4 +1,5 @@
 #include "engine/audio/MixerAudio.h"
+#include "engine/audio/SoundDecoder.h"
 #include "engine/core/Log.h"
 #include "engine/scene/AssetLibrary.h"
 
@@ -6,6 +7,7 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -313,7 +315,10 @@ TEST_F(MixerAudioTest, MixChangesRampAndMutedOrHeldMusicGoesOnWhereItStood) {
         // Played through, it would have gone on by the 0.4 s it stood; it goes on from about where it
         // went quiet (the fades take some 50 ms between them).
         EXPECT_NEAR(frameAt(firstAfter), frameAt(lastBefore), 0.1 * MIX_DEFAULT_FREQUENCY);
-        EXPECT_LT(largestStep(right), 200) << "no click where it stops or goes on";
+        // From its first sound on (it starts at full level, which is its own onset, not a click).
+        const size_t start = size_t(
+            std::find_if(right.begin(), right.end(), [](int16_t v) { return v > 8000; }) - right.begin());
+        EXPECT_LT(largestStep(right, start + 1), 200) << "no click where it stops or goes on";
         audio->pause(music);
     }
 }
@@ -427,3 +432,40 @@ TEST(AudioRecord, ABoundedRecordKeepsTheLatestPlaysInOrder) {
             ASSERT_EQ(kept[i].frame, frame - int(kept.size() - 1 - i)) << "at frame " << frame;
     }
 }
+
+namespace {
+
+// A sound is decoded up to a length only: the rest of a longer file is never decoded.
+TEST(SoundDecoder, DecodesNoMoreThanTheLengthAskedFor) {
+    AssetLibrary assets(PROSPECTOR_SOURCE_DIR);
+    const AudioClip& music = assets.sound("level_theme"); // Ogg Vorbis
+    const auto saw = [](int i) { return (i % 100) * 50; };
+    const AudioClip tone = wavClip("tone", MIX_DEFAULT_FREQUENCY * 2, saw, saw);
+    // A data chunk that claims nearly 4 GB: what the file holds is decoded, nothing more is allocated.
+    std::string claimsMore = tone.bytes;
+    claimsMore.replace(40, 4, "\xf0\xff\xff\xff");
+    constexpr int kRate = 48000;
+    const struct {
+        const char* what;
+        const std::string& bytes;
+        double maxSeconds;
+        double seconds;
+        bool cut;
+    } cases[] = {
+        {"music cut at 1.5 s", music.bytes, 1.5, 1.5, true},
+        {"music whole", music.bytes, 3600.0, music.length, false},
+        {"WAV cut at 0.5 s", tone.bytes, 0.5, 0.5, true},
+        {"WAV whole", tone.bytes, 10.0, 2.0, false},
+        {"WAV whose data chunk claims 4 GB", claimsMore, 10.0, 2.0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SoundDecoder::Pcm pcm = SoundDecoder::decode(c.bytes, kRate, 2, c.maxSeconds);
+        EXPECT_EQ(pcm.cut, c.cut);
+        EXPECT_NEAR(double(pcm.samples.size()) / 2 / kRate, c.seconds, 0.01);
+    }
+    EXPECT_THROW(SoundDecoder::decode("OggS but nothing after", kRate, 2, 1.0), std::runtime_error);
+    EXPECT_THROW(SoundDecoder::decode("RIFF\x10\0\0\0WAVEjunk", kRate, 2, 1.0), std::runtime_error);
+}
+
+} // namespace

@@ -305,6 +305,7 @@ TEST_F(WindowHabits, TheWindowOpensWhereItStoodOrCentredWhenItsDisplayIsGone) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        run.reset(); // a run keeps its own place as it ends
         settings.setWindowPlace(c.stored);
         open();
         int x = 0, y = 0, w = 0, h = 0;

@@ -91,8 +91,11 @@ void PauseMenu::drawPanel() {
     const float bh = 0.13f * u;
     const float gap = 0.04f * u;
     const float x = 0.5f * (w - bw);
-    float y = 0.5f * h - 1.5f * bh - gap;
-    gui().label(Rect{0, y - 0.3f * u, w, 0.25f * u}, loc("Paused"), &title);
+    // The title and the three buttons, as one block in the middle of the screen.
+    const float titleHeight = 0.2f * u;
+    float y = 0.5f * (h - (titleHeight + 3.0f * bh + 2.0f * gap));
+    gui().label(Rect{0, y, w, titleHeight}, loc("Paused"), &title);
+    y += titleHeight;
     gui().setDefaultFocus();
     if (gui().button(Rect{x, y, bw, bh}, loc("Resume"), &button)) resume();
     y += bh + gap;

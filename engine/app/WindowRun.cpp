@@ -73,6 +73,7 @@ WindowRun::WindowRun(Scene& scene, Settings& settings, bool followLocale, std::u
     devices_.loadMappings(settings_.folder());
     if (restore) restorePlace();
     device_->show();
+    notePlace();
     if (settings_.fullscreen()) setFullscreen(true);
     scene_.audio().keepLatestRecords(kSoundsKept);
     Log::keepLatestLines(kLogLinesKept);
@@ -323,13 +324,18 @@ void WindowRun::notePlace() {
     WindowPlace place{display, 0, 0, 0, 0};
     SDL_GetWindowPosition(window(), &place.x, &place.y);
     SDL_GetWindowSize(window(), &place.width, &place.height);
-    place.x -= bounds.x;
-    place.y -= bounds.y;
+    // SDL gives the inside's corner, and a window manager puts the frame's where it is asked to: kept
+    // as the frame's corner, the window opens where it stood instead of a title bar lower each time.
+    int top = 0, left = 0;
+    if (SDL_GetWindowBordersSize(window(), &top, &left, nullptr, nullptr) != 0) top = left = 0;
+    place.x -= bounds.x + left;
+    place.y -= bounds.y + top;
     place_ = place;
 }
 
 // Kept when the run ends or goes to the background, not at every step of a drag.
 void WindowRun::keepPlace() {
+    notePlace();
     if (place_) settings_.setWindowPlace(*place_);
 }
 

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 
+#include "engine/audio/SoundDecoder.h"
 #include "engine/core/Log.h"
 
 namespace {
@@ -137,12 +138,44 @@ MixerAudio::Decoded MixerAudio::decode(const AudioClip& clip) {
         d.error = "no data";
         return d;
     }
-    {
-        const std::lock_guard<std::mutex> one(decoding_);
-        d.sound.chunk.reset(Mix_LoadWAV_RW(SDL_RWFromConstMem(clip.bytes.data(), int(clip.bytes.size())), 1));
-        if (!d.sound.chunk) d.error = SDL_GetError();
+#ifdef __EMSCRIPTEN__
+    // A page plays only the sounds of its own package, decoded whole by its SDL_mixer.
+    d.sound.chunk.reset(Mix_LoadWAV_RW(SDL_RWFromConstMem(clip.bytes.data(), int(clip.bytes.size())), 1));
+    if (!d.sound.chunk) {
+        d.error = SDL_GetError();
+        return d;
     }
-    if (d.sound.chunk) d.sound.peaks = remainingPeaks(*d.sound.chunk, kPeakBlock);
+#else
+    int channels = MIX_DEFAULT_CHANNELS;
+    Mix_QuerySpec(nullptr, nullptr, &channels);
+    SoundDecoder::Pcm pcm;
+    try {
+        pcm = SoundDecoder::decode(clip.bytes, frequency_, channels, SoundDecoder::kMaxSeconds);
+    } catch (const std::exception& e) {
+        d.error = e.what();
+        return d;
+    }
+    if (pcm.cut)
+        Log::warning("audio: " + clip.file + " is longer than " +
+                     std::to_string(int(SoundDecoder::kMaxSeconds / 60)) + " minutes; only its first " +
+                     std::to_string(int(SoundDecoder::kMaxSeconds / 60)) + " minutes play");
+    // The chunk owns its samples: Mix_FreeChunk frees an allocated buffer with SDL_free.
+    const size_t bytes = pcm.samples.size() * sizeof(int16_t);
+    auto* const buffer = static_cast<Uint8*>(SDL_malloc(std::max<size_t>(bytes, 1)));
+    if (buffer == nullptr) {
+        d.error = "out of memory";
+        return d;
+    }
+    std::copy_n(reinterpret_cast<const Uint8*>(pcm.samples.data()), bytes, buffer);
+    d.sound.chunk.reset(Mix_QuickLoad_RAW(buffer, Uint32(bytes)));
+    if (!d.sound.chunk) {
+        SDL_free(buffer);
+        d.error = SDL_GetError();
+        return d;
+    }
+    d.sound.chunk->allocated = 1;
+#endif
+    d.sound.peaks = remainingPeaks(*d.sound.chunk, kPeakBlock);
     return d;
 }
 

@@ -5,7 +5,6 @@
 #include <future>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -76,7 +75,7 @@ private:
     explicit MixerAudio(int frequency);
     // The clip's decoded sound, loaded once; nullptr (after one warning) when it cannot be loaded.
     const Sound* sound(const AudioClip& clip);
-    // Any thread: SDL_mixer's decoders are set up as they are first used, so one clip decodes at a time.
+    // Any thread: decodes through SoundDecoder, at most its kMaxSeconds (a longer file warns).
     Decoded decode(const AudioClip& clip);
     // The volume, 0 to MIX_MAX_VOLUME, the mix asks of the channel's play.
     int wantedVolume(const Channel& c) const;
@@ -90,7 +89,6 @@ private:
     void settlePauses();
 
     std::map<std::string, Sound, std::less<>> sounds_;
-    std::mutex decoding_;
     std::map<std::string, std::future<Decoded>, std::less<>> ahead_;
     std::future<void> decodingAhead_; // the thread decoding ahead
     std::vector<Channel> channels_;

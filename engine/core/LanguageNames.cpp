@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -42,50 +43,6 @@ constexpr std::array kNames = {
 constexpr std::array<std::string_view, 4> kOtherNames = {"Chinese", "ChineseSimplified", "ChineseTraditional",
                                                          "Unknown"};
 constexpr std::array<std::string_view, 3> kTraditionalRegions = {"tw", "hk", "mo"};
-// The numbers of stored settings: element i is number i + 1. Only ever appended to.
-constexpr std::array<std::string_view, 43> kStored = {"Afrikaans",
-                                                      "Arabic",
-                                                      "Basque",
-                                                      "Belarusian",
-                                                      "Bulgarian",
-                                                      "Catalan",
-                                                      "Chinese",
-                                                      "Czech",
-                                                      "Danish",
-                                                      "Dutch",
-                                                      "English",
-                                                      "Estonian",
-                                                      "Faroese",
-                                                      "Finnish",
-                                                      "French",
-                                                      "German",
-                                                      "Greek",
-                                                      "Hebrew",
-                                                      "Icelandic",
-                                                      "Indonesian",
-                                                      "Italian",
-                                                      "Japanese",
-                                                      "Korean",
-                                                      "Latvian",
-                                                      "Lithuanian",
-                                                      "Norwegian",
-                                                      "Polish",
-                                                      "Portuguese",
-                                                      "Romanian",
-                                                      "Russian",
-                                                      "Slovak",
-                                                      "Slovenian",
-                                                      "Spanish",
-                                                      "Swedish",
-                                                      "Thai",
-                                                      "Turkish",
-                                                      "Ukrainian",
-                                                      "Vietnamese",
-                                                      "ChineseSimplified",
-                                                      "ChineseTraditional",
-                                                      "Hungarian",
-                                                      "Hindi",
-                                                      "SerboCroatian"};
 
 std::string lower(std::string_view s) {
     std::string out(s);
@@ -160,11 +117,27 @@ std::string_view LanguageNames::tagOf(std::string_view name) {
     return "";
 }
 
+// The names as stored settings number them: element i is number i + 1. They are the names of kNames
+// in order, then the other names but "Unknown", so both tables are only ever appended to.
+const std::vector<std::string_view>& storedNames() {
+    static const std::vector<std::string_view> names = [] {
+        std::vector<std::string_view> all;
+        for (const LanguageName& n : kNames)
+            if (!contains(all, n.name)) all.push_back(n.name);
+        for (const std::string_view other : kOtherNames)
+            if (other != "Unknown") all.push_back(other);
+        return all;
+    }();
+    return names;
+}
+
 std::string_view LanguageNames::storedName(int number) {
-    return number >= 1 && size_t(number) <= kStored.size() ? kStored[size_t(number) - 1] : std::string_view();
+    const std::vector<std::string_view>& names = storedNames();
+    return number >= 1 && size_t(number) <= names.size() ? names[size_t(number) - 1] : std::string_view();
 }
 
 int LanguageNames::storedNumber(std::string_view name) {
-    const auto it = std::find(kStored.begin(), kStored.end(), name);
-    return it == kStored.end() ? 0 : int(it - kStored.begin()) + 1;
+    const std::vector<std::string_view>& names = storedNames();
+    const auto it = std::find(names.begin(), names.end(), name);
+    return it == names.end() ? 0 : int(it - names.begin()) + 1;
 }

@@ -35,6 +35,9 @@ public:
     // Starts decoding every texture the library has read. The library keeps each texture, and its bytes
     // unchanged, for as long as it lives; it must outlive the decodings.
     static Decodings decodeAhead(const AssetLibrary& assets);
+    // Throws std::runtime_error saying why the bytes are not an image, or naming `file` when the image
+    // is larger than ImageLimit allows.
+    static Decoded decode(const std::string& png, const std::string& file);
 
     // Takes over `ahead`; textures without a decoding there are decoded at their first use.
     TextureCache(const GlApi& gl, const AssetLibrary& assets, Decodings ahead);
@@ -51,9 +54,6 @@ public:
     const GlTexture& white() const { return white_; }
 
 private:
-    // Throws std::runtime_error saying why the bytes are not an image, or naming `file` when the image
-    // is larger than ImageLimit allows.
-    static Decoded decode(const std::string& png, const std::string& file);
     // The texture decoded, from its decoding ahead if it has one, else from the library or its file.
     Decoded decoded(std::string_view name);
     struct Entry {

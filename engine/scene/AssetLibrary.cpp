@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "engine/audio/SoundDecoder.h"
 #include "engine/core/AssetFile.h"
 #include "engine/core/JsonText.h"
 #include "engine/model/BuiltinMeshes.h"
@@ -19,35 +20,14 @@ uint32_t readLittleEndian32(const unsigned char* p) {
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
 
-std::string printable(std::string text) {
-    for (char& c : text)
-        if (c < ' ' || c > '~') c = '?';
-    return text;
-}
-
-// Seconds of audio in a PCM WAV file. Chunk sizes come from the file, so positions are 64-bit and a
-// chunk that claims more than the file holds is an error (a data chunk may only be cut short).
+// Seconds of audio in a PCM WAV file.
 float wavLength(const std::string& bytes, const std::string& path) {
-    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
-    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
-        throw std::runtime_error(path + ": not a WAV file");
-    uint64_t byteRate = 0;
-    for (uint64_t pos = 12; pos + 8 <= bytes.size();) {
-        const uint64_t size = readLittleEndian32(b + pos + 4);
-        const uint64_t left = bytes.size() - (pos + 8);
-        if (bytes.compare(pos, 4, "fmt ") == 0 && size >= 16 && left >= 16)
-            byteRate = readLittleEndian32(b + pos + 16);
-        if (bytes.compare(pos, 4, "data") == 0) {
-            if (byteRate == 0) throw std::runtime_error(path + ": WAV data before a usable \"fmt \" chunk");
-            return float(double(std::min(size, left)) / double(byteRate));
-        }
-        if (size > left)
-            throw std::runtime_error(path + ": WAV chunk \"" + printable(bytes.substr(pos, 4)) +
-                                     "\" at byte " + std::to_string(pos) + " claims " + std::to_string(size) +
-                                     " bytes, the file has " + std::to_string(left) + " left");
-        pos += 8 + size + (size & 1u);
+    try {
+        const SoundDecoder::WavData data = SoundDecoder::wavData(bytes);
+        return float(double(data.size) / double(data.byteRate));
+    } catch (const std::runtime_error& e) {
+        throw std::runtime_error(path + ": " + e.what());
     }
-    throw std::runtime_error(path + ": WAV file without a \"data\" chunk");
 }
 
 // Seconds of an Ogg Vorbis file: the last page's sample position over the rate in the identification
