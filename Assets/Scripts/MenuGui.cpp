@@ -27,6 +27,12 @@ std::string locIn(std::string_view id, std::string_view language) {
     return std::string(textTable().getStringIn(id, language));
 }
 
+std::string locOrSame(std::string_view english) {
+    const Manager* const texts = Singleton<Manager>::Instance();
+    if (texts == nullptr || texts->getStringIn(english, "English") != english) return std::string(english);
+    return std::string(texts->getString(english));
+}
+
 std::string locWith(std::string_view id, std::string_view value) {
     std::string text = loc(id);
     if (const size_t at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, value);

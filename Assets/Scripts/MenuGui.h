@@ -17,6 +17,9 @@ class Scene;
 std::string loc(std::string_view id);
 // The same in the language of that platform name, whatever the player's.
 std::string locIn(std::string_view id, std::string_view language);
+// The text for an English text in the player's language where the text table has it as an id, else
+// the English text itself (the engine's notices, some of which carry a file name).
+std::string locOrSame(std::string_view english);
 // The caption for a template id such as "Best: {0}", with `value` in place of "{0}".
 std::string locWith(std::string_view id, std::string_view value);
 // The style or picture a screen draws with; throws MissingReference naming the field when it is unset,
