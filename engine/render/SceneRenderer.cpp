@@ -320,7 +320,8 @@ bool SceneRenderer::instanceable(const GpuModel& model) {
                        [](const GpuModel::Part& part) { return part.mesh->pieces().size() <= 1; });
 }
 
-void SceneRenderer::addInstance(const SceneObject& object, const GpuModel& model, const Mat4& viewProjection) {
+void SceneRenderer::addInstance(const SceneObject& object, const GpuModel& model,
+                                const Mat4& viewProjection) {
     const Mat4 world = worldMatrix(object);
     if (!inView(world, largestScale(world), Vec3(0.0f), model.radius())) return;
     const bool usual = glm::determinant(viewProjection * world) < 0.0f;
