@@ -205,6 +205,19 @@ private:
     SceneObject& placeInSlot(std::unique_ptr<SceneObject> object, std::string_view name);
     // Keeps a destroyed template object for the next spawn of its part; false when it cannot be kept.
     bool keepForReuse(std::unique_ptr<SceneObject>& object);
+    // Tops up the spares of every template of this load that asks for some, and of its parts.
+    void makeTemplateSpares();
+    // The physics world's number for a collider group's name (given one at its first use).
+    uint32_t colliderGroup(std::string_view group);
+    struct SpareRoom {
+        size_t objects = 0;
+        size_t scripts = 0;
+        uint32_t bodies = 0;
+        uint32_t colliders = 0;
+    };
+    void makeSpares(const ObjectDesc& part, size_t count, SpareRoom& room);
+    // Makes room in the scene's and the physics world's lists for the objects alive now and `room` more.
+    void reserveRoom(const SpareRoom& room);
     void startStep();
     void physicsSteps();
     void deliverEntries();
