@@ -215,3 +215,26 @@ TEST(BlackBoxMenus, AFirstRunWithoutATiltSensorStaysOnTheMainMenu) {
     EXPECT_EQ(prefs.value("XorY", -1), 1);
 }
 } // namespace
+
+namespace menus_notice_test {
+
+// The engine's notice about damaged progress comes in the player's language.
+TEST(BlackBoxMenus, TheDamagedProgressNoticeSpeaksThePlayersLanguage) {
+    const fs::path prefs =
+        fs::temp_directory_path() / ("prospector-notice-" + std::to_string(::getpid()) + ".json");
+    std::ofstream(prefs) << "{not json";
+    const ProspectorRun run = runProspector({"--headless", "--scene", "entrance", "--frames", "3", "--prefs",
+                                             prefs.string(), "--language", "Japanese", "--dump", "-"});
+    fs::remove(prefs);
+    for (const fs::directory_entry& aside : fs::directory_iterator(prefs.parent_path()))
+        if (aside.path().filename().string().rfind(prefs.filename().string(), 0) == 0)
+            fs::remove(aside.path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Json dump = Json::parse(run.out, nullptr, false);
+    bool told = false;
+    for (const Json& d : dump["gui"])
+        told |= d["text"] == "保存した進行状況が壊れていたため、別に保管しました。最初から始めます。";
+    EXPECT_TRUE(told);
+}
+
+} // namespace menus_notice_test

@@ -747,11 +747,26 @@ TEST(TextLayoutTest, ShrinkToFitLaysATooWideLineOutWholeInsideItsRect) {
         for (const PlacedGlyph& g : glyphs)
             right = std::max(right, g.pen.x);
         EXPECT_EQ(right < 210.0f, c.fits) << "last pen at " << right;
-        EXPECT_EQ(glyphs.front().pixelSize < 40, c.shrink && !c.wrap && std::string(c.text) != "Main");
+        // Wrapped, the long text takes three lines, more than the rect's height holds at 40.
+        EXPECT_EQ(glyphs.front().pixelSize < 40, c.shrink && std::string(c.text) != "Main");
         const std::string text = c.text;
         EXPECT_GE(glyphs.size(), text.size() - size_t(std::count(text.begin(), text.end(), ' ')))
             << "every letter is laid out";
     }
+}
+
+// A rect lower than the font's line shrinks the text until its line fits the height too.
+TEST(TextLayoutTest, ShrinkToFitFitsTheHeightOfALowRect) {
+    const AssetLibrary assets(PROSPECTOR_SOURCE_DIR);
+    FontLibrary fonts(assets);
+    FontFace& primary = *fonts.face("default");
+    const int padding[4] = {12, 12, 0, 10};
+    const TextBox box{Rect{0, 648, 320, 72}, TextAnchor::MiddleCenter, padding, false, true};
+    const std::vector<PlacedGlyph> glyphs = TextLayout::layout(fonts, primary, "Main", 64, box);
+    ASSERT_FALSE(glyphs.empty());
+    primary.setPixelSize(glyphs.front().pixelSize);
+    EXPECT_LT(glyphs.front().pixelSize, 64);
+    EXPECT_LE(float(primary.face->size->metrics.height) / 64.0f, 62.0f) << "the line fits 72 less 10";
 }
 
 TEST(FontLibraryTest, AnUnknownFontNameIsOneWarningAndTheDefaultFaceDraws) {

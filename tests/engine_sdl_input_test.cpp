@@ -4,7 +4,11 @@
 
 #include <SDL.h>
 
+#include <functional>
+#include <string>
+
 #include "GameConfig.h"
+#include "MenuFixture.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/input/SdlDevices.h"
@@ -223,6 +227,61 @@ TEST_F(UnmappedGamepad, DoesNothing) {
     frame();
     EXPECT_FALSE(input.getKey("Space"));
     EXPECT_EQ(input.acceleration(), Vec3(0, 0, -1));
+}
+
+// The menus through a gamepad, as a player has one: A presses the focused button, B goes back (it also
+// holds "Up" for the ship, which moves no focus), the left stick moves the focus.
+TEST_F(VirtualGamepad, WorksTheMenus) {
+    auto scene = makeMenuScene();
+    for (const auto& [key, value] :
+         {std::pair("selectedShip", 1), std::pair("totalGolds", 1000), std::pair("shipNumber", 1),
+          std::pair("levelNumber", 1), std::pair("XorY", 1)})
+        scene->prefs().setInt(key, value);
+    std::string error;
+    ASSERT_TRUE(scene->loadSceneNow("entrance", &error)) << error;
+    const auto step = [&] {
+        scene->input().beginFrame();
+        SDL_Event e;
+        while (SDL_PollEvent(&e) != 0)
+            devices->handle(e, scene->input());
+        devices->update(scene->input());
+        scene->runFrame(kMenuDt);
+    };
+    const auto tap = [&](SDL_GameControllerButton b) {
+        button(b, true);
+        step();
+        button(b, false);
+        step();
+    };
+    step();
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        const char* scene;
+    } steps[] = {
+        {"A on Play Game", [&] { tap(SDL_CONTROLLER_BUTTON_A); }, "shipselect"},
+        {"A on Play", [&] { tap(SDL_CONTROLLER_BUTTON_A); }, "sections"},
+        {"B", [&] { tap(SDL_CONTROLLER_BUTTON_B); }, "shipselect"},
+        {"the stick left, to Main, and A",
+         [&] {
+             axis(SDL_CONTROLLER_AXIS_LEFTX, -0.9f);
+             step();
+             axis(SDL_CONTROLLER_AXIS_LEFTX, 0.0f);
+             step();
+             tap(SDL_CONTROLLER_BUTTON_A);
+         },
+         "entrance"},
+        {"the d-pad down, to How To Play?, and A",
+         [&] {
+             tap(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+             tap(SDL_CONTROLLER_BUTTON_A);
+         },
+         "howto_mobile"},
+    };
+    for (const auto& s : steps) {
+        s.act();
+        EXPECT_EQ(scene->sceneName(), s.scene) << s.what;
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "Singleton_Classes/Manager.h"
+#include "Singleton_Classes/TopicTexts.h"
 #include "TestScene.h"
 #include "engine/render/FontLibrary.h"
 #include "engine/render/TextLayout.h"
@@ -133,19 +134,26 @@ TEST(Manager, TheTableHas42ColumnsOf32TextsInTheirOrderWithTheirPlayGameEntries)
             EXPECT_LT(static_cast<unsigned char>(ch), 0x80) << "Turkish \"" << text << "\" is plain ASCII";
 }
 
-TEST(Manager, EveryTextOfEveryColumnLaysOutWithTheShippedFontsWithoutAMissingGlyph) {
+TEST(Manager, EveryTextOfEveryColumnAndTopicFileLaysOutWithTheShippedFontsWithoutAMissingGlyph) {
     const AssetLibrary assets(PROSPECTOR_SOURCE_DIR);
     FontLibrary fonts(assets);
     FontFace* const primary = fonts.face("default");
     ASSERT_NE(primary, nullptr);
     const TextBox box{Rect{0, 0, 320, 200}, TextAnchor::MiddleCenter, nullptr, true};
     size_t laidOut = 0;
+    const auto layOut = [&](std::string_view language, std::string_view text) {
+        const size_t before = fonts.missingGlyphs();
+        laidOut += TextLayout::layout(fonts, *primary, text, 24, box).size();
+        EXPECT_EQ(fonts.missingGlyphs(), before) << language << ": " << text;
+    };
     for (size_t i = 0; i < Manager::kLanguages; ++i)
-        for (const std::string_view text : Manager::column(i)) {
-            const size_t before = fonts.missingGlyphs();
-            laidOut += TextLayout::layout(fonts, *primary, text, 24, box).size();
-            EXPECT_EQ(fonts.missingGlyphs(), before) << Manager::languageCodes()[i] << ": " << text;
-        }
+        for (const std::string_view text : Manager::column(i))
+            layOut(Manager::languageCodes()[i], text);
+    TopicTexts topics;
+    topics.load(assets);
+    for (const auto& [id, row] : topics.rows())
+        for (const auto& [language, text] : row)
+            layOut(language, text);
     EXPECT_GT(laidOut, Manager::kLanguages * Manager::kTexts);
     for (const char* symbols : {"0123456789 X = + : ✔", "12 X 5 = 60", "=1280"})
         TextLayout::layout(fonts, *primary, symbols, 24, box);

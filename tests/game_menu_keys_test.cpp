@@ -64,7 +64,7 @@ TEST(MenuKeys, EachScreenStartsOnItsForwardActionAndKeysMoveAndPress) {
         {"sections", "(picture)", {"Return"}, "", "level2"}, // the highest open level
         {"sections", "(picture)", {"Left", "Return"}, "", "level1"},
         {"sections", "(picture)", {"Escape"}, "", "shipselect"},
-        {"howto_mobile", "Main", {"Escape"}, "", "entrance"},
+        {"howto_mobile", "Next", {"Escape"}, "", "entrance"},
         {"calibration", "Main", {"Gamepad B"}, "", "entrance"},
     };
     for (const Case& c : cases) {

@@ -109,59 +109,80 @@ TEST(MainMenu, TheCameraIsPushedOnceAndDriftsOn) {
 
 // --- how to play ---------------------------------------------------------------------------------
 
-std::string pagesScene(bool isPC, const char* style = "menu_button") {
+std::string pagesScene(bool isPC) {
     return std::string(R"({"scene": "howto_mobile", "objects": [{"name": "pages", "scripts": [
         {"type": "HowToPlay", "isPC": )") +
-           (isPC ? "true" : "false") + R"(, "btnStyle": "style:)" + style + R"(",
+           (isPC ? "true" : "false") + R"(, "btnStyle": "style:menu_button", "textStyle": "style:howto_text",
          "howTo1": "texture:howto_1", "howTo2": "texture:howto_2", "howToPc": "texture:howto_pc",
          "backGround": "texture:menu_vignette"}]}]})";
 }
 
-const std::string& pageShown(Scene& scene) {
-    return scene.findScript<HowToPlay>()->temp->name;
+// The picture and the first caption of the page drawn in the last frame.
+std::pair<std::string, std::string> pageDrawn(Scene& scene) {
+    std::pair<std::string, std::string> page;
+    for (const GuiDraw& d : scene.gui().draws()) {
+        if (d.kind == GuiDrawKind::Texture && d.texture.rfind("howto_", 0) == 0) page.first = d.texture;
+        if (d.kind == GuiDrawKind::Label && d.text.rfind("1  ", 0) == 0) page.second = d.text.substr(3);
+    }
+    return page;
 }
 
-TEST(HowToPlayPages, NextFlipsTheTouchPagesAndEveryVisitStartsAtTheFirst) {
-    auto scene = makeMenuScene();
-    for (int visit = 1; visit <= 2; ++visit) {
-        SCOPED_TRACE(visit);
-        loadTestScene(*scene, pagesScene(false));
-        runFrames(*scene, 1, kMenuDt);
-        EXPECT_EQ(pageShown(*scene), "howto_1");
-        std::vector<std::string> pages;
-        for (int i = 0; i < 3; ++i) {
-            clickText(*scene, "  Next");
-            pages.push_back(pageShown(*scene));
+// The pages follow the controls in use; "Next" turns them round, and each visit starts at the first.
+TEST(HowToPlayPages, ThePagesAreThoseOfTheControlsInUse) {
+    const char* const keys = "Left and Right turn the ship, Up thrusts, Down brakes, Space fires.";
+    const char* const tilt = "Tilt the device to steer; calibrate it from the main menu.";
+    const char* const pad = "The left stick or the d-pad turns the ship, B thrusts, A fires.";
+    const char* const hud = "Targets left, gold, lives and clock: a level lasts one minute.";
+    const struct {
+        const char* row;
+        Platform platform;
+        int gamepads;
+        std::vector<std::pair<std::string, std::string>> pages;
+    } rows[] = {
+        {"desktop", Platform::LinuxDesktop, 0, {{"howto_pc", keys}, {"howto_2", hud}}},
+        {"desktop with a gamepad",
+         Platform::LinuxDesktop,
+         1,
+         {{"howto_pc", keys}, {"howto_pc", pad}, {"howto_2", hud}}},
+        {"phone", Platform::Android, 0, {{"howto_1", tilt}, {"howto_2", hud}}},
+        {"browser", Platform::Web, 0, {{"howto_1", tilt}, {"howto_pc", keys}, {"howto_2", hud}}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.row);
+        auto scene = makeMenuScene();
+        scene->setPlatform(r.platform);
+        scene->input().setGamepadCount(r.gamepads);
+        for (int visit = 1; visit <= 2; ++visit) {
+            loadTestScene(*scene, pagesScene(true));
+            runFrames(*scene, 1, kMenuDt);
+            std::vector<std::pair<std::string, std::string>> seen = {pageDrawn(*scene)};
+            for (size_t i = 0; i < r.pages.size(); ++i) {
+                clickText(*scene, "  Next");
+                runFrames(*scene, 1, kMenuDt);
+                seen.push_back(pageDrawn(*scene));
+            }
+            auto expected = r.pages;
+            expected.push_back(r.pages.front());
+            EXPECT_EQ(seen, expected);
+            clickText(*scene, " Main");
+            EXPECT_EQ(scene->sceneName(), "entrance");
         }
-        EXPECT_EQ(pages, (std::vector<std::string>{"howto_2", "howto_1", "howto_2"}));
-        // The page drawn in a pass is the one shown before that pass's click.
-        EXPECT_EQ(scene->gui().draws()[1].texture, "howto_1");
-        clickText(*scene, " Main");
-        EXPECT_EQ(scene->sceneName(), "entrance");
     }
 }
 
-TEST(HowToPlayPages, TheNextButtonLeavesItsStyleCentredForLaterPasses) {
-    // hud_gameover starts left-aligned, so the first pass shows what the style came with.
+// Its words are the player's language, drawn by the game over pictures without words.
+TEST(HowToPlayPages, TheCaptionsSpeakThePlayersLanguage) {
     auto scene = makeMenuScene();
-    loadTestScene(*scene, pagesScene(false, "hud_gameover"));
+    scene->setSystemLanguage("Japanese");
+    loadTestScene(*scene, pagesScene(true));
     runFrames(*scene, 1, kMenuDt);
-    EXPECT_EQ(drawWithText(*scene, " Main")->alignment, TextAnchor::MiddleLeft);
-    EXPECT_EQ(drawWithText(*scene, "  Next")->alignment, TextAnchor::MiddleRight);
-    runFrames(*scene, 1, kMenuDt);
-    EXPECT_EQ(drawWithText(*scene, " Main")->alignment, TextAnchor::MiddleCenter);
-    EXPECT_EQ(drawWithText(*scene, " Main")->fontSize, 64);
-}
-
-TEST(HowToPlayPages, OnADesktopTheKeyboardPageFollowsTheFirstPass) {
-    auto scene = makeMenuScene();
-    loadTestScene(*scene, pagesScene(true, "hud_gameover"));
-    runFrames(*scene, 1, kMenuDt);
-    EXPECT_EQ(scene->gui().draws()[1].texture, "howto_1");
-    EXPECT_EQ(drawWithText(*scene, "  Next"), nullptr);
-    runFrames(*scene, 1, kMenuDt);
-    EXPECT_EQ(scene->gui().draws()[1].texture, "howto_pc");
-    EXPECT_EQ(drawWithText(*scene, " Main")->alignment, TextAnchor::MiddleLeft) << "never realigned";
+    std::vector<std::string> texts;
+    for (const GuiDraw& d : scene->gui().draws())
+        if (d.kind != GuiDrawKind::Texture) texts.push_back(d.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{
+                         "遊び方", "1  左右キーで旋回、上キーで加速、下キーで減速、スペースで射撃。",
+                         "2  小惑星とドローンを撃ち、散らばった金の中を飛び抜けましょう。",
+                         "3  残りの標的、金、残機、時計：1ステージは1分間です。", " メニュー", "  次へ"}));
 }
 
 // --- the music kept across loads ---------------------------------------------------------------

@@ -1,5 +1,5 @@
-// The topic files of texts added after the shipped table: complete in every language, drawable with
-// the shipped fonts, and looked up by getString like the table's own rows.
+// The topic files of texts added after the shipped table: complete in every language and looked up by
+// getString like the table's own rows (the font test of game_manager_test lays them out too).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,8 +11,6 @@
 #include "Singleton_Classes/Manager.h"
 #include "Singleton_Classes/TopicTexts.h"
 #include "TestScene.h"
-#include "engine/render/FontLibrary.h"
-#include "engine/render/TextLayout.h"
 #include "engine/scene/AssetLibrary.h"
 #include "engine/scene/RunningScene.h"
 
@@ -58,21 +56,6 @@ TEST(TopicTexts, EveryFileIsReadAndEveryIdHasATextInEveryLanguage) {
                       Manager::languageCodes().end())
                 << "\"" << id << "\": no language is called " << language;
     }
-}
-
-TEST(TopicTexts, EveryTextLaysOutWithTheShippedFontsWithoutAMissingGlyph) {
-    const AssetLibrary assets(PROSPECTOR_SOURCE_DIR);
-    FontLibrary fonts(assets);
-    FontFace* const primary = fonts.face("default");
-    ASSERT_NE(primary, nullptr);
-    const TextBox box{Rect{0, 0, 320, 200}, TextAnchor::MiddleCenter, nullptr, true};
-    const TopicTexts topics = shippedTopics();
-    for (const auto& [id, row] : topics.rows())
-        for (const auto& [language, text] : row) {
-            const size_t before = fonts.missingGlyphs();
-            TextLayout::layout(fonts, *primary, text, 24, box);
-            EXPECT_EQ(fonts.missingGlyphs(), before) << language << ": " << text;
-        }
 }
 
 TEST(TopicTexts, AFileInErrorIsNamedAndNothingOfItIsTaken) {

@@ -234,8 +234,9 @@ def level_theme(passes):
     return 480_000, [bass, strings, lead, drums, arp, bells, voice2], beats  # 125 bpm
 
 
-def normalised(pcm, peak=0.8):
-    """16-bit samples scaled so the loudest is `peak` of full scale (one gain: the loop stays seamless)."""
+def normalised(pcm, peak=0.77):
+    """16-bit samples scaled so the loudest is `peak` of full scale (one gain: the loop stays seamless),
+    with room for the encoder, whose decoded peaks stand a little higher."""
     count = len(pcm) // 2
     samples = struct.unpack("<%dh" % count, pcm)
     gain = peak * 32767 / max(1, max(abs(v) for v in samples))
@@ -278,7 +279,7 @@ def render(name, compose, soundfont, keep_midi):
             w.setsampwidth(width)
             w.setframerate(RATE)
             w.writeframes(middle)
-        subprocess.run(["oggenc", "--quiet", "-q", "4", "-o", os.path.join(OUT, name + ".ogg"), cut], check=True)
+        subprocess.run(["oggenc", "--quiet", "-q", "3", "-o", os.path.join(OUT, name + ".ogg"), cut], check=True)
         if keep_midi:
             us_per_beat, tracks, _ = compose(1)
             write_midi(os.path.join(OUT, name + ".mid"), us_per_beat, tracks)

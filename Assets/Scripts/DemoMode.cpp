@@ -97,7 +97,7 @@ void DemoMode::guiPass() {
     GuiStyle& style = requireStyle(captionStyle, "captionStyle");
     const int w = gui().screenWidth();
     const int h = gui().screenHeight();
-    const int size = fontSizeFromWidth(0.04f, w);
+    const int size = fontSizeFor(0.04f, scene().screenSize());
     style.fontSize = size;
     gui().setDepth(kDemoCaptionDepth);
     gui().label(Rect{0, 0.12f * float(h), float(w), 1.6f * float(size)}, loc("Star Prospector"), &style);

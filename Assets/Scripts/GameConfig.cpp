@@ -1,5 +1,7 @@
 #include "GameConfig.h"
 
+#include "MenuGui.h"
+
 AppConfig gameConfig() {
     AppConfig config;
     // The game's own pilot flies the ship the level spawns, named "ship", under --autopilot.
@@ -20,5 +22,7 @@ AppConfig gameConfig() {
     // The left stick is a device held up, its y axis carrying most of gravity, x tilted by the stick
     // (full deflection reads 0.6 g), so a calibration hit while the stick is held votes for x alone.
     config.gamepad.stickTilt = GamepadMap::StickTilt{0.1f, 0.6f, Vec3(0.0f, -0.8f, -0.6f)};
+    // The engine's notices (damaged or unsaved progress) in the player's language.
+    config.words = locOrSame;
     return config;
 }

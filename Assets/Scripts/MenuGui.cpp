@@ -27,6 +27,12 @@ std::string locIn(std::string_view id, std::string_view language) {
     return std::string(textTable().getStringIn(id, language));
 }
 
+std::string locOrSame(std::string_view english) {
+    const Manager* const texts = Singleton<Manager>::Instance();
+    if (texts == nullptr || texts->getStringIn(english, "English") != english) return std::string(english);
+    return std::string(texts->getString(english));
+}
+
 std::string locWith(std::string_view id, std::string_view value) {
     std::string text = loc(id);
     if (const size_t at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, value);
@@ -43,8 +49,14 @@ const Texture& requireTexture(const Texture* texture, const char* field) {
     return *texture;
 }
 
-int fontSizeFromWidth(float share, int screenWidth) {
-    return static_cast<int>(share * float(screenWidth));
+float textWidth(Vec2 screen) {
+    const float width = float(int(screen.x));
+    const float height = float(int(screen.y));
+    return width >= height ? width : width * 16.0f / 9.0f;
+}
+
+int fontSizeFor(float share, Vec2 screen) {
+    return static_cast<int>(share * textWidth(screen));
 }
 
 DialogAnswer showUnlockDialog(Gui& gui, GuiStyle& style, const Texture* backdrop, const UnlockOffer& offer) {
@@ -63,10 +75,13 @@ DialogAnswer showUnlockDialog(Gui& gui, GuiStyle& style, const Texture* backdrop
         return Rect{area.x + margin, area.y + float(k) * row, area.width - 2 * margin, row};
     };
     const bool covered = offer.bank >= offer.price;
-    gui.label(line(0), loc(covered ? "Unlock" : "More Golds Needed!"), &style);
-    gui.label(line(1), offer.item, &style);
-    gui.label(line(2), locWith("Price: {0}", std::to_string(offer.price)), &style);
-    gui.label(line(3), locWith("Your gold: {0}", std::to_string(offer.bank)), &style);
+    // The texts stand on the dialog's backdrop, not on the buttons' picture.
+    GuiStyle text = style;
+    text.normalBackground = nullptr;
+    gui.label(line(0), loc(covered ? "Unlock" : "More Golds Needed!"), &text);
+    gui.label(line(1), offer.item, &text);
+    gui.label(line(2), locWith("Price: {0}", std::to_string(offer.price)), &text);
+    gui.label(line(3), locWith("Your gold: {0}", std::to_string(offer.bank)), &text);
     const float gap = margin;
     const float width = 0.5f * (area.width - 3 * gap);
     const float y = area.y + 4.0f * row + 0.1f * row;

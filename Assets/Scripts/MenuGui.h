@@ -17,14 +17,21 @@ class Scene;
 std::string loc(std::string_view id);
 // The same in the language of that platform name, whatever the player's.
 std::string locIn(std::string_view id, std::string_view language);
+// The text for an English text in the player's language where the text table has it as an id, else
+// the English text itself (the engine's notices, some of which carry a file name).
+std::string locOrSame(std::string_view english);
 // The caption for a template id such as "Best: {0}", with `value` in place of "{0}".
 std::string locWith(std::string_view id, std::string_view value);
 // The style or picture a screen draws with; throws MissingReference naming the field when it is unset,
 // which ends that GUI pass.
 GuiStyle& requireStyle(GuiStyle* style, const char* field);
 const Texture& requireTexture(const Texture* texture, const char* field);
-// A font size as a share of the screen width, truncated toward zero.
-int fontSizeFromWidth(float share, int screenWidth);
+// The width text sizes are shares of: the screen's width in landscape; in portrait, the width of a 16:9
+// landscape screen with the same shorter side, so text on a phone held upright reads as it does held
+// sideways (the rects still fit the screen, and styles shrink text that would not fit them).
+float textWidth(Vec2 screen);
+// A font size as a share of textWidth, truncated toward zero.
+int fontSizeFor(float share, Vec2 screen);
 // The unlock dialog of the shops, over the middle quarter of the screen: what it unlocks, its price and
 // the bank, then "OK" and "Cancel". "OK" is the forward action while the bank covers the price; when it
 // does not, the dialog heads with "More Golds Needed!", "OK" is inactive and "Cancel" has the focus.

@@ -44,6 +44,14 @@ void PauseMenu::resume() {
     scene().setPaused(false);
 }
 
+// While the options show, the level's sounds go on, so the volumes are heard as they move; the rest
+// of the level still stands.
+void PauseMenu::showOptions(bool shown) {
+    if (shown) options.open(scene());
+    inOptions = shown;
+    audio().setHeld(!shown);
+}
+
 void PauseMenu::leave() {
     scene().loadScene("sections");
 }
@@ -71,7 +79,7 @@ void PauseMenu::guiPass() {
     if (scene().paused() && inOptions) {
         const OptionsPanel::Look look{btnStyle,   chosenStyle, labelStyle, titleStyle,
                                       valueStyle, fill,        sample};
-        if (options.draw(scene(), look)) inOptions = false;
+        if (options.draw(scene(), look)) showOptions(false);
     } else if (scene().paused()) {
         drawPanel();
     } else if (levelRuns() && scene().uiElementsShown())
@@ -99,10 +107,7 @@ void PauseMenu::drawPanel() {
     gui().setDefaultFocus();
     if (gui().button(Rect{x, y, bw, bh}, loc("Resume"), &button)) resume();
     y += bh + gap;
-    if (gui().button(Rect{x, y, bw, bh}, loc("Options"), &button)) {
-        options.open(scene());
-        inOptions = true;
-    }
+    if (gui().button(Rect{x, y, bw, bh}, loc("Options"), &button)) showOptions(true);
     y += bh + gap;
     if (gui().button(Rect{x, y, bw, bh}, loc("Leave Level"), &button)) leave();
 }

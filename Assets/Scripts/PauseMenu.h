@@ -49,6 +49,7 @@ private:
     void pause();
     void resume();
     void leave();
+    void showOptions(bool shown);
     bool levelRuns() const;
     void drawPanel();
     void drawPauseButton();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "MenuGui.h"
 #include "ProgressKeys.h"
 #include "Singleton_Classes/Manager.h"
 #include "engine/audio/Audio.h"
@@ -67,11 +68,11 @@ void caliration::sceneStart() {
 void caliration::setSizes() {
     const float w = scene().screenSize().x;
     const float h = scene().screenSize().y;
-    btnStyle->fontSize = static_cast<int>(0.05f * w);
+    btnStyle->fontSize = fontSizeFor(0.05f, scene().screenSize());
     cSpaces = 0.01875f * w;
     cBtnsWidth = 0.25f * w;
     cBtnHeight = 0.1f * h;
-    calibrateStyle->fontSize = static_cast<int>(0.04f * w);
+    calibrateStyle->fontSize = fontSizeFor(0.04f, scene().screenSize());
 }
 
 void caliration::moveBy(float dx) {

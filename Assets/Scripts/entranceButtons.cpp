@@ -15,7 +15,7 @@ void entranceButtons::sceneStart() {
 void entranceButtons::setSizes() {
     const int w = int(scene().screenSize().x);
     const int h = int(scene().screenSize().y);
-    requireStyle(btnStyle, "btnStyle").fontSize = fontSizeFromWidth(0.05f, w);
+    requireStyle(btnStyle, "btnStyle").fontSize = fontSizeFor(0.05f, scene().screenSize());
     cSpaces = 0.034f * float(w);
     cBtnsWidth = 0.2f * float(w);
     cBtnHeight = 0.1f * float(h);

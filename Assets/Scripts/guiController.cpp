@@ -87,10 +87,11 @@ void guiController::sceneStart() {
 }
 
 void guiController::setSizes() {
-    const float width = static_cast<float>(static_cast<int>(scene().screenSize().x));
-    guiSpace = width * 0.0125f;
-    guiImageSize = width * 0.075f;
-    const int fontSize = static_cast<int>(width * 0.03f);
+    // Sizes are shares of the text width, so the HUD and the results read on a phone held upright too.
+    const float across = textWidth(scene().screenSize());
+    guiSpace = across * 0.0125f;
+    guiImageSize = across * 0.075f;
+    const int fontSize = static_cast<int>(across * 0.03f);
     requireStyle(enemygoldNumbers, "enemygoldNumbers").fontSize = fontSize;
     requireStyle(creationTimerStyle, "creationTimerStyle").fontSize = 3 * fontSize;
     requireStyle(gameOverStyle, "gameOverStyle").fontSize = fontSize;

@@ -82,11 +82,11 @@ void sectionsScript::setSizes() {
     cSpaces = 0.01875f * float(w);
     cBtnsWidth = 0.25f * float(w);
     cBtnHeight = 0.1f * float(int(scene().screenSize().y));
-    requireStyle(btnBackStyle, "btnBackStyle").fontSize = fontSizeFromWidth(0.05f, w);
-    requireStyle(totalGoldStyle, "totalGoldStyle").fontSize = fontSizeFromWidth(0.025f, w);
-    requireStyle(kilitStyle, "kilitStyle").fontSize = fontSizeFromWidth(0.02f, w);
+    requireStyle(btnBackStyle, "btnBackStyle").fontSize = fontSizeFor(0.05f, scene().screenSize());
+    requireStyle(totalGoldStyle, "totalGoldStyle").fontSize = fontSizeFor(0.025f, scene().screenSize());
+    requireStyle(kilitStyle, "kilitStyle").fontSize = fontSizeFor(0.02f, scene().screenSize());
     guiImageSize = 0.38f * float(w);
-    requireStyle(kestroAdStyle, "kestroAdStyle").fontSize = fontSizeFromWidth(0.024f, w);
+    requireStyle(kestroAdStyle, "kestroAdStyle").fontSize = fontSizeFor(0.024f, scene().screenSize());
 }
 
 void sectionsScript::screenResized() {

@@ -98,8 +98,34 @@ function writeBack() {
   });
 }
 
+// Device motion from the page's start: the game asks in its first frame whether the device has a tilt
+// sensor (a first visit calibrates it), and a browser's first motion event comes a moment after one
+// listens. The start waits for that event, at most MOTION_WAIT_MS (the download mostly covers it), and
+// the game's own reader begins from the latest reading (engine/input/DeviceMotion).
+var MOTION_WAIT_MS = 500;
+Module.motionReading = null;
+var motionSeen = null;
+window.addEventListener('devicemotion', function (e) {
+  var a = e.accelerationIncludingGravity;
+  var axes = a ? [a.x, a.y, a.z] : [];
+  if (axes.length !== 3 || !axes.every(function (v) { return typeof v === 'number' && isFinite(v); }) ||
+      axes.every(function (v) { return v === 0; }))
+    return;
+  Module.motionReading = axes;
+  if (motionSeen) motionSeen();
+});
+
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
+  if (!Module.motionReading) {
+    addRunDependency('device-motion');
+    var waiting = true;
+    motionSeen = function () {
+      if (waiting) removeRunDependency('device-motion');
+      waiting = false;
+    };
+    setTimeout(motionSeen, MOTION_WAIT_MS);
+  }
   FS.mkdir(SAVES);
   FS.mount(IDBFS, {}, SAVES);
   addRunDependency('saved-progress');

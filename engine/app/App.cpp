@@ -179,6 +179,7 @@ std::unique_ptr<EngineContext> makeContext(const CommandLine& cl, const std::str
     auto context = std::make_unique<EngineContext>(dataDir, openPrefs(cl, config),
                                                    cl.headless ? nullptr : MixerAudio::open());
     context->random.setSeed(cl.seed);
+    context->words = config.words;
     context->records = openRecords(context->prefs);
     std::string language = cl.language.empty() ? SystemLanguage::current() : cl.language;
     if (!cl.language.empty()) {

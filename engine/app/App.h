@@ -1,6 +1,8 @@
 #pragma once
+#include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/input/GamepadMap.h"
@@ -33,6 +35,9 @@ struct AppConfig {
     std::span<const unsigned char> windowIcon;
     // Runs of these scenes played in a window are recorded (and with --record, headless too).
     std::vector<std::string> recordedScenes;
+    // The game's words for the engine's notices in the player's language, given the English text;
+    // empty: English.
+    std::function<std::string(std::string_view)> words;
 };
 
 class App {

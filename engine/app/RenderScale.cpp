@@ -28,7 +28,8 @@ void RenderScale::judge(double mean) {
             descentMean_ = mean;
         }
         if (scale_ > kMinScale) {
-            change(std::max(kMinScale, scale_ * kStep));
+            const float step = mean > period_ * kFarTooSlow ? kStep * kStep : kStep;
+            change(std::max(kMinScale, scale_ * step));
         } else if (mean > descentMean_ * kFaster) {
             // Drawing fewer pixels did not help: this is as fast as frames come here.
             descending_ = false;

@@ -6,7 +6,7 @@
 // Fixed: the scene is drawn at the framebuffer's size. Adaptive: at most kMaxScenePixels, and the scale
 // follows the frame time, judged over windows of frames:
 // - a window slower than the display (its mean interval more than kSlow times the display's period)
-//   steps the scale down, to kMinScale at the least;
+//   steps the scale down (two steps when it is more than kFarTooSlow times), to kMinScale at the least;
 // - when frames come no faster at kMinScale than when the steps down began, they are undone and that
 //   frame time is taken as the display's: fill was not what held them back (a display or a browser
 //   that shows 30 frames a second, a busy CPU);
@@ -24,6 +24,8 @@ public:
     // Frames after a change that are not judged: the GPU may still be drawing frames of the old scale.
     static constexpr int kSettleFrames = 6;
     static constexpr double kSlow = 1.2;
+    // Slower than this, two steps are taken at once.
+    static constexpr double kFarTooSlow = 1.6;
     static constexpr double kOnTime = 1.1;
     // The steps down must make frames this much faster to count.
     static constexpr double kFaster = 0.92;

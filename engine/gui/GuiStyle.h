@@ -24,7 +24,8 @@ struct GuiStyle {
     const Texture* activeBackground = nullptr;
     int padding[4] = {0, 0, 0, 0}; // left, right, top, bottom
     bool wordWrap = false;
-    // A line wider than its rect is drawn at the largest size that fits, so no character is cut off.
+    // Text wider or taller than its rect (less padding) is drawn at the largest size that fits, so no
+    // character is cut off.
     bool shrinkToFit = false;
 
     // Reads {"font": "...", "fontSize": 24, "alignment": "MiddleCenter", "textColor": [r, g, b, a],

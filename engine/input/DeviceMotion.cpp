@@ -24,11 +24,22 @@ EM_BOOL onMotion(int, const EmscriptenDeviceMotionEvent* event, void* user) {
     return EM_FALSE;
 }
 
+// The page's latest reading from before the game started (dist/web/pre.js keeps it), so that the first
+// frame knows whether the device has a tilt sensor. False when none came.
+EM_JS(bool, pageMotionReading, (float* out), {
+    const r = Module.motionReading;
+    if (!r) return false;
+    for (let i = 0; i < 3; ++i)
+        HEAPF32[(out >> 2) + i] = r[i];
+    return true;
+});
+
 } // namespace
 #endif
 
 DeviceMotion::DeviceMotion() {
 #ifdef __EMSCRIPTEN__
+    if (pageMotionReading(reading_)) reading_[3] = 1.0f;
     emscripten_set_devicemotion_callback(reading_, EM_FALSE, onMotion);
 #endif
 }

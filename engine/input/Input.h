@@ -58,6 +58,8 @@ public:
     // Where the mouse pointer is, in screen pixels with the origin top left, while it is over the
     // window; nothing on touch screens or before it first moves.
     const Vec2* pointer() const { return hasPointer_ ? &pointer_ : nullptr; }
+    // How many gamepads are connected.
+    int gamepadCount() const { return gamepads_; }
     // A key went down, a touch began or a click came this frame (tilt is no press).
     bool anyPress() const;
     // The program lost the player's attention this frame: its window lost the focus or was minimised,
@@ -87,6 +89,7 @@ public:
     void setJournal(std::vector<InputEvent>* journal) { journal_ = journal; }
     void setFocusLost();
     void setTiltSensor(bool present) { tiltSensor_ = present; }
+    void setGamepadCount(int count) { gamepads_ = count; }
     void setPointer(const Vec2& screenPointTopLeft) {
         pointer_ = screenPointTopLeft;
         hasPointer_ = true;
@@ -111,6 +114,7 @@ private:
     Vec3 acceleration_;
     std::vector<InputEvent>* journal_ = nullptr;
     bool tiltSensor_ = false;
+    int gamepads_ = 0;
     Vec2 pointer_{0.0f, 0.0f};
     bool hasPointer_ = false;
     bool focusLost_ = false;

@@ -206,6 +206,7 @@ void SdlDevices::update(Input& input) const {
     const bool padSensor =
         std::any_of(pads_.begin(), pads_.end(), [](const Pad& pad) { return pad.hasAccelerometer; });
     input.setTiltSensor(accelerometer_ != nullptr || motion || padSensor);
+    input.setGamepadCount(int(pads_.size()));
     const std::optional<GamepadMap::StickTilt>& stick = map_.stickTilt;
     for (const Pad& pad : pads_) {
         if (stick && std::fabs(pad.stickX) >= stick->deadZone) {

@@ -182,13 +182,18 @@ const std::vector<PlacedGlyph>& TextLayout::place(FontLibrary& fonts, FontFace& 
     float widest = 0.0f;
     for (const Line& line : lines_)
         widest = std::max(widest, lineWidth(glyphs_, line));
-    if (box.shrinkToFit && !box.wordWrap && widest > inner.width && pixelSize > 1) {
-        const int fitting = std::max(1, static_cast<int>(float(pixelSize) * inner.width / widest));
-        if (fitting < pixelSize) return place(fonts, primary, text, fitting, box);
+    const float blockHeight = lineHeight * float(lines_.size());
+    if (box.shrinkToFit && pixelSize > 1) {
+        // The size that fits the widest line across (a wrapped text breaks again instead) and the lines'
+        // height in; a wrapped text may need a few tries, each smaller.
+        float scale = 1.0f;
+        if (!box.wordWrap && widest > inner.width) scale = inner.width / widest;
+        if (blockHeight > inner.height) scale = std::min(scale, std::max(inner.height, 0.0f) / blockHeight);
+        const int fitting = std::max(1, std::min(pixelSize - 1, static_cast<int>(float(pixelSize) * scale)));
+        if (scale < 1.0f) return place(fonts, primary, text, fitting, box);
     }
 
     placed_.clear();
-    const float blockHeight = lineHeight * float(lines_.size());
     const float top = inner.y + (inner.height - blockHeight) * verticalShare(box.alignment);
     for (size_t n = 0; n < lines_.size(); ++n) {
         const Line& line = lines_[n];

@@ -23,7 +23,8 @@ struct TextBox {
     TextAnchor alignment = TextAnchor::UpperLeft;
     const int* padding = nullptr; // left, right, top, bottom; null for none
     bool wordWrap = false;
-    // Without word wrap, a line wider than the rect lays the whole text out at the size that fits.
+    // Text that does not fit the rect is laid out at the largest size that does: the widest line across
+    // (without word wrap) and all its lines' height in.
     bool shrinkToFit = false;
 };
 

@@ -2,8 +2,10 @@
 // What lives across scene loads: the assets, the saved progress and the player's settings, sound,
 // input, the GUI, the clock, the random source and the platform. The app makes one per run and the run's
 // scene works in it; tests and tools may let a scene make its own.
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Clock.h"
@@ -44,6 +46,9 @@ struct EngineContext {
     // language the player chose in the settings wins over the device's (Scene::followSettings).
     std::string deviceLanguage = "Unknown";
     bool languageFixed = false;
+    // The game's words for the engine's own texts (its notices), called with the English text while a
+    // scene runs; empty: the English text shows.
+    std::function<std::string(std::string_view)> words;
 
     // Where a window keeps the recordings of its runs (closed until the driver opens it).
     ReplayShelf replays;

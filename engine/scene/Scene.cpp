@@ -601,10 +601,11 @@ void Scene::drawNotices() {
     noticeStyle_.wordWrap = true;
     context_.gui.setDepth(std::numeric_limits<int>::min());
     float y = height * 0.25f;
+    const RunningScene::Scope running(*this);
     for (const Notice& n : notices_) {
         const Rect r{screenSize_.x * 0.05f, y, screenSize_.x * 0.9f, height};
         context_.gui.box(r, "");
-        context_.gui.label(r, n.text, &noticeStyle_);
+        context_.gui.label(r, context_.words ? context_.words(n.text) : n.text, &noticeStyle_);
         y += height * 1.15f;
     }
 }

@@ -206,14 +206,14 @@ async function phonePage(browser) {
 }
 const gameErrors = (s) => s.log.filter((l) => l.level === 'error').map((l) => `game: ${l.text}`);
 
-// Buys a level in the level select: its tile, then the dialog's "<OK>"; returns once the game ran the
+// Buys a level in the level select: its tile, then the dialog's "OK"; returns once the game ran the
 // frame that bought it, so the next step comes right after the purchase.
 async function buyLevel(page, level) {
   let state = await expectState(page, (s) => s.scene === 'sections' && draws(s, `level_${level}`).length > 0, 5,
                                 'the level select');
   await tap(page, state, `level_${level}`);
-  state = await expectState(page, (s) => draws(s, '<OK>').length > 0, 5, 'the unlock dialog');
-  await tap(page, state, '<OK>');
+  state = await expectState(page, (s) => draws(s, 'OK').length > 0, 5, 'the unlock dialog');
+  await tap(page, state, 'OK');
   return expectState(page, (s) => s.prefs.levelNumber === level, 2, `level ${level} bought`);
 }
 

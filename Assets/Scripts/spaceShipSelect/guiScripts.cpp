@@ -80,8 +80,8 @@ void guiScripts::sceneStart() {
 
 void guiScripts::setSizes() {
     const int w = int(scene().screenSize().x);
-    const int statSize = fontSizeFromWidth(0.025f, w);
-    const int buttonSize = fontSizeFromWidth(0.05f, w);
+    const int statSize = fontSizeFor(0.025f, scene().screenSize());
+    const int buttonSize = fontSizeFor(0.05f, scene().screenSize());
     requireStyle(TextStyle2, "TextStyle2").fontSize = statSize;
     requireStyle(TextStyle, "TextStyle").fontSize = statSize;
     requireStyle(ScoreStyle, "ScoreStyle").fontSize = statSize;
@@ -89,7 +89,7 @@ void guiScripts::setSizes() {
     requireStyle(btnStyle, "btnStyle").fontSize = buttonSize;
     requireStyle(leftButtonStyle, "leftButtonStyle").fontSize = buttonSize;
     requireStyle(rightButtonStyle, "rightButtonStyle").fontSize = buttonSize;
-    requireStyle(kestroAdStyle, "kestroAdStyle").fontSize = fontSizeFromWidth(0.024f, w);
+    requireStyle(kestroAdStyle, "kestroAdStyle").fontSize = fontSizeFor(0.024f, scene().screenSize());
 
     guiSpace = 0.025f * float(w);
     guiImageSize = 0.38f * float(w);
