@@ -13,6 +13,5 @@ void OptionsMenu::sceneStart() {
 void OptionsMenu::guiPass() {
     gui().drawTexture(Rect{0, 0, float(gui().screenWidth()), float(gui().screenHeight())},
                       &requireTexture(backGround, "backGround"));
-    const OptionsPanel::Look look{btnStyle, chosenStyle, labelStyle, titleStyle, valueStyle, fill, sample};
-    if (panel_.draw(scene(), look)) scene().loadScene("entrance");
+    if (panel_.draw(scene(), look())) scene().loadScene("entrance");
 }

@@ -77,9 +77,7 @@ void PauseMenu::frameStep() {
 
 void PauseMenu::guiPass() {
     if (scene().paused() && inOptions) {
-        const OptionsPanel::Look look{btnStyle,   chosenStyle, labelStyle, titleStyle,
-                                      valueStyle, fill,        sample};
-        if (options.draw(scene(), look)) showOptions(false);
+        if (options.draw(scene(), look())) showOptions(false);
     } else if (scene().paused()) {
         drawPanel();
     } else if (levelRuns() && scene().uiElementsShown())

@@ -1,9 +1,6 @@
 #pragma once
+#include "OptionsLooks.h"
 #include "OptionsPanel.h"
-#include "engine/audio/AudioClip.h"
-#include "engine/gui/GuiStyle.h"
-#include "engine/gui/Texture.h"
-#include "engine/scene/Script.h"
 
 class Ship;
 
@@ -12,29 +9,14 @@ class Ship;
 // stands still under a panel with "Paused", "Resume", "Options" and "Leave Level". Resume (or P, Pause
 // again) goes on exactly where the level stopped; "Options" opens the options over it ("Back", Escape
 // or B close them); "Leave Level" and Escape go to the level select, as Escape does in a running level.
-class PauseMenu : public Script {
+class PauseMenu : public OptionsLooks {
     SCRIPT_CLASS(PauseMenu)
 
 public:
     static constexpr bool kRunsWhilePaused = true;
 
-    GuiStyle* btnStyle = nullptr;
-    GuiStyle* titleStyle = nullptr;
-    // The options' looks.
-    GuiStyle* chosenStyle = nullptr;
-    GuiStyle* labelStyle = nullptr;
-    GuiStyle* valueStyle = nullptr;
-    const Texture* fill = nullptr;
-    const AudioClip* sample = nullptr;
-
     static void describe(FieldTable<PauseMenu>& t) {
-        t.field("btnStyle", &PauseMenu::btnStyle)
-            .field("titleStyle", &PauseMenu::titleStyle)
-            .field("chosenStyle", &PauseMenu::chosenStyle)
-            .field("labelStyle", &PauseMenu::labelStyle)
-            .field("valueStyle", &PauseMenu::valueStyle)
-            .field("fill", &PauseMenu::fill)
-            .field("sample", &PauseMenu::sample)
+        t.inherit<OptionsLooks>()
             .readOnly("inOptions", &PauseMenu::inOptions)
             .message("OnFocusLost", &PauseMenu::OnFocusLost);
     }

@@ -135,3 +135,9 @@ void GpuMesh::draw(GLint first, GLsizei count) const {
     buffer_.bind();
     gl_.DrawArrays(GL_TRIANGLES, first, count);
 }
+
+void GpuMesh::drawInstanced(const InstanceBuffer& instances, size_t first, GLsizei count) const {
+    buffer_.bind();
+    instances.attach(first);
+    gl_.DrawArraysInstanced(GL_TRIANGLES, 0, count_, count);
+}

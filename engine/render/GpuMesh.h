@@ -7,6 +7,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/model/MeshData.h"
+#include "engine/render/InstanceBuffer.h"
 #include "engine/render/VertexBuffer.h"
 
 class GpuMesh {
@@ -23,6 +24,8 @@ public:
     void draw() const;
     // Vertices first to first + count - 1, in the order of pieces().
     void draw(GLint first, GLsizei count) const;
+    // The whole mesh once for each of `count` instances of `instances` from instance `first` on.
+    void drawInstanced(const InstanceBuffer& instances, size_t first, GLsizei count) const;
     // One piece for the whole mesh unless it was split.
     const std::vector<Piece>& pieces() const { return pieces_; }
     // When the triangles close around a volume (each edge run once each way, by two triangles), how

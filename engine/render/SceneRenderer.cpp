@@ -13,21 +13,39 @@
 
 namespace {
 
+// INSTANCED: the object's matrices and colour come with each instance (InstanceBuffer), not as
+// uniforms.
 constexpr const char* kVertexShader = R"(
 in vec3 a_position;
 in vec3 a_normal;
 in vec2 a_uv;
+#ifdef INSTANCED
+in mat4 a_instanceModel;
+in mat3 a_instanceNormal;
+in vec4 a_instanceColor;
+uniform mat4 u_viewProjection;
+flat out vec4 v_color;
+#else
 uniform mat4 u_mvp;
 uniform mat4 u_model;
 uniform mat3 u_normalMatrix;
+#endif
 out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
 void main() {
+    v_uv = a_uv;
+#ifdef INSTANCED
+    vec4 world = a_instanceModel * vec4(a_position, 1.0);
+    v_world = world.xyz;
+    v_normal = a_instanceNormal * a_normal;
+    v_color = a_instanceColor;
+    gl_Position = u_viewProjection * world;
+#else
     v_world = (u_model * vec4(a_position, 1.0)).xyz;
     v_normal = u_normalMatrix * a_normal;
-    v_uv = a_uv;
     gl_Position = u_mvp * vec4(a_position, 1.0);
+#endif
 }
 )";
 
@@ -38,7 +56,12 @@ precision highp float;
 in vec3 v_world;
 in vec3 v_normal;
 in vec2 v_uv;
+#ifdef INSTANCED
+flat in vec4 v_color;
+#define u_color v_color
+#else
 uniform vec4 u_color;
+#endif
 uniform vec3 u_eye;
 uniform vec4 u_baseColor;
 uniform float u_metallic;
@@ -146,13 +169,13 @@ enum MapBits { kBaseMap = 1, kMetalRoughMap = 2, kNormalMap = 4, kEmissiveMap = 
 
 } // namespace
 
-SceneRenderer::LitProgram::LitProgram(const GlApi& gl, const char* name, const std::string& fragment)
-    : program(gl, name, kVertexShader, fragment), mvp(program.uniform("u_mvp")),
+SceneRenderer::LitProgram::LitProgram(const GlApi& gl, const char* name, const std::string& defines)
+    : program(gl, name, defines + kVertexShader, defines + kFragmentShader), mvp(program.uniform("u_mvp")),
       model(program.uniform("u_model")), normalMatrix(program.uniform("u_normalMatrix")),
       color(program.uniform("u_color")), eye(program.uniform("u_eye")),
       baseColor(program.uniform("u_baseColor")), metallic(program.uniform("u_metallic")),
       roughness(program.uniform("u_roughness")), emissive(program.uniform("u_emissive")),
-      maps(program.uniform("u_maps")) {
+      maps(program.uniform("u_maps")), viewProjection(program.uniform("u_viewProjection")) {
     // Texture units never change: the four maps on 0 to 3.
     program.use();
     program.set(program.uniform("u_baseMap"), 0);
@@ -165,9 +188,11 @@ SceneRenderer::LitProgram::LitProgram(const GlApi& gl, const char* name, const s
 // every instruction of a shader, branches not taken included.
 SceneRenderer::SceneRenderer(const GlApi& gl, TextureCache& textures, const PictureCopy& pictureCopy,
                              const AssetLibrary& assets)
-    : gl_(gl), textures_(textures), assets_(assets), plain_(gl, "scene", kFragmentShader),
-      mapped_(gl, "scene, mapped", std::string("#define MAPPED\n") + kFragmentShader),
-      unlitShader_(gl, "unlit", kVertexShader, kUnlitFragmentShader), particles_(gl),
+    : gl_(gl), textures_(textures), assets_(assets), plain_(gl, "scene", ""),
+      mapped_(gl, "scene, mapped", "#define MAPPED\n"),
+      plainInstanced_(gl, "scene, instanced", "#define INSTANCED\n"),
+      mappedInstanced_(gl, "scene, mapped, instanced", "#define MAPPED\n#define INSTANCED\n"),
+      unlitShader_(gl, "unlit", kVertexShader, kUnlitFragmentShader), particles_(gl), instances_(gl),
       pictureCopy_(pictureCopy), unlitMvp_(unlitShader_.uniform("u_mvp")),
       unlitColor_(unlitShader_.uniform("u_color")) {
     unlitShader_.use();
@@ -234,10 +259,11 @@ void SceneRenderer::bindMaterial(const LitProgram& p, const GpuModel& model, con
     if (maps != 0) p.program.set(p.maps, maps);
 }
 
-const SceneRenderer::LitProgram& SceneRenderer::programFor(const GpuModel& model, const Material& m) const {
+const SceneRenderer::LitProgram& SceneRenderer::programFor(const GpuModel& model, const Material& m,
+                                                           bool instanced) const {
     for (const int image : mapsOf(m))
-        if (model.image(image) != nullptr) return mapped_;
-    return plain_;
+        if (model.image(image) != nullptr) return instanced ? mappedInstanced_ : mapped_;
+    return instanced ? plainInstanced_ : plain_;
 }
 
 void SceneRenderer::drawObject(const SceneObject& object, const Mat4& viewProjection) {
@@ -266,14 +292,10 @@ void SceneRenderer::drawObject(const SceneObject& object, const Mat4& viewProjec
     // counter-clockwise on the screen, a front face.
     const bool opaque = renderer.color.a >= 1.0f && !gpu->translucent();
     const bool usual = glm::determinant(mvp) < 0.0f;
-    const auto hidden = [&](const GpuMesh& mesh) {
-        if (!opaque || mesh.closedWinding() == 0) return GLenum(GL_NONE);
-        return (mesh.closedWinding() > 0) == usual ? GLenum(GL_BACK) : GLenum(GL_FRONT);
-    };
     const LitProgram* current = nullptr;
     for (const GpuModel::Part& part : gpu->parts()) {
-        cull(hidden(*part.mesh));
-        const LitProgram& p = programFor(*gpu, part.material);
+        cull(opaque ? hiddenFaces(*part.mesh, usual) : GLenum(GL_NONE));
+        const LitProgram& p = programFor(*gpu, part.material, false);
         if (&p != current) {
             p.program.use();
             p.program.set(p.mvp, mvp);
@@ -284,6 +306,58 @@ void SceneRenderer::drawObject(const SceneObject& object, const Mat4& viewProjec
         }
         bindMaterial(p, *gpu, part.material);
         drawMesh(*part.mesh, world);
+    }
+    cull(GL_NONE);
+}
+
+GLenum SceneRenderer::hiddenFaces(const GpuMesh& mesh, bool usual) {
+    if (mesh.closedWinding() == 0) return GL_NONE;
+    return (mesh.closedWinding() > 0) == usual ? GL_BACK : GL_FRONT;
+}
+
+bool SceneRenderer::instanceable(const GpuModel& model) {
+    return std::all_of(model.parts().begin(), model.parts().end(),
+                       [](const GpuModel::Part& part) { return part.mesh->pieces().size() <= 1; });
+}
+
+void SceneRenderer::addInstance(const SceneObject& object, const GpuModel& model,
+                                const Mat4& viewProjection) {
+    const Mat4 world = worldMatrix(object);
+    if (!inView(world, largestScale(world), Vec3(0.0f), model.radius())) return;
+    const bool usual = glm::determinant(viewProjection * world) < 0.0f;
+    const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(world)));
+    batched_.push_back({&model, usual, batched_.size(), {world, normal, object.mesh->color}});
+}
+
+void SceneRenderer::drawInstances(const Mat4& viewProjection) {
+    // One draw per mesh and side culled; within one the objects keep the scene's order.
+    std::sort(batched_.begin(), batched_.end(), [](const Batched& a, const Batched& b) {
+        if (a.model != b.model) return std::less<>()(a.model, b.model);
+        if (a.usual != b.usual) return a.usual < b.usual;
+        return a.order < b.order;
+    });
+    instanceData_.clear();
+    for (const Batched& b : batched_)
+        instanceData_.push_back(b.instance);
+    instances_.stream(instanceData_.data(), instanceData_.size());
+    for (const LitProgram* p : {&plainInstanced_, &mappedInstanced_}) {
+        p->program.use();
+        p->program.set(p->viewProjection, viewProjection);
+    }
+    for (size_t first = 0; first < batched_.size();) {
+        size_t end = first + 1;
+        while (end < batched_.size() && batched_[end].model == batched_[first].model &&
+               batched_[end].usual == batched_[first].usual)
+            ++end;
+        const GpuModel& gpu = *batched_[first].model;
+        for (const GpuModel::Part& part : gpu.parts()) {
+            cull(hiddenFaces(*part.mesh, batched_[first].usual));
+            const LitProgram& p = programFor(gpu, part.material, true);
+            p.program.use();
+            bindMaterial(p, gpu, part.material);
+            part.mesh->drawInstanced(instances_, first, GLsizei(end - first));
+        }
+        first = end;
     }
     cull(GL_NONE);
 }
@@ -420,7 +494,7 @@ void SceneRenderer::draw(const Scene& scene, const DrawTarget& target) {
     culled_ = GL_NONE;
     gl_.DepthFunc(GL_LESS);
     gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    for (const LitProgram* p : {&plain_, &mapped_}) {
+    for (const LitProgram* p : {&plain_, &mapped_, &plainInstanced_, &mappedInstanced_}) {
         p->program.use();
         p->program.set(p->eye, camera->position());
     }
@@ -444,6 +518,7 @@ void SceneRenderer::draw(const Scene& scene, const DrawTarget& target) {
     // skips what those already cover.
     translucent_.clear();
     textured_.clear();
+    batched_.clear();
     const Vec3 eye = camera->position();
     gl_.Disable(GL_BLEND);
     for (const SceneObject* o : scene.objects()) {
@@ -453,9 +528,12 @@ void SceneRenderer::draw(const Scene& scene, const DrawTarget& target) {
             translucent_.emplace_back(glm::distance(eye, o->position()), o);
         else if (!o->mesh->texture.empty())
             textured_.push_back(o);
+        else if (gpu != nullptr && instanceable(*gpu))
+            addInstance(*o, *gpu, viewProjection);
         else
             drawObject(*o, viewProjection);
     }
+    drawInstances(viewProjection);
     gl_.Enable(GL_BLEND);
     for (const SceneObject* o : textured_)
         drawObject(*o, viewProjection);

@@ -26,6 +26,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/render/GpuModel.h"
+#include "engine/render/InstanceBuffer.h"
 #include "engine/render/ParticleRenderer.h"
 #include "engine/render/PictureCopy.h"
 #include "engine/render/RenderTarget.h"
@@ -60,9 +61,19 @@ private:
     };
     // A lit program and where its uniforms are.
     struct LitProgram {
-        LitProgram(const GlApi& gl, const char* name, const std::string& fragment);
+        // `defines` go before both sources: MAPPED reads the material's maps, INSTANCED takes the
+        // object's matrices and colour from its instance.
+        LitProgram(const GlApi& gl, const char* name, const std::string& defines);
         ShaderProgram program;
-        GLint mvp, model, normalMatrix, color, eye, baseColor, metallic, roughness, emissive, maps;
+        GLint mvp, model, normalMatrix, color, eye, baseColor, metallic, roughness, emissive, maps,
+            viewProjection;
+    };
+    // An opaque lit object drawn in its mesh's instanced draw.
+    struct Batched {
+        const GpuModel* model;
+        bool usual; // whether its transform on screen turns faces as a usual view does
+        size_t order;
+        Instance instance;
     };
 
     void clear(Vec2 viewport) const;
@@ -86,7 +97,15 @@ private:
     void drawObject(const SceneObject& object, const Mat4& viewProjection);
     // GL_BACK or GL_FRONT faces left out from now on, or GL_NONE for none.
     void cull(GLenum faces);
-    const LitProgram& programFor(const GpuModel& model, const Material& material) const;
+    const LitProgram& programFor(const GpuModel& model, const Material& material, bool instanced) const;
+    // The faces of a closed mesh that face inwards, seen through a transform that is `usual` or mirrored.
+    static GLenum hiddenFaces(const GpuMesh& mesh, bool usual);
+    // Models of meshes not kept in pieces are drawn instanced when opaque and lit.
+    static bool instanceable(const GpuModel& model);
+    // Adds an opaque lit object to the frame's instances if it may be in view.
+    void addInstance(const SceneObject& object, const GpuModel& model, const Mat4& viewProjection);
+    // The frame's instances, one draw per mesh part and side culled.
+    void drawInstances(const Mat4& viewProjection);
     void bindMaterial(const LitProgram& program, const GpuModel& model, const Material& material);
 
     const GlApi& gl_;
@@ -94,8 +113,11 @@ private:
     const AssetLibrary& assets_;
     LitProgram plain_;
     LitProgram mapped_;
+    LitProgram plainInstanced_;
+    LitProgram mappedInstanced_;
     ShaderProgram unlitShader_;
     ParticleRenderer particles_;
+    InstanceBuffer instances_;
     const PictureCopy& pictureCopy_;
     GLint unlitMvp_;
     GLint unlitColor_;
@@ -104,6 +126,8 @@ private:
     // Kept between frames so that sorting the translucent objects allocates nothing once warm.
     std::vector<std::pair<float, const SceneObject*>> translucent_;
     std::vector<const SceneObject*> textured_;
+    std::vector<Batched> batched_;
+    std::vector<Instance> instanceData_;
     std::vector<Backdrop> backdrops_;
     std::vector<Backdrop> lastBackdrops_;
     Mat4 lastProjection_{0.0f};

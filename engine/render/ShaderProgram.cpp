@@ -42,6 +42,9 @@ ShaderProgram::ShaderProgram(const GlApi& gl, const std::string& name, const std
     gl_.BindAttribLocation(program_, 1, "a_normal");
     gl_.BindAttribLocation(program_, 2, "a_uv");
     gl_.BindAttribLocation(program_, 3, "a_color");
+    gl_.BindAttribLocation(program_, 4, "a_instanceModel");  // 4 to 7
+    gl_.BindAttribLocation(program_, 8, "a_instanceNormal"); // 8 to 10
+    gl_.BindAttribLocation(program_, 11, "a_instanceColor");
     gl_.LinkProgram(program_);
     gl_.DeleteShader(vs);
     gl_.DeleteShader(fs);
