@@ -37,8 +37,8 @@ Scene::Scene(EngineContext* borrowed, std::unique_ptr<EngineContext> owned)
         postNotice(text);
 }
 
-void Scene::postNotice(std::string text) {
-    notices_.push_back(Notice{std::move(text), context_.clock.time() + kNoticeSeconds});
+void Scene::postNotice(std::string text, std::string detail) {
+    notices_.push_back(Notice{std::move(text), std::move(detail), context_.clock.time() + kNoticeSeconds});
 }
 
 Scene::~Scene() {
@@ -605,7 +605,9 @@ void Scene::drawNotices() {
     for (const Notice& n : notices_) {
         const Rect r{screenSize_.x * 0.05f, y, screenSize_.x * 0.9f, height};
         context_.gui.box(r, "");
-        context_.gui.label(r, context_.words ? context_.words(n.text) : n.text, &noticeStyle_);
+        std::string shown = context_.words ? context_.words(n.text) : n.text;
+        if (const size_t at = shown.find("{0}"); at != std::string::npos) shown.replace(at, 3, n.detail);
+        context_.gui.label(r, shown, &noticeStyle_);
         y += height * 1.15f;
     }
 }

@@ -69,9 +69,11 @@ public:
 
     // --- notices -------------------------------------------------------------------------------
     // A short text for the player, drawn by the engine in front of every scene's GUI for
-    // kNoticeSeconds from now (problems found at start-up, such as damaged saved progress).
+    // kNoticeSeconds from now (problems found at start-up, such as damaged saved progress). The text is
+    // English, shown in the player's language through the context's words; `detail` then stands for
+    // its "{0}" (a path, a system's message), untranslated.
     static constexpr float kNoticeSeconds = 10.0f;
-    void postNotice(std::string text);
+    void postNotice(std::string text, std::string detail = {});
 
     // --- the frame -----------------------------------------------------------------------------
     // A frame in which the input says the program lost the focus sends "OnFocusLost" to every object
@@ -288,6 +290,8 @@ private:
     std::vector<SceneLoadRecord> sceneLoads_;
     struct Notice {
         std::string text;
+        // What stands for "{0}" in the text once it is in the player's language (a file's path).
+        std::string detail;
         double until;
     };
     std::vector<Notice> notices_;
