@@ -2,8 +2,8 @@
 // (start-up in the process), then 3600 frames at dt 1/60 (60 s of play) flown by the game's autopilot
 // with ship 1, seeds 1 to 3. "sim_per_wall" is simulated seconds per wall second.
 //
-// levelAllocations: heap allocations through operator new per frame in frames 300 to 3000 of the same
-// runs (seed 1), once the level's first frames have filled the scene's pools.
+// levelAllocations: heap allocations through operator new per frame in frames 2 to 3000 of the same
+// runs (seed 1): after the level's first frame, and the second, in which the autopilot takes the ship.
 //
 // levelGrowth/k: level 4 with every spawner's count multiplied by k and the borders and field edges
 // moved out by sqrt(k), so the density stays a played level's. After the first frame (which lays the
@@ -91,8 +91,9 @@ void wholeLevel(benchmark::State& state, const std::string& level) {
 }
 
 void levelAllocations(benchmark::State& state, const std::string& level) {
-    constexpr int kWarmUp = 300;
-    constexpr int kCounted = 2700;
+    constexpr int kWarmUp =
+        2; // the level's first frame, and the second, in which the autopilot takes the ship
+    constexpr int kCounted = 2998;
     long counted = 0;
     for (auto _ : state) {
         std::unique_ptr<Scene> scene = pilotedScene(1);

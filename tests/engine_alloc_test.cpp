@@ -11,9 +11,11 @@
 #include <string>
 
 #include "TestScene.h"
+#include "engine/app/ScriptAttacher.h"
 #include "engine/gui/Gui.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/render/OffscreenRenderer.h"
+#include "engine/scene/ScriptRegistry.h"
 
 namespace {
 std::atomic<bool> counting{false};
@@ -177,22 +179,41 @@ private:
     size_t lastCount_ = 0;
 };
 
-// Once the field has filled up (the pilot leaves the gold), a frame allocates nothing.
-TEST(EngineAllocation, ALevelWithThePilotFiringAllocatesNothingPerFrame) {
-    FiringLevel level(Vec2(1920.0f, 1080.0f));
-    std::string error;
-    ASSERT_TRUE(level.scene().loadSceneNow("level1", &error)) << error;
-    level.fly(0, 2000);
-    level.newBeams = 0;
+// Every level's 50 s of play as `--headless --autopilot` flies it, which leaves hundreds of gold pieces
+// lying: after the level's first frame (and the second, in which the autopilot takes the ship) no frame
+// allocates. The sound log is kept short, as a window keeps it (a headless run's log is its dump's).
+TEST(EngineAllocation, EveryLevelFlownByTheAutopilotAllocatesNothingAfterItsFirstFrame) {
+    struct Case {
+        const char* level;
+        size_t goldAtOnce; // at least this many pieces lie about at one time while it is measured
+    };
+    for (const Case& c :
+         {Case{"level1", 20}, Case{"level2", 200}, Case{"level3", 100}, Case{"level4", 300}}) {
+        SCOPED_TRACE(c.level);
+        Scene scene(PROSPECTOR_SOURCE_DIR, FiringLevel::pilotPrefs());
+        scene.random().setSeed(1);
+        scene.audio().keepLatestRecords(256);
+        scene.effects().setEnabled(false);
+        scene.assets().decodeModels(false);
+        scene.beforeFrame = [attacher = ScriptAttacher(*ScriptRegistry::find("Autopilot"), "ship", "Ship")](
+                                Scene& s) mutable { attacher.beforeFrame(s); };
+        std::string error;
+        ASSERT_TRUE(scene.loadSceneNow(c.level, &error)) << error;
+        runFrames(scene, 2, 1.0f / 60.0f);
 
-    allocations = 0;
-    counting = true;
-    level.fly(2000, 2500);
-    counting = false;
+        size_t gold = 0;
+        allocations = 0;
+        counting = true;
+        for (int frame = 2; frame < 3000; ++frame) {
+            scene.input().beginFrame();
+            scene.runFrame(1.0f / 60.0f);
+            gold = std::max(gold, scene.findAllWithTag("gold").size());
+        }
+        counting = false;
 
-    EXPECT_EQ(allocations.load(), 0);
-    EXPECT_GT(level.newBeams, 20) << "the ship must keep firing while it is measured";
-    EXPECT_TRUE(level.scene().findWithTag("gold") != nullptr);
+        EXPECT_EQ(allocations.load(), 0);
+        EXPECT_GE(gold, c.goldAtOnce) << "the autopilot leaves gold lying while it is measured";
+    }
 }
 
 // The same level drawn each frame, as a window without multisampling draws it (the backdrop from its

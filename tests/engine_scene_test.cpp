@@ -423,6 +423,8 @@ TEST(SceneReader, ErrorsNameFileObjectFieldAndWhatWasFound) {
          "expected a template reference"},
         {R"({"scene":"x","objects":[{"name":"o","colour":[1,2,3]}]})",
          "object \"o\": field \"colour\": unknown field"},
+        {R"({"scene":"x","objects":[{"name":"o","spares":3}]})",
+         "object \"o\": field \"spares\": unknown field"},
         {R"({"scene":"x","objects":[{"name":"o","collider":{"sphere":1,"box":[1,1,1]}}]})", "exactly one of"},
         {R"({"scene":"x","objects":[{"name":"o","rigidbody":{"drag":"high"}}]})",
          "\"rigidbody.drag\": expected a number"},

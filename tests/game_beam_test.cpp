@@ -40,7 +40,7 @@ std::vector<const SceneObject*> named(const Scene& scene, const std::string& nam
 }
 
 TemplateRef shipped(Scene& scene, const std::string& name) {
-    return TemplateRef{&scene.assets().objectTemplate(name).objects.front(), name};
+    return scene.assets().templateRef(name);
 }
 
 int hitsLeft(const Script& target) {

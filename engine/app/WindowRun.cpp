@@ -284,11 +284,11 @@ void WindowRun::saveScreenshot() {
         PngFile::write(file.string(), int(size.x), int(size.y), device_->readFrame());
     } catch (const std::exception& e) {
         Log::warning(std::string("screenshot: ") + e.what());
-        scene_.postNotice(std::string("The screenshot could not be saved: ") + e.what());
+        scene_.postNotice("The screenshot could not be saved: {0}", e.what());
         return;
     }
     Log::info("screenshot: " + file.string());
-    scene_.postNotice("Screenshot saved: " + file.string());
+    scene_.postNotice("Screenshot saved: {0}", file.string());
 }
 
 void WindowRun::restorePlace() {

@@ -63,7 +63,10 @@ public:
     void clearRecords() { records_.clear(); }
     // From now on the record holds at least the latest `count` plays and never more than twice that;
     // 0 (the default) keeps every play.
-    void keepLatestRecords(size_t count) { recordLimit_ = count; }
+    void keepLatestRecords(size_t count) {
+        recordLimit_ = count;
+        records_.reserve(2 * count);
+    }
 
 protected:
     // A real backend starts the clip and returns a handle to that play (-1 when nothing plays);

@@ -25,6 +25,13 @@ template <class Look> void copyLook(GuiDraw& draw, const Look& look) {
 }
 } // namespace
 
+// Room for a screen's buttons in both frames' lists, which trade places every frame.
+Gui::Gui() {
+    constexpr size_t kButtonRoom = 64;
+    seen_.reserve(kButtonRoom);
+    lastSeen_.reserve(kButtonRoom);
+}
+
 void Gui::beginFrame(Vec2 screenSize, const GuiInput& input) {
     screenSize_ = screenSize;
     pass_ = 0;

@@ -15,6 +15,7 @@
 
 class Gui {
 public:
+    Gui();
     // Frame-loop side.
 
     // Starts a frame: clears the draw list and takes what the player did: clicks (presses released where

@@ -7,6 +7,12 @@ bool isNarrow(const Aabb& box) {
 }
 } // namespace
 
+void AxisSweep::reserve(size_t items) {
+    order.reserve(items);
+    inOrder.reserve(items);
+    wide.reserve(items);
+}
+
 void AxisSweep::rebuild(std::span<const Aabb> bounds, std::span<const uint8_t> present) {
     itemBounds = bounds;
     inOrder.resize(bounds.size(), 0);

@@ -18,6 +18,8 @@ public:
     // Orders item i for every i whose `present` flag is set, with bounds[i]. Both spans must stay
     // unchanged and alive while queries run.
     void rebuild(std::span<const Aabb> bounds, std::span<const uint8_t> present);
+    // Makes room for `items` items.
+    void reserve(size_t items);
 
     // Calls visit(a, b) once for every pair of present items whose bounds overlap and of which at least
     // one is queried (its `queried` flag set), in no particular order. Each narrow item meets only the

@@ -37,6 +37,19 @@ uint32_t BroadphaseGrid::nextStamp() {
     return stamp;
 }
 
+void BroadphaseGrid::reserve(size_t items) {
+    constexpr size_t kCellsPerItem = 8; // a small box across a corner of the grid
+    sweep.reserve(items);
+    listed.reserve(items);
+    oversized.reserve(items);
+    found.reserve(items);
+    stamps.reserve(items);
+    ranges.reserve(items);
+    insertions.reserve(items * kCellsPerItem);
+    cellItems.reserve(items * kCellsPerItem);
+    bucketEnd.reserve(std::bit_ceil(2 * items * kCellsPerItem));
+}
+
 void BroadphaseGrid::rebuild(std::span<const Aabb> bounds, std::span<const uint8_t> present) {
     itemBounds = bounds;
     size_t count = 0;

@@ -12,6 +12,12 @@ uint32_t HandlePool::allocate() {
     return capacity() - 1;
 }
 
+void HandlePool::reserve(uint32_t slots) {
+    generations.reserve(slots);
+    live.reserve(slots);
+    freeSlots.reserve(slots);
+}
+
 void HandlePool::release(uint32_t index) {
     live[index] = 0;
     ++generations[index];

@@ -10,6 +10,8 @@ public:
     // Returns a free slot, growing the pool by one when none is free.
     uint32_t allocate();
     void release(uint32_t index);
+    // Makes room for `slots` slots, so that allocating and releasing up to that many allocate nothing.
+    void reserve(uint32_t slots);
 
     bool isLive(uint32_t index, uint32_t generation) const {
         return isLive(index) && generations[index] == generation;

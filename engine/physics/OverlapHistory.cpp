@@ -11,6 +11,11 @@ void OverlapHistory::reserveSlots(uint32_t slots) {
     }
 }
 
+void OverlapHistory::reservePairs(size_t pairs) {
+    previous.partners.reserve(pairs);
+    current.partners.reserve(pairs);
+}
+
 void OverlapHistory::forget(uint32_t owner) {
     previous.count[owner] = 0;
     current.count[owner] = 0;

@@ -11,6 +11,8 @@ class OverlapHistory {
 public:
     // Makes room for owners with slot indices below `slots`; new slots own nothing.
     void reserveSlots(uint32_t slots);
+    // Makes room for `pairs` pairs in each step.
+    void reservePairs(size_t pairs);
     // Drops every pair that `owner` owns, in both steps.
     void forget(uint32_t owner);
 

@@ -301,6 +301,28 @@ WorldShape PhysicsWorld::placedShape(uint32_t slot) const {
     return WorldShape::place(record.shape, world, record.scale);
 }
 
+void PhysicsWorld::reserveMore(uint32_t moreBodies, uint32_t moreColliders) {
+    constexpr size_t kPairsPerCollider = 4;
+    const uint32_t bodies = bodyPool.capacity() + moreBodies;
+    const uint32_t colliderCount = colliderPool.capacity() + moreColliders;
+    bodyPool.reserve(bodies);
+    bodyMotions.reserve(bodies);
+    bodySettings.reserve(bodies);
+    bodyStates.reserve(bodies);
+    colliderPool.reserve(colliderCount);
+    colliders.reserve(colliderCount);
+    colliderLinks.reserve(colliderCount);
+    colliderShapes.reserve(colliderCount);
+    colliderBounds.reserve(colliderCount);
+    colliderStale.reserve(colliderCount);
+    grid.reserve(colliderCount);
+    history.reserveSlots(colliderCount);
+    history.reservePairs(colliderCount * kPairsPerCollider);
+    owners.reserve(colliderCount);
+    ownerFlags.reserve(colliderCount);
+    ownedPairs.reserve(colliderCount * kPairsPerCollider);
+}
+
 void PhysicsWorld::placeCollider(uint32_t slot) {
     colliderShapes[slot] = placedShape(slot);
     colliderBounds[slot] = colliderShapes[slot].bounds();

@@ -69,6 +69,10 @@ public:
     // each pair once with `a` the collider of the lower slot index; a trigger's entries come together,
     // the triggers by slot and each trigger's partners by slot.
     void step(float h, std::vector<TriggerEntry>& entries);
+    // Makes room for `bodies` bodies and `colliders` colliders more than the world has had slots for,
+    // with a few overlapping pairs each, so that a world that stays within them steps, creates and
+    // destroys without allocating.
+    void reserveMore(uint32_t bodies, uint32_t colliders);
     // Nearest hit along a ray of unlimited length, triggers included; from inside a collider the
     // distance is 0. `direction` need not be unit length; a zero direction hits nothing.
     std::optional<RayHit> raycast(const Vec3& origin, const Vec3& direction) const;

@@ -107,6 +107,19 @@ const FileDesc& AssetLibrary::objectTemplate(std::string_view name) {
     return loadTemplate(name);
 }
 
+TemplateRef AssetLibrary::templateRef(std::string_view name) {
+    const FileDesc& f = loadTemplate(name);
+    if (f.objects.empty()) return {};
+    return TemplateRef{&f.objects.front(), current_->templates.find(name)->first};
+}
+
+std::vector<const FileDesc*> AssetLibrary::loadedTemplates() const {
+    std::vector<const FileDesc*> list;
+    for (const auto& [name, file] : current_->templates)
+        list.push_back(file.get());
+    return list;
+}
+
 ObjectDesc& AssetLibrary::editTemplate(std::string_view name) {
     return loadTemplate(name).objects.front();
 }

@@ -15,6 +15,7 @@
 #include "engine/gui/GuiStyle.h"
 #include "engine/gui/Texture.h"
 #include "engine/model/MeshData.h"
+#include "engine/scene/TemplateRef.h"
 
 struct FileDesc;
 struct ObjectDesc;
@@ -46,6 +47,11 @@ public:
 
     // Each throws std::runtime_error naming the asset and its file when it cannot be had.
     const FileDesc& objectTemplate(std::string_view name);
+    // The template's root as a field refers to it (no root: an empty reference), named as the library
+    // keeps it.
+    TemplateRef templateRef(std::string_view name);
+    // Every template this scene load has read so far.
+    std::vector<const FileDesc*> loadedTemplates() const;
     // The root of a template as this scene visit holds it, to change: spawns of this visit use the
     // change, and the next scene load reads the template afresh.
     ObjectDesc& editTemplate(std::string_view name);

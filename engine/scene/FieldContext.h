@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/scene/Ref.h"
+#include "engine/scene/TemplateRef.h"
 
 class SceneObject;
 class Script;
@@ -29,7 +30,7 @@ public:
     virtual ~FieldContext() = default;
     virtual Ref<SceneObject> object(std::string_view path) = 0;
     virtual Script* script(std::string_view path, std::string_view typeName) = 0;
-    virtual const ObjectDesc* objectTemplate(std::string_view name) = 0;
+    virtual TemplateRef objectTemplate(std::string_view name) = 0;
     virtual const AudioClip* sound(std::string_view name) = 0;
     virtual const Texture* texture(std::string_view name) = 0;
     virtual GuiStyle* style(std::string_view name) = 0;

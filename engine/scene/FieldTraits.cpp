@@ -173,11 +173,11 @@ void FieldTraits<Ref<SceneObject>>::write(Json& out, const Ref<SceneObject>& v) 
 TemplateRef FieldTraits<TemplateRef>::read(const Json& j, FieldContext& ctx) {
     if (j.is_null()) return {};
     const std::string_view name = referenceName(j, "template:", "a template reference \"template:name\"");
-    return TemplateRef{ctx.objectTemplate(name), std::string(name)};
+    return ctx.objectTemplate(name);
 }
 
 void FieldTraits<TemplateRef>::write(Json& out, const TemplateRef& v) {
-    out = v.desc == nullptr ? Json(nullptr) : Json("template:" + v.name);
+    out = v.desc == nullptr ? Json(nullptr) : Json("template:" + std::string(v.name));
 }
 
 const AudioClip* FieldTraits<const AudioClip*>::read(const Json& j, FieldContext& ctx) {

@@ -68,5 +68,8 @@ struct FileDesc {
     std::string file; // path relative to the data folder, for messages
     std::string name; // scene or template name
     bool isTemplate = false;
+    // A template's spares: as many objects of it as each scene load makes ahead, so that the first that
+    // many alive at once are spawned without allocating.
+    int spares = 0;
     std::vector<ObjectDesc> objects;
 };

@@ -37,8 +37,8 @@ Scene::Scene(EngineContext* borrowed, std::unique_ptr<EngineContext> owned)
         postNotice(text);
 }
 
-void Scene::postNotice(std::string text) {
-    notices_.push_back(Notice{std::move(text), context_.clock.time() + kNoticeSeconds});
+void Scene::postNotice(std::string text, std::string detail) {
+    notices_.push_back(Notice{std::move(text), std::move(detail), context_.clock.time() + kNoticeSeconds});
 }
 
 Scene::~Scene() {
@@ -89,6 +89,65 @@ bool Scene::keepForReuse(std::unique_ptr<SceneObject>& o) {
     o->retireAudioSources();
     spares_[part].push_back(std::move(o));
     return true;
+}
+
+// The spares of a load, and room for them all alive at once beside the scene's objects.
+void Scene::makeTemplateSpares() {
+    SpareRoom room;
+    for (const FileDesc* t : context_.assets.loadedTemplates())
+        if (t->spares > 0) makeSpares(t->objects.front(), static_cast<size_t>(t->spares), room);
+    reserveRoom(room);
+}
+
+// A spare made ahead is what a destroyed object of the part would be: fresh scripts, and room in its
+// lists for what a spawn of the part puts there.
+void Scene::makeSpares(const ObjectDesc& part, size_t count, SpareRoom& room) {
+    std::vector<std::unique_ptr<SceneObject>>& list = spares_[&part];
+    list.reserve(count);
+    room.objects += count;
+    room.scripts += count * part.scripts.size();
+    if (part.body) room.bodies += static_cast<uint32_t>(count);
+    room.colliders += static_cast<uint32_t>(count * part.colliders.size());
+    if (!part.tag.empty()) tags_[part.tag].reserve(tags_[part.tag].size() + count);
+    for (const ColliderDesc& c : part.colliders)
+        if (!c.group.empty()) colliderGroup(c.group);
+    while (list.size() < count) {
+        auto o = std::make_unique<SceneObject>(*this, static_cast<ObjectHost&>(*this), ObjectId{});
+        o->templateDesc_ = &part;
+        o->name_.reserve(part.name.size());
+        o->tag_.reserve(part.tag.size());
+        o->children_.reserve(part.children.size());
+        o->colliders_.reserve(part.colliders.size());
+        o->particles.reserve(part.particles.size());
+        o->audioSources_.reserve(part.audio.size());
+        for (size_t i = 0; i < part.audio.size(); ++i)
+            o->spareAudioSources_.push_back(std::make_unique<AudioSource>());
+        for (const ScriptDesc& s : part.scripts) {
+            std::unique_ptr<Script> script = s.cls->create();
+            script->object_ = o.get();
+            script->class_ = s.cls;
+            o->scripts_.push_back(std::move(script));
+        }
+        list.push_back(std::move(o));
+    }
+    for (const ObjectDesc& child : part.children)
+        makeSpares(child, count, room);
+}
+
+void Scene::reserveRoom(const SpareRoom& room) {
+    const size_t objects = ordered_.size() + room.objects;
+    slots_.reserve(objects);
+    freeSlots_.reserve(objects);
+    ordered_.reserve(objects);
+    pendingDestroy_.reserve(objects);
+    heldDestroys_.reserve(objects);
+    released_.reserve(objects);
+    releasedTags_.reserve(objects);
+    dirtyColliders_.reserve(objects);
+    bodies_.reserve(bodies_.size() + room.bodies);
+    scripts_.reserve(scripts_.size() + room.scripts);
+    entries_.reserve(objects);
+    physics_.reserveMore(room.bodies, room.colliders);
 }
 
 SceneObject& Scene::placeInSlot(std::unique_ptr<SceneObject> spare, std::string_view name) {
@@ -147,7 +206,7 @@ Script& Scene::addScript(SceneObject& object, const ScriptClass& cls) {
 Ref<SceneObject> Scene::spawn(const TemplateRef& objectTemplate, const Vec3& position, const Quat& rotation) {
     if (objectTemplate.desc == nullptr) throw MissingReference("template is not set");
     if (spawnDepth_ >= kMaxSpawnDepth) {
-        const std::string text = "template \"" + objectTemplate.name +
+        const std::string text = "template \"" + std::string(objectTemplate.name) +
                                  "\" spawns without end at scene start (" + std::to_string(kMaxSpawnDepth) +
                                  " spawns deep in one step); the spawn is stopped";
         if (reportedErrors_.insert(text).second) Log::error(text);
@@ -183,13 +242,15 @@ void Scene::addCollider(SceneObject& o, const ColliderShape& shape, bool isTrigg
     const BodyHandle body = owner == nullptr ? BodyHandle{} : owner->body_;
     const uint64_t user = (uint64_t(o.id_.index) << 32) | o.id_.generation;
     o.colliders_.push_back(physics_.createCollider(shape, isTrigger, body, Pose{}, o.lossyScale(), user));
-    if (!group.empty()) {
-        auto found = colliderGroups_.find(group);
-        if (found == colliderGroups_.end())
-            found = colliderGroups_.emplace(std::string(group), uint32_t(colliderGroups_.size() + 1)).first;
-        physics_.setGroup(o.colliders_.back(), found->second);
-    }
+    if (!group.empty()) physics_.setGroup(o.colliders_.back(), colliderGroup(group));
     placeCollider(o, o.colliders_.size() - 1);
+}
+
+uint32_t Scene::colliderGroup(std::string_view group) {
+    auto found = colliderGroups_.find(group);
+    if (found == colliderGroups_.end())
+        found = colliderGroups_.emplace(std::string(group), uint32_t(colliderGroups_.size() + 1)).first;
+    return found->second;
 }
 
 void Scene::setUiElement(SceneObject& o, const UiElement& element) {
@@ -544,7 +605,9 @@ void Scene::drawNotices() {
     for (const Notice& n : notices_) {
         const Rect r{screenSize_.x * 0.05f, y, screenSize_.x * 0.9f, height};
         context_.gui.box(r, "");
-        context_.gui.label(r, context_.words ? context_.words(n.text) : n.text, &noticeStyle_);
+        std::string shown = context_.words ? context_.words(n.text) : n.text;
+        if (const size_t at = shown.find("{0}"); at != std::string::npos) shown.replace(at, 3, n.detail);
+        context_.gui.label(r, shown, &noticeStyle_);
         y += height * 1.15f;
     }
 }
@@ -737,4 +800,5 @@ void Scene::buildLoaded(const FileDesc& file) {
     sceneName_ = file.name;
     sceneLoads_.push_back(SceneLoadRecord{context_.clock.frameCount(), sceneName_});
     builder_.buildScene(file);
+    makeTemplateSpares();
 }

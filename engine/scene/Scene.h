@@ -69,9 +69,11 @@ public:
 
     // --- notices -------------------------------------------------------------------------------
     // A short text for the player, drawn by the engine in front of every scene's GUI for
-    // kNoticeSeconds from now (problems found at start-up, such as damaged saved progress).
+    // kNoticeSeconds from now (problems found at start-up, such as damaged saved progress). The text is
+    // English, shown in the player's language through the context's words; `detail` then stands for
+    // its "{0}" (a path, a system's message), untranslated.
     static constexpr float kNoticeSeconds = 10.0f;
-    void postNotice(std::string text);
+    void postNotice(std::string text, std::string detail = {});
 
     // --- the frame -----------------------------------------------------------------------------
     // A frame in which the input says the program lost the focus sends "OnFocusLost" to every object
@@ -205,6 +207,19 @@ private:
     SceneObject& placeInSlot(std::unique_ptr<SceneObject> object, std::string_view name);
     // Keeps a destroyed template object for the next spawn of its part; false when it cannot be kept.
     bool keepForReuse(std::unique_ptr<SceneObject>& object);
+    // Tops up the spares of every template of this load that asks for some, and of its parts.
+    void makeTemplateSpares();
+    // The physics world's number for a collider group's name (given one at its first use).
+    uint32_t colliderGroup(std::string_view group);
+    struct SpareRoom {
+        size_t objects = 0;
+        size_t scripts = 0;
+        uint32_t bodies = 0;
+        uint32_t colliders = 0;
+    };
+    void makeSpares(const ObjectDesc& part, size_t count, SpareRoom& room);
+    // Makes room in the scene's and the physics world's lists for the objects alive now and `room` more.
+    void reserveRoom(const SpareRoom& room);
     void startStep();
     void physicsSteps();
     void deliverEntries();
@@ -275,6 +290,8 @@ private:
     std::vector<SceneLoadRecord> sceneLoads_;
     struct Notice {
         std::string text;
+        // What stands for "{0}" in the text once it is in the player's language (a file's path).
+        std::string detail;
         double until;
     };
     std::vector<Notice> notices_;

@@ -32,10 +32,7 @@ public:
         SceneObject* o = find(path);
         return o == nullptr ? nullptr : o->findScript(typeName);
     }
-    const ObjectDesc* objectTemplate(std::string_view name) override {
-        const FileDesc& f = assets_.objectTemplate(name);
-        return f.objects.empty() ? nullptr : &f.objects.front();
-    }
+    TemplateRef objectTemplate(std::string_view name) override { return assets_.templateRef(name); }
     const AudioClip* sound(std::string_view name) override { return &assets_.sound(name); }
     const Texture* texture(std::string_view name) override { return &assets_.texture(name); }
     GuiStyle* style(std::string_view name) override { return &assets_.style(name); }

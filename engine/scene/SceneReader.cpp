@@ -11,6 +11,9 @@
 
 namespace {
 
+// The most spares a template may ask for: beyond it a typo would cost a scene load its memory.
+constexpr int kMaxSpares = 10000;
+
 // Where in the file a value sits, for messages.
 struct Location {
     const std::string& file;
@@ -39,7 +42,7 @@ class PlainContext : public FieldContext {
 public:
     Ref<SceneObject> object(std::string_view) override { return {}; }
     Script* script(std::string_view, std::string_view) override { return nullptr; }
-    const ObjectDesc* objectTemplate(std::string_view) override { return nullptr; }
+    TemplateRef objectTemplate(std::string_view) override { return {}; }
     const AudioClip* sound(std::string_view) override { return nullptr; }
     const Texture* texture(std::string_view) override { return nullptr; }
     GuiStyle* style(std::string_view) override { return nullptr; }
@@ -336,9 +339,9 @@ public:
         throw FieldError("an object with a " + std::string(typeName) + " script",
                          "\"@" + std::string(path) + "\"");
     }
-    const ObjectDesc* objectTemplate(std::string_view name) override {
+    TemplateRef objectTemplate(std::string_view name) override {
         assets_.objectTemplate(name);
-        return nullptr;
+        return {};
     }
     const AudioClip* sound(std::string_view name) override {
         assets_.sound(name);
@@ -456,6 +459,14 @@ FileDesc SceneReader::readText(AssetLibrary& assets, const std::string& text, co
     desc.isTemplate = isTemplate;
     const Location at{file, ""};
     if (isTemplate) {
+        if (j.is_object() && j.contains("spares")) {
+            desc.spares = readValue(j, "spares", 0, at, "");
+            if (desc.spares < 0 || desc.spares > kMaxSpares)
+                fail(at, "spares",
+                     "expected a count from 0 to " + std::to_string(kMaxSpares) + ", found " +
+                         std::to_string(desc.spares));
+            j.erase("spares");
+        }
         desc.objects.push_back(readObject(j, file, "", 0));
         desc.name = desc.objects.front().name;
     } else {
