@@ -24,26 +24,7 @@
 #include "engine/prefs/PrefStore.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/ScriptRegistry.h"
-
-namespace {
-bool countingAllocations = false;
-long allocationCount = 0;
-} // namespace
-
-// GCC takes the free() in the replacement deletes below for a mismatch with this new.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    if (countingAllocations) ++allocationCount;
-    void* p = std::malloc(size == 0 ? 1 : size);
-    if (p == nullptr) throw std::bad_alloc();
-    return p;
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "tests/AllocationCounter.h"
 
 namespace {
 
@@ -103,11 +84,11 @@ void levelAllocations(benchmark::State& state, const std::string& level) {
             return;
         }
         runFrames(*scene, kWarmUp);
-        allocationCount = 0;
-        countingAllocations = true;
+        AllocationCounter::allocations = 0;
+        AllocationCounter::counting = true;
         runFrames(*scene, kCounted);
-        countingAllocations = false;
-        counted += allocationCount;
+        AllocationCounter::counting = false;
+        counted += AllocationCounter::allocations.load();
     }
     state.counters["allocations_per_frame"] =
         double(counted) / (double(kCounted) * double(state.iterations()));

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 
+#include "AllocationCounter.h"
 #include "TestScene.h"
 #include "engine/app/ScriptAttacher.h"
 #include "engine/gui/Gui.h"
@@ -18,8 +19,8 @@
 #include "engine/scene/ScriptRegistry.h"
 
 namespace {
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
+using AllocationCounter::allocations;
+using AllocationCounter::counting;
 TEST(EngineAllocation, EmittersAndParticlesAllocateNothingOnceTheSceneRuns) {
     auto scene = makeTestScene(PROSPECTOR_FIXTURES);
     loadTestScene(*scene, R"({ "scene": "sparks", "objects": [
@@ -35,21 +36,6 @@ TEST(EngineAllocation, EmittersAndParticlesAllocateNothingOnceTheSceneRuns) {
 }
 
 } // namespace
-
-// GCC at -O1 takes the free() in the replacement deletes below for a mismatch with this new.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-    void* p = std::malloc(size == 0 ? 1 : size);
-    if (p == nullptr) throw std::bad_alloc();
-    return p;
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
