@@ -25,6 +25,7 @@
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextLayout.h"
+#include "engine/render/TextureCache.h"
 #include "engine/render/WorldTextLabels.h"
 
 namespace {
@@ -970,3 +971,16 @@ TEST(SoftwareRendererTest, OnlyWindowsOnGpusAreReopenedMultisampled) {
 }
 
 } // namespace
+
+// A texture file that is not a PNG is an error naming the file: the image decoder's other formats took
+// cut-short pixmaps for images without pixels, or read past their end.
+TEST(TextureDecode, AFileThatIsNotAPngIsAnError) {
+    for (const char* bytes : {"P666", "P6 4 0 255\n"}) {
+        try {
+            TextureCache::decode(bytes, "Assets/Textures/cut.png");
+            ADD_FAILURE() << bytes << " decoded";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find("Assets/Textures/cut.png"), std::string::npos) << e.what();
+        }
+    }
+}

@@ -30,6 +30,11 @@ TextureCache::TextureCache(const GlApi& gl, const AssetLibrary& assets, Decoding
     : gl_(gl), assets_(assets), white_(gl, 1, 1, GlTexture::Format::Rgba, kWhite), ahead_(std::move(ahead)) {}
 
 TextureCache::Decoded TextureCache::decode(const std::string& png, const std::string& file) {
+    // The decoder reads a dozen formats; textures are PNG files, and only their decoder sees the bytes
+    // (its others take some cut-short files for images without pixels, or read past their end).
+    static constexpr std::string_view kPngSignature("\x89PNG\r\n\x1a\n", 8);
+    if (!std::string_view(png).starts_with(kPngSignature))
+        throw std::runtime_error(file + ": not a PNG file");
     ImageLimit::check(reinterpret_cast<const stbi_uc*>(png.data()), png.size(), file);
     Decoded d;
     int channels = 0;
