@@ -95,4 +95,26 @@ TEST(BlackBoxPause, EscapeLeavesAndAFinishedLevelDoesNotPause) {
     EXPECT_TRUE(drawsText(over.dump, "Replay"));
 }
 
+// The keys that steer and fire never reach the pause button, which is a touch control: arrows then
+// Space (which would move the focus onto it and press it) leave the level running, wherever the button
+// shows.
+TEST(BlackBoxPause, SteeringAndFiringWithKeysNeverPause) {
+    const std::string keys = keyPress("Left", 10) + keyPress("Up", 20) + keyPress("Tab", 25) +
+                             keyPress("Space", 30) + keyPress("Return", 35);
+    const LevelRun untouched = runLevel("level1", 1, {"--frames", "60"});
+    ASSERT_EQ(untouched.run.status, 0) << untouched.run.err;
+    for (const char* platform : {"linux", "web", "android"}) {
+        SCOPED_TRACE(platform);
+        const std::string input = writeInput(keys);
+        const LevelRun run =
+            runLevel("level1", 1, {"--frames", "60", "--platform", platform, "--input", input});
+        std::filesystem::remove(input);
+        ASSERT_EQ(run.run.status, 0) << run.run.err;
+        EXPECT_TRUE(drawsText(run.dump, "II")) << "the pause button shows";
+        EXPECT_FALSE(drawsText(run.dump, "Paused"));
+        EXPECT_EQ(run.dump["frame"], untouched.dump["frame"]) << "the frames went on";
+        EXPECT_EQ(run.dump["time"], untouched.dump["time"]) << "the level clock ran on";
+    }
+}
+
 } // namespace

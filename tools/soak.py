@@ -35,9 +35,23 @@ SCREEN = (1280, 720)
 MAX_GROWTH_PERCENT = 10.0
 
 
+# The level's pause button sits in the top right corner (its side and margin are fractions of the
+# screen's shorter side); a touch or click there would leave the run paused for the rest of its frames.
+PAUSE_CORNER = 0.2 * min(SCREEN)
+
+
+def random_point(rng):
+    """A point on the screen outside the pause button's corner."""
+    while True:
+        x, y = rng.uniform(0, SCREEN[0]), rng.uniform(0, SCREEN[1])
+        if x < SCREEN[0] - PAUSE_CORNER or y > PAUSE_CORNER:
+            return x, y
+
+
 def random_input(rng, frames, dt):
     """One input script: a random mix of held keys, touch strokes, tilt and clicks. Clicks stop well
-    before the level clock can run out, so none lands on the results screen's "Replay" or "Main"."""
+    before the level clock can run out, so none lands on the results screen's "Replay" or "Main", and
+    none begins on the pause button."""
     last_click = int(50 / dt)
     lines = []
     held = set()
@@ -54,7 +68,7 @@ def random_input(rng, frames, dt):
                 lines.append({"frame": frame, "touch": finger, "phase": rng.choice(["ended", "canceled"]),
                               "x": touches.pop(finger)[0], "y": rng.uniform(0, SCREEN[1])})
             else:
-                touches[finger] = (rng.uniform(0, SCREEN[0]), rng.uniform(0, SCREEN[1]))
+                touches[finger] = random_point(rng)
                 lines.append({"frame": frame, "touch": finger, "phase": "began",
                               "x": touches[finger][0], "y": touches[finger][1]})
         for finger, (x, y) in list(touches.items()):
@@ -66,7 +80,7 @@ def random_input(rng, frames, dt):
         if rng.random() < 0.05:
             lines.append({"frame": frame, "accel": [rng.uniform(-1, 1), rng.uniform(-1, 1), rng.uniform(-1, 0)]})
         if frame < last_click and rng.random() < 0.02:
-            lines.append({"frame": frame, "click": [rng.uniform(0, SCREEN[0]), rng.uniform(0, SCREEN[1])]})
+            lines.append({"frame": frame, "click": list(random_point(rng))})
     return "\n".join(json.dumps(line) for line in lines) + "\n"
 
 

@@ -116,6 +116,10 @@ void PauseMenu::drawPauseButton() {
     const float margin = 0.03f * u;
     GuiStyle& button = requireStyle(btnStyle, "btnStyle");
     button.fontSize = int(0.06f * u);
-    if (gui().button(Rect{float(gui().screenWidth()) - margin - size, margin, size, size}, "II", &button))
-        pause();
+    // A touch control: the arrow keys and Space steer and fire, and must never focus or press it.
+    gui().beginPointerOnly();
+    const bool pressed =
+        gui().button(Rect{float(gui().screenWidth()) - margin - size, margin, size, size}, "II", &button);
+    gui().endPointerOnly();
+    if (pressed) pause();
 }

@@ -59,6 +59,7 @@ void Gui::beginFrame(Vec2 screenSize, const GuiInput& input) {
     held_ = input.held;
     nextIsDefault_ = false;
     inactiveDepth_ = 0;
+    pointerOnlyDepth_ = 0;
 }
 
 void Gui::resetFocus() {
@@ -249,13 +250,14 @@ bool Gui::button(const Rect& r, std::string_view text, const GuiStyle* style) {
 
 bool Gui::answerButton(GuiDraw& draw, const Rect& r) {
     const bool active = inactiveDepth_ == 0;
-    const bool isDefault = std::exchange(nextIsDefault_, false);
-    seen_.push_back(Seen{r, active, isDefault});
+    const bool focusable = pointerOnlyDepth_ == 0;
+    const bool isDefault = std::exchange(nextIsDefault_, false) && focusable;
+    seen_.push_back(Seen{r, active && focusable, isDefault});
     if (active && isDefault && !focus_ && adoptDefault_) {
         focus_ = r;
         adoptDefault_ = false;
     }
-    const bool isFocus = focus_ && *focus_ == r;
+    const bool isFocus = focusable && focus_ && *focus_ == r;
     if (isFocus && !active) {
         savedFocus_ = focus_;
         focus_.reset();
@@ -267,7 +269,7 @@ bool Gui::answerButton(GuiDraw& draw, const Rect& r) {
     draw.pressed = active && held_ && r.contains(*held_);
     if (!active) return false;
     if (takeClick(r)) {
-        focus_ = r;
+        if (focusable) focus_ = r;
         return true;
     }
     if (isFocus && activate_) {

@@ -60,6 +60,10 @@ public:
     // no click, no focus and no key press. They nest.
     void beginInactive() { ++inactiveDepth_; }
     void endInactive() { inactiveDepth_ = inactiveDepth_ > 0 ? inactiveDepth_ - 1 : 0; }
+    // Buttons drawn between these are for the pointer only (a touch control over a level, whose keys
+    // steer and fire): they take clicks, but never the focus nor a key press. They nest.
+    void beginPointerOnly() { ++pointerOnlyDepth_; }
+    void endPointerOnly() { pointerOnlyDepth_ = pointerOnlyDepth_ > 0 ? pointerOnlyDepth_ - 1 : 0; }
     // True once per frame, to the first caller, when the player asked to go back (Escape, gamepad B).
     bool takeBack();
     // True when a click of this frame that no button took lies outside r (a tap beside a dialog); the
@@ -83,7 +87,7 @@ private:
     // A button as a frame drew it: what the focus moves over.
     struct Seen {
         Rect rect;
-        bool active;
+        bool active; // may hold the focus: not under a dialog, not for the pointer only
         bool isDefault;
     };
 
@@ -110,6 +114,7 @@ private:
     bool adoptDefault_ = true;       // the next forward action drawn takes the focus
     bool nextIsDefault_ = false;
     int inactiveDepth_ = 0;
+    int pointerOnlyDepth_ = 0;
     bool focusShownBeforeUse_ = true;
     bool focusUsed_ = false;
     bool activate_ = false;
