@@ -173,20 +173,20 @@ SoundDecoder::Pcm decodeWav(const std::string& file, int frequency, int channels
     std::string bytes = file;
     for (int i = 0; i < 4; ++i)
         bytes[data.sizeAt + size_t(i)] = char((data.size >> (8 * i)) & 0xff);
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wav{};
     Uint8* samples = nullptr;
     Uint32 length = 0;
-    if (SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1, &spec, &samples, &length) ==
+    if (SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1, &wav, &samples, &length) ==
         nullptr)
         throw std::runtime_error(std::string("not a readable WAV file: ") + SDL_GetError());
     const std::unique_ptr<Uint8, decltype(&SDL_FreeWAV)> owned(samples, &SDL_FreeWAV);
-    const size_t frameBytes = size_t(SDL_AUDIO_BITSIZE(spec.format) / 8) * size_t(spec.channels);
-    checkFormat("a WAV", spec.channels, spec.freq);
+    const size_t frameBytes = size_t(SDL_AUDIO_BITSIZE(wav.format) / 8) * size_t(wav.channels);
+    checkFormat("a WAV", wav.channels, wav.freq);
     if (frameBytes == 0) throw std::runtime_error("a WAV file without samples");
-    const auto maxBytes = uint64_t(maxSeconds * double(spec.freq)) * frameBytes;
+    const auto maxBytes = uint64_t(maxSeconds * double(wav.freq)) * frameBytes;
     SoundDecoder::Pcm pcm;
     pcm.cut = length > maxBytes;
-    Converter converter(spec.format, spec.channels, spec.freq, frequency, channels);
+    Converter converter(wav.format, wav.channels, wav.freq, frequency, channels);
     converter.put(samples, size_t(std::min<uint64_t>(length, maxBytes)) / frameBytes * frameBytes,
                   pcm.samples);
     converter.finish(pcm.samples);
