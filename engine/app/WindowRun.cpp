@@ -69,7 +69,10 @@ WindowRun::WindowRun(Scene& scene, Settings& settings, bool followLocale, std::u
                      TextureCache::Decodings ahead, GamepadMap gamepad, bool restore)
     : scene_(scene), settings_(settings), followLocale_(followLocale), device_(std::move(device)),
       renderer_(std::make_unique<Renderer>(device_->gl(), scene.assets(), std::move(ahead))),
-      renderScale_(kRenderScale), devices_(std::move(gamepad)) {
+      renderScale_(kRenderScale,
+                   RenderScale::startingScale(device_->drawableSize(),
+                                              GlDevice::isSoftwareRenderer(device_->rendererName()))),
+      devices_(std::move(gamepad)) {
     devices_.loadMappings(settings_.folder());
     if (restore) restorePlace();
     device_->show();
