@@ -21,9 +21,10 @@ int32_t BroadphaseGrid::cellCoordinate(float value) const {
     // its boxes overlap nothing anyway.
     if (std::isnan(value)) return 0;
     const float scaled = std::clamp(value * inverseCell + 0.5f, -kCoordinateLimit, kCoordinateLimit);
-    // floor() without the library call: truncate, then step down below zero.
+    // floor() without the library call: truncate, then step down below zero (without a branch: the
+    // sign of a coordinate is a coin toss across a field centred on the origin).
     const int32_t truncated = static_cast<int32_t>(scaled);
-    return static_cast<float>(truncated) > scaled ? truncated - 1 : truncated;
+    return truncated - static_cast<int32_t>(static_cast<float>(truncated) > scaled);
 }
 
 BroadphaseGrid::CellRange BroadphaseGrid::rangeOf(const Aabb& box) const {
