@@ -65,8 +65,16 @@ SceneObject& Scene::createFromTemplate(const ObjectDesc& part) {
     o.templateDesc_ = &part;
     if (reused)
         for (const auto& s : o.scripts_)
-            scripts_.push_back(s.get());
+            listScript(*s);
     return o;
+}
+
+void Scene::listScript(Script& script) {
+    const ScriptClass& cls = *script.class_;
+    unstarted_.push_back(&script);
+    if (cls.hasFrameStep) frameStepScripts_.push_back(&script);
+    if (cls.hasPhysicsStep) physicsStepScripts_.push_back(&script);
+    if (cls.hasGuiPass) guiPassScripts_.push_back(&script);
 }
 
 bool Scene::keepForReuse(std::unique_ptr<SceneObject>& o) {
@@ -140,7 +148,8 @@ void Scene::reserveRoom(const SpareRoom& room) {
     releasedTags_.reserve(objects);
     dirtyColliders_.reserve(objects);
     bodies_.reserve(bodies_.size() + room.bodies);
-    scripts_.reserve(scripts_.size() + room.scripts);
+    for (std::vector<Script*>* list : scriptLists())
+        list->reserve(list->size() + room.scripts);
     entries_.reserve(objects);
     physics_.reserveMore(room.bodies, room.colliders);
 }
@@ -184,7 +193,7 @@ Script& Scene::attachScript(SceneObject& object, const ScriptClass& cls) {
     script->class_ = &cls;
     Script& ref = *script;
     object.scripts_.push_back(std::move(script));
-    scripts_.push_back(&ref);
+    listScript(ref);
     return ref;
 }
 
@@ -374,8 +383,8 @@ void Scene::runFrame(float dt) {
 
 void Scene::startStep() {
     // Indexing, not iterators: scripts created here are appended and start in this same step.
-    for (size_t i = 0; i < scripts_.size(); ++i) {
-        Script* s = scripts_[i];
+    for (size_t i = 0; i < unstarted_.size(); ++i) {
+        Script* s = unstarted_[i];
         // An object removed before its start (a duplicate that gives way to a kept one at its
         // creation) never starts: no scene start, no sound on start, no frame steps or GUI passes.
         if (s->started_ || s->object_->destroyed_) continue;
@@ -389,14 +398,16 @@ void Scene::startStep() {
         spawnDepth_ = s->object_->spawnDepth_;
         guard(*s, "sceneStart", [s] { s->sceneStart(); });
     }
+    // What did not start now never starts: its object is already gone.
+    unstarted_.clear();
     spawnDepth_ = 0;
 }
 
 void Scene::physicsSteps() {
     while (context_.clock.takePhysicsStep()) {
-        for (size_t i = 0; i < scripts_.size(); ++i) {
-            Script* s = scripts_[i];
-            if (s->started_ && s->class_->hasPhysicsStep) guard(*s, "physicsStep", [s] { s->physicsStep(); });
+        for (size_t i = 0; i < physicsStepScripts_.size(); ++i) {
+            Script* s = physicsStepScripts_[i];
+            if (s->started_) guard(*s, "physicsStep", [s] { s->physicsStep(); });
         }
         syncColliders();
         entries_.clear();
@@ -453,9 +464,9 @@ void Scene::deliverTriggerEntry(SceneObject& object, SceneObject& other) {
 }
 
 void Scene::frameSteps() {
-    for (size_t i = 0; i < scripts_.size(); ++i) {
-        Script* s = scripts_[i];
-        if (s->started_ && s->class_->hasFrameStep && (!paused_ || s->class_->runsWhilePaused))
+    for (size_t i = 0; i < frameStepScripts_.size(); ++i) {
+        Script* s = frameStepScripts_[i];
+        if (s->started_ && (!paused_ || s->class_->runsWhilePaused))
             guard(*s, "frameStep", [s] { s->frameStep(); });
     }
 }
@@ -512,11 +523,11 @@ void Scene::guiPasses() {
                 context_.gui.repeat(draw);
         else if (pass == 0)
             ui_.draw(context_.gui, context_.assets, context_.input, screenSize_);
-        for (size_t i = 0; i < scripts_.size(); ++i) {
-            Script* s = scripts_[i];
+        for (size_t i = 0; i < guiPassScripts_.size(); ++i) {
+            Script* s = guiPassScripts_[i];
             if (!s->started_ || (paused_ && !s->class_->runsWhilePaused)) continue;
             context_.gui.setDepth(s->guiDepth);
-            if (s->class_->hasGuiPass) guard(*s, "guiPass", [s] { s->guiPass(); });
+            guard(*s, "guiPass", [s] { s->guiPass(); });
         }
         drawNotices();
     }
@@ -581,7 +592,8 @@ void Scene::dropReleased() {
     std::erase_if(bodies_, gone);
     ui_.forget(gone);
     std::erase_if(dirtyColliders_, gone);
-    std::erase_if(scripts_, [&](const Script* s) { return gone(s->object_); });
+    for (std::vector<Script*>* list : scriptLists())
+        std::erase_if(*list, [&](const Script* s) { return gone(s->object_); });
     for (std::vector<SceneObject*>* list : releasedTags_)
         std::erase_if(*list, gone);
     releasedTags_.clear();
