@@ -3,13 +3,11 @@
 set(APP_ID org.starprospector.StarProspector)
 set(PROSPECTOR_HOMEPAGE https://starprospector.example/)
 set(CPACK_PACKAGE_CONTACT "The Star Prospector developers <maintainers@starprospector.example>")
-# Debian keeps games in /usr/games (the package preset); elsewhere bin/ is the usual place.
-set(PROSPECTOR_INSTALL_BINDIR ${CMAKE_INSTALL_BINDIR} CACHE STRING
-    "Where the executable is installed, relative to the prefix")
 set(PROSPECTOR_EXECUTABLE ${CMAKE_INSTALL_PREFIX}/${PROSPECTOR_INSTALL_BINDIR}/prospector)
 set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/prospector)
 
 install(TARGETS prospector RUNTIME DESTINATION ${PROSPECTOR_INSTALL_BINDIR})
+install(TARGETS prospector_window LIBRARY DESTINATION ${PROSPECTOR_MODULE_DIR})
 # A packaged build keeps the binary's debug information apart, in prospector.debug beside the built
 # binary, which names it (.gnu_debuglink; the build id matches too), and installs the binary stripped
 # as Debian strips: no symbols, no .comment or .note section.
