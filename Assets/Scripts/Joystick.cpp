@@ -34,7 +34,7 @@ void Joystick::sceneStart() {
 // does not take the stick away from the steering thumb. A control without a UI element takes every
 // finger that comes down.
 void Joystick::OnTouchBegan() {
-    const std::optional<UiElement>& ui = object().ui();
+    const UiElement* ui = scene().uiElement(object());
     if (ui && !ui->containsTouchPoint(object().position(), scene().screenSize(),
                                       input().getTouch(currTouch).position))
         return;

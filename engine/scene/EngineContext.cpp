@@ -4,7 +4,10 @@
 
 EngineContext::EngineContext(std::string dataDir, PrefStore prefs, std::unique_ptr<Audio> audio)
     : assets(std::move(dataDir)), prefs(std::move(prefs)),
-      audio(audio ? std::move(audio) : std::make_unique<Audio>()) {}
+      audio(audio ? std::move(audio) : std::make_unique<Audio>()) {
+    for (const std::string& text : this->prefs.notices())
+        notices.post(text, {}, clock.time());
+}
 
 namespace {
 PrefStore storeHolding(const ReplayValues& values) {

@@ -1,7 +1,7 @@
 #pragma once
 // What lives across scene loads: the assets, the saved progress and the player's settings, sound,
-// input, the GUI, the clock, the random source and the platform. The app makes one per run and the run's
-// scene works in it; tests and tools may let a scene make its own.
+// input, the GUI, the clock, the random source, the platform and the notices on screen. The app makes one per
+// run and the run's scene works in it; tests and tools may let a scene make its own.
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,6 +18,7 @@
 #include "engine/prefs/Settings.h"
 #include "engine/replay/ReplayShelf.h"
 #include "engine/scene/AssetLibrary.h"
+#include "engine/scene/Notices.h"
 
 struct EngineContext {
     // Without `audio` sound is recorded, not played (the null backend).
@@ -50,6 +51,9 @@ struct EngineContext {
     // The game's words for the engine's own texts (its notices), called with the English text while a
     // scene runs; empty: the English text shows.
     std::function<std::string(std::string_view)> words;
+    // What the engine tells the player in front of every scene's GUI; the saved progress's own notices
+    // (a damaged file set aside) are posted as the context is made.
+    Notices notices;
 
     // Where a window keeps the recordings of its runs (closed until the driver opens it).
     ReplayShelf replays;

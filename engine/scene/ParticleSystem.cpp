@@ -32,6 +32,15 @@ float objectScale(const SceneObject& o) {
 
 ParticleSystem::ParticleSystem(size_t capacity) : pool_(capacity), random_(0x5eed) {}
 
+void ParticleSystem::runFrame(std::span<SceneObject* const> objects, float dt) {
+    simulate(dt);
+    if (!enabled_) return;
+    for (SceneObject* o : objects)
+        if (o != nullptr)
+            for (ParticleEmitter& e : o->particles)
+                runEmitter(e, *o, dt);
+}
+
 void ParticleSystem::emit(const ParticleEmitterDesc& d, const SceneObject& object, int count) {
     const float scale = d.scaleWithObject ? objectScale(object) : 1.0f;
     const bool local = d.space == ParticleSpace::Local;

@@ -42,6 +42,9 @@ public:
     void setEnabled(bool on) { enabled_ = on; }
     bool enabled() const { return enabled_; }
 
+    // A frame of `dt` seconds: ages, moves and retires the particles, then runs every emitter of
+    // `objects` (when effects are on).
+    void runFrame(std::span<SceneObject* const> objects, float dt);
     // Runs one emitter of `object` for a frame of `dt` seconds (its burst the first time).
     void runEmitter(ParticleEmitter& emitter, const SceneObject& object, float dt);
     // The object's onDestroy bursts, at its place now.

@@ -3,14 +3,12 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
-#include <limits>
 #include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/scene/GuiKeys.h"
 #include "engine/scene/RunningScene.h"
 #include "engine/scene/SceneBuilder.h"
-#include "engine/scene/SceneReader.h"
 
 namespace {
 ObjectId unpackId(uint64_t v) {
@@ -32,13 +30,10 @@ Scene::Scene(std::string dataDir, PrefStore prefs, std::unique_ptr<Audio> audio)
 
 Scene::Scene(EngineContext* borrowed, std::unique_ptr<EngineContext> owned)
     : ownedContext_(std::move(owned)), context_(borrowed != nullptr ? *borrowed : *ownedContext_),
-      runId_(++lastRunId) {
-    for (const std::string& text : context_.prefs.notices())
-        postNotice(text);
-}
+      runId_(++lastRunId) {}
 
 void Scene::postNotice(std::string text, std::string detail) {
-    notices_.push_back(Notice{std::move(text), std::move(detail), context_.clock.time() + kNoticeSeconds});
+    context_.notices.post(std::move(text), std::move(detail), context_.clock.time());
 }
 
 Scene::~Scene() {
@@ -70,8 +65,16 @@ SceneObject& Scene::createFromTemplate(const ObjectDesc& part) {
     o.templateDesc_ = &part;
     if (reused)
         for (const auto& s : o.scripts_)
-            scripts_.push_back(s.get());
+            listScript(*s);
     return o;
+}
+
+void Scene::listScript(Script& script) {
+    const ScriptClass& cls = *script.class_;
+    unstarted_.push_back(&script);
+    if (cls.hasFrameStep) frameStepScripts_.push_back(&script);
+    if (cls.hasPhysicsStep) physicsStepScripts_.push_back(&script);
+    if (cls.hasGuiPass) guiPassScripts_.push_back(&script);
 }
 
 bool Scene::keepForReuse(std::unique_ptr<SceneObject>& o) {
@@ -145,7 +148,8 @@ void Scene::reserveRoom(const SpareRoom& room) {
     releasedTags_.reserve(objects);
     dirtyColliders_.reserve(objects);
     bodies_.reserve(bodies_.size() + room.bodies);
-    scripts_.reserve(scripts_.size() + room.scripts);
+    for (std::vector<Script*>* list : scriptLists())
+        list->reserve(list->size() + room.scripts);
     entries_.reserve(objects);
     physics_.reserveMore(room.bodies, room.colliders);
 }
@@ -189,7 +193,7 @@ Script& Scene::attachScript(SceneObject& object, const ScriptClass& cls) {
     script->class_ = &cls;
     Script& ref = *script;
     object.scripts_.push_back(std::move(script));
-    scripts_.push_back(&ref);
+    listScript(ref);
     return ref;
 }
 
@@ -254,9 +258,7 @@ uint32_t Scene::colliderGroup(std::string_view group) {
 }
 
 void Scene::setUiElement(SceneObject& o, const UiElement& element) {
-    if (!o.ui_) uiObjects_.push_back(&o);
-    o.ui_ = element;
-    o.ui_->pressedBy = -1;
+    ui_.set(o, element);
 }
 
 SceneObject* Scene::find(std::string_view name) const {
@@ -370,29 +372,19 @@ void Scene::runFrame(float dt) {
     context_.clock.beginFrame(dt);
     context_.audio->beginFrame(context_.clock.frameCount(), context_.clock.time());
     startStep();
-    pointerEvents();
+    ui_.routeTouches(context_.input, screenSize_);
     physicsSteps();
     frameSteps();
     resumeRoutines();
     guiPasses();
-    runEffects();
+    effects_.runFrame(ordered_, context_.clock.deltaTime());
     endOfFrame();
-}
-
-void Scene::runEffects() {
-    const float dt = context_.clock.deltaTime();
-    effects_.simulate(dt);
-    if (!effects_.enabled()) return;
-    for (SceneObject* o : ordered_)
-        if (o != nullptr)
-            for (ParticleEmitter& e : o->particles)
-                effects_.runEmitter(e, *o, dt);
 }
 
 void Scene::startStep() {
     // Indexing, not iterators: scripts created here are appended and start in this same step.
-    for (size_t i = 0; i < scripts_.size(); ++i) {
-        Script* s = scripts_[i];
+    for (size_t i = 0; i < unstarted_.size(); ++i) {
+        Script* s = unstarted_[i];
         // An object removed before its start (a duplicate that gives way to a kept one at its
         // creation) never starts: no scene start, no sound on start, no frame steps or GUI passes.
         if (s->started_ || s->object_->destroyed_) continue;
@@ -406,14 +398,16 @@ void Scene::startStep() {
         spawnDepth_ = s->object_->spawnDepth_;
         guard(*s, "sceneStart", [s] { s->sceneStart(); });
     }
+    // What did not start now never starts: its object is already gone.
+    unstarted_.clear();
     spawnDepth_ = 0;
 }
 
 void Scene::physicsSteps() {
     while (context_.clock.takePhysicsStep()) {
-        for (size_t i = 0; i < scripts_.size(); ++i) {
-            Script* s = scripts_[i];
-            if (s->started_ && s->class_->hasPhysicsStep) guard(*s, "physicsStep", [s] { s->physicsStep(); });
+        for (size_t i = 0; i < physicsStepScripts_.size(); ++i) {
+            Script* s = physicsStepScripts_[i];
+            if (s->started_) guard(*s, "physicsStep", [s] { s->physicsStep(); });
         }
         syncColliders();
         entries_.clear();
@@ -469,61 +463,10 @@ void Scene::deliverTriggerEntry(SceneObject& object, SceneObject& other) {
     }
 }
 
-void Scene::pointerEvents() {
-    // Hidden elements let go of their touches and take no new ones.
-    const bool shown = uiElementsShown();
-    for (size_t i = 0; i < uiObjects_.size(); ++i) {
-        SceneObject* o = uiObjects_[i];
-        if (o == nullptr || !o->ui_->pressed()) continue;
-        const Touch* touch = context_.input.findTouchByFinger(o->ui_->pressedBy);
-        if (shown && touch != nullptr && touch->phase != TouchPhase::Ended &&
-            touch->phase != TouchPhase::Canceled)
-            continue;
-        o->ui_->pressedBy = -1;
-        sendMessage(*o, "OnPointerUp");
-    }
-    if (!shown) return;
-    for (int t = 0; t < context_.input.touchCount(); ++t) {
-        const Touch& touch = context_.input.getTouch(t);
-        if (touch.phase != TouchPhase::Began) continue;
-        SceneObject* o = uiElementAt(touch.position);
-        if (o == nullptr || o->ui_->pressed()) continue;
-        o->ui_->pressedBy = touch.fingerId;
-        sendMessage(*o, "OnPointerDown");
-    }
-}
-
-// The element in front at a touch point: the lowest depth, and the later one of equal depth.
-SceneObject* Scene::uiElementAt(Vec2 pixel) const {
-    SceneObject* front = nullptr;
-    for (SceneObject* o : uiObjects_) {
-        if (o == nullptr || o->destroyed_ || !o->ui_->containsTouchPoint(o->position(), screenSize_, pixel))
-            continue;
-        if (front == nullptr || o->ui_->depth <= front->ui_->depth) front = o;
-    }
-    return front;
-}
-
-void Scene::drawUiElements() {
-    if (!uiElementsShown()) return;
-    for (SceneObject* o : uiObjects_) {
-        if (o == nullptr) continue;
-        const UiElement& ui = *o->ui_;
-        const Rect r = ui.screenRect(o->position(), screenSize_);
-        context_.gui.setDepth(ui.depth);
-        const std::string& texture =
-            ui.pressed() && !ui.pressedTexture.empty() ? ui.pressedTexture : ui.texture;
-        if (!texture.empty()) context_.gui.drawTexture(r, &context_.assets.texture(texture));
-        if (o->uiText)
-            context_.gui.label(r, o->uiText->text,
-                               ui.style.empty() ? nullptr : &context_.assets.style(ui.style));
-    }
-}
-
 void Scene::frameSteps() {
-    for (size_t i = 0; i < scripts_.size(); ++i) {
-        Script* s = scripts_[i];
-        if (s->started_ && s->class_->hasFrameStep && (!paused_ || s->class_->runsWhilePaused))
+    for (size_t i = 0; i < frameStepScripts_.size(); ++i) {
+        Script* s = frameStepScripts_[i];
+        if (s->started_ && (!paused_ || s->class_->runsWhilePaused))
             guard(*s, "frameStep", [s] { s->frameStep(); });
     }
 }
@@ -533,7 +476,7 @@ void Scene::applySettings() {
     appliedSettings_ = settings.revision();
     context_.audio->setMix(AudioMix{float(settings.effectsVolume()) / 100.0f,
                                     float(settings.musicVolume()) / 100.0f, settings.muted()});
-    touchControls_ = settings.touchControls(context_.platform);
+    ui_.setTouchControls(settings.touchControls(context_.platform));
     if (context_.languageFixed) return;
     const std::string chosen = settings.language();
     context_.systemLanguage = chosen.empty() ? context_.deviceLanguage : chosen;
@@ -579,37 +522,22 @@ void Scene::guiPasses() {
             for (const GuiDraw& draw : heldDraws_)
                 context_.gui.repeat(draw);
         else if (pass == 0)
-            drawUiElements();
-        for (size_t i = 0; i < scripts_.size(); ++i) {
-            Script* s = scripts_[i];
+            ui_.draw(context_.gui, context_.assets, context_.input, screenSize_);
+        for (size_t i = 0; i < guiPassScripts_.size(); ++i) {
+            Script* s = guiPassScripts_[i];
             if (!s->started_ || (paused_ && !s->class_->runsWhilePaused)) continue;
             context_.gui.setDepth(s->guiDepth);
-            if (s->class_->hasGuiPass) guard(*s, "guiPass", [s] { s->guiPass(); });
+            guard(*s, "guiPass", [s] { s->guiPass(); });
         }
         drawNotices();
     }
     context_.gui.endFrame();
 }
 
-// Panels stacked down from the top edge, above the scene's own GUI, text centred.
+// The words of the notices may ask the running scene for the player's language.
 void Scene::drawNotices() {
-    std::erase_if(notices_, [this](const Notice& n) { return context_.clock.time() >= n.until; });
-    if (notices_.empty()) return;
-    const float height = std::max(screenSize_.y / 16.0f, 24.0f);
-    noticeStyle_.alignment = TextAnchor::MiddleCenter;
-    noticeStyle_.fontSize = int(height * 0.45f);
-    noticeStyle_.wordWrap = true;
-    context_.gui.setDepth(std::numeric_limits<int>::min());
-    float y = height * 0.25f;
     const RunningScene::Scope running(*this);
-    for (const Notice& n : notices_) {
-        const Rect r{screenSize_.x * 0.05f, y, screenSize_.x * 0.9f, height};
-        context_.gui.box(r, "");
-        std::string shown = context_.words ? context_.words(n.text) : n.text;
-        if (const size_t at = shown.find("{0}"); at != std::string::npos) shown.replace(at, 3, n.detail);
-        context_.gui.label(r, shown, &noticeStyle_);
-        y += height * 1.15f;
-    }
+    context_.notices.draw(context_.gui, screenSize_, context_.clock.time(), context_.words);
 }
 
 void Scene::endOfFrame() {
@@ -628,12 +556,7 @@ void Scene::endOfFrame() {
     pendingDestroy_.clear();
     if (!released_.empty()) dropReleased();
 
-    if (!pendingLoad_.empty()) {
-        const std::string name = std::exchange(pendingLoad_, std::string());
-        const std::string text = std::exchange(pendingText_, std::string());
-        if (!loadSceneText(text, context_.assets.scenePath(name), &lastLoadError_))
-            Log::error(lastLoadError_);
-    }
+    if (const std::optional<FileDesc> file = loads_.takeRequested(context_.assets)) buildLoaded(*file);
     // Every preference written in this frame reaches the disk in one save.
     context_.prefs.flush();
     context_.records.flush();
@@ -667,9 +590,10 @@ void Scene::dropReleased() {
     const auto gone = [this](const SceneObject* o) { return resolve(o->id_) != o; };
     std::erase_if(ordered_, gone);
     std::erase_if(bodies_, gone);
-    std::erase_if(uiObjects_, gone);
+    ui_.forget(gone);
     std::erase_if(dirtyColliders_, gone);
-    std::erase_if(scripts_, [&](const Script* s) { return gone(s->object_); });
+    for (std::vector<Script*>* list : scriptLists())
+        std::erase_if(*list, [&](const Script* s) { return gone(s->object_); });
     for (std::vector<SceneObject*>* list : releasedTags_)
         std::erase_if(*list, gone);
     releasedTags_.clear();
@@ -738,14 +662,7 @@ void Scene::writeBackBodies() {
 // --- loading ---------------------------------------------------------------------------------------
 
 void Scene::loadScene(std::string_view name) {
-    std::optional<std::string> text = context_.assets.sceneText(name);
-    if (!text) {
-        Log::error("no scene named \"" + std::string(name) + "\" in Assets/Scenes; the load is ignored");
-        return;
-    }
-    // Read now, so the load at the end of the frame builds from this text without opening the file again.
-    pendingLoad_ = name;
-    pendingText_ = std::move(*text);
+    loads_.request(context_.assets, name);
 }
 
 void Scene::clearScene() {
@@ -756,29 +673,15 @@ void Scene::clearScene() {
 }
 
 bool Scene::loadSceneNow(std::string_view name, std::string* error) {
-    context_.assets.beginSceneLoad();
-    FileDesc file;
-    try {
-        file = SceneReader::readScene(context_.assets, name);
-    } catch (const std::exception& e) {
-        if (error != nullptr) *error = e.what();
-        return false;
-    }
-    buildLoaded(file);
-    return true;
+    const std::optional<FileDesc> file = SceneLoads::read(context_.assets, name, error);
+    if (file) buildLoaded(*file);
+    return file.has_value();
 }
 
 bool Scene::loadSceneText(const std::string& text, const std::string& file, std::string* error) {
-    context_.assets.beginSceneLoad();
-    FileDesc desc;
-    try {
-        desc = SceneReader::readText(context_.assets, text, file, false);
-    } catch (const std::exception& e) {
-        if (error != nullptr) *error = e.what();
-        return false;
-    }
-    buildLoaded(desc);
-    return true;
+    const std::optional<FileDesc> desc = SceneLoads::readText(context_.assets, text, file, error);
+    if (desc) buildLoaded(*desc);
+    return desc.has_value();
 }
 
 void Scene::buildLoaded(const FileDesc& file) {
@@ -797,8 +700,7 @@ void Scene::buildLoaded(const FileDesc& file) {
     applyPause();
     heldDraws_.clear();
     if (beforeBuild) beforeBuild(*this, file.name);
-    sceneName_ = file.name;
-    sceneLoads_.push_back(SceneLoadRecord{context_.clock.frameCount(), sceneName_});
+    loads_.record(context_.clock.frameCount(), file.name);
     builder_.buildScene(file);
     makeTemplateSpares();
 }

@@ -2,6 +2,7 @@
 // The loaded scene: its objects, tags, routines and the order of a frame's steps. What lives across
 // scene loads (assets, progress, sound, input, GUI, clock, random source, platform) is the engine
 // context it works in; the services scripts call here forward to it.
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -21,13 +22,10 @@
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneBuildSite.h"
 #include "engine/scene/SceneBuilder.h"
+#include "engine/scene/SceneLoads.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Script.h"
-
-struct SceneLoadRecord {
-    int frame = 0;
-    std::string scene;
-};
+#include "engine/scene/UiLayer.h"
 
 // Objects tell it what changes through ObjectHost, and its builder builds through SceneBuildSite.
 class Scene final : private ObjectHost, private SceneBuildSite {
@@ -48,10 +46,10 @@ public:
     bool loadSceneText(const std::string& text, const std::string& file, std::string* error);
     // Loads a scene at the end of the frame. Only names of Assets/Scenes/*.json are accepted.
     void loadScene(std::string_view name);
-    const std::string& sceneName() const { return sceneName_; }
-    const std::vector<SceneLoadRecord>& sceneLoads() const { return sceneLoads_; }
+    const std::string& sceneName() const { return loads_.current(); }
+    const std::vector<SceneLoadRecord>& sceneLoads() const { return loads_.records(); }
     // The message of the last scene load that failed at the end of a frame ("" when none).
-    const std::string& lastLoadError() const { return lastLoadError_; }
+    const std::string& lastLoadError() const { return loads_.lastError(); }
     // Asks the driver to end the run after this frame (the preference store persists every write,
     // so nothing is left to save).
     void requestQuit() { quitRequested_ = true; }
@@ -68,11 +66,7 @@ public:
     void setPlatform(Platform platform) { context_.platform = platform; }
 
     // --- notices -------------------------------------------------------------------------------
-    // A short text for the player, drawn by the engine in front of every scene's GUI for
-    // kNoticeSeconds from now (problems found at start-up, such as damaged saved progress). The text is
-    // English, shown in the player's language through the context's words; `detail` then stands for
-    // its "{0}" (a path, a system's message), untranslated.
-    static constexpr float kNoticeSeconds = 10.0f;
+    // Posts a notice for the player (Notices::post), from now on.
     void postNotice(std::string text, std::string detail = {});
 
     // --- the frame -----------------------------------------------------------------------------
@@ -129,13 +123,12 @@ public:
     // by a touch that begins on it ("OnPointerDown" to its scripts) and let go when that touch ends
     // ("OnPointerUp"), while the UI elements are shown.
     void setUiElement(SceneObject& object, const UiElement& element) override;
+    // The object's screen-space control; nullptr when it has none.
+    const UiElement* uiElement(const SceneObject& object) const { return ui_.find(object); }
     // Whether the UI elements show and take touches; Always unless the driver sets the player's choice.
-    void setTouchControls(TouchControls mode) { touchControls_ = mode; }
-    TouchControls touchControls() const { return touchControls_; }
-    bool uiElementsShown() const {
-        return touchControls_ == TouchControls::Always ||
-               (touchControls_ == TouchControls::Auto && context_.input.fingerSeen());
-    }
+    void setTouchControls(TouchControls mode) { ui_.setTouchControls(mode); }
+    TouchControls touchControls() const { return ui_.touchControls(); }
+    bool uiElementsShown() const { return ui_.shown(context_.input); }
 
     SceneObject* resolve(ObjectId id) const;
     SceneObject* find(std::string_view name) const;
@@ -205,6 +198,8 @@ private:
     // is one (its scripts renewed and listed again), else a new one.
     SceneObject& createFromTemplate(const ObjectDesc& part);
     SceneObject& placeInSlot(std::unique_ptr<SceneObject> object, std::string_view name);
+    // Lists a script just attached (or renewed on a reused object) for the steps it takes part in.
+    void listScript(Script& script);
     // Keeps a destroyed template object for the next spawn of its part; false when it cannot be kept.
     bool keepForReuse(std::unique_ptr<SceneObject>& object);
     // Tops up the spares of every template of this load that asks for some, and of its parts.
@@ -224,9 +219,6 @@ private:
     void physicsSteps();
     void deliverEntries();
     void deliverContact(SceneObject& a, SceneObject& b);
-    void pointerEvents();
-    SceneObject* uiElementAt(Vec2 pixel) const;
-    void drawUiElements();
     void frameSteps();
     void resumeRoutines();
     void guiPasses();
@@ -234,7 +226,6 @@ private:
     void applyPause();
     void runPausedFrame();
     void applySettings();
-    void runEffects();
     void drawNotices();
     void endOfFrame();
     void destroyNow(SceneObject& object);
@@ -256,18 +247,26 @@ private:
     EngineContext& context_;
     PhysicsWorld physics_;
     ParticleSystem effects_;
+    UiLayer ui_;
 
     std::vector<Slot> slots_;
     std::vector<uint32_t> freeSlots_;
     std::vector<SceneObject*> ordered_;
-    std::vector<Script*> scripts_;
+    // The scripts by the steps they take part in, each list in the order they were attached; a step
+    // visits only the scripts whose class does something in it.
+    std::vector<Script*> unstarted_; // attached since the last start step
+    std::vector<Script*> frameStepScripts_;
+    std::vector<Script*> physicsStepScripts_;
+    std::vector<Script*> guiPassScripts_;
+    std::array<std::vector<Script*>*, 4> scriptLists() {
+        return {&unstarted_, &frameStepScripts_, &physicsStepScripts_, &guiPassScripts_};
+    }
     std::vector<SceneObject*> pendingDestroy_;
     // Destroyed in this frame's end: out of their slots, still in the lists below until dropReleased.
     std::vector<std::unique_ptr<SceneObject>> released_;
     std::vector<std::vector<SceneObject*>*> releasedTags_;
     std::vector<SceneObject*> dirtyColliders_;
     std::vector<SceneObject*> bodies_;
-    std::vector<SceneObject*> uiObjects_;
     std::vector<RoutineSlot> routines_;
     std::vector<TriggerEntry> entries_;
     bool holdDestroys_ = false;
@@ -283,26 +282,13 @@ private:
     uint64_t nextCreationIndex_ = 0;
     // The spawn depth of the callback running now; objects created now get it.
     uint32_t spawnDepth_ = 0;
-    std::string sceneName_;
-    std::string pendingLoad_;
-    std::string pendingText_;
-    std::string lastLoadError_;
-    std::vector<SceneLoadRecord> sceneLoads_;
-    struct Notice {
-        std::string text;
-        // What stands for "{0}" in the text once it is in the player's language (a file's path).
-        std::string detail;
-        double until;
-    };
-    std::vector<Notice> notices_;
-    GuiStyle noticeStyle_;
+    SceneLoads loads_;
     bool quitRequested_ = false;
     uint64_t runId_;
     Vec2 screenSize_{1280.0f, 720.0f};
     bool screenResized_ = false;
     bool paused_ = false;
     bool pauseWanted_ = false;
-    TouchControls touchControls_ = TouchControls::Always;
     Settings* followed_ = nullptr;
     int appliedSettings_ = -1;
     // The GUI of the last frame before the pause, shown under the paused scripts' own.

@@ -18,7 +18,6 @@ void SceneObject::renew(ObjectId id) {
     body_ = BodyHandle{};
     colliders_.clear();
     retireAudioSources();
-    ui_.reset();
     particles.clear();
     destroyed_ = false;
     surviveLoads_ = false;

@@ -13,7 +13,6 @@
 #include "engine/scene/ParticleEmitter.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/RigidBody.h"
-#include "engine/scene/UiElement.h"
 
 class ObjectHost;
 class Scene;
@@ -84,8 +83,6 @@ public:
     std::optional<TextLabel> text3d;
     std::optional<TextLabel> uiText;
     std::vector<ParticleEmitter> particles;
-    // A screen-space control (Scene::setUiElement gives an object one).
-    const std::optional<UiElement>& ui() const { return ui_; }
 
     const std::vector<std::unique_ptr<Script>>& scripts() const { return scripts_; }
     // The first script of that class, or of a class derived from it; nullptr when there is none.
@@ -131,7 +128,6 @@ private:
     std::vector<std::unique_ptr<AudioSource>> audioSources_;
     std::vector<std::unique_ptr<AudioSource>> spareAudioSources_; // reset, for the next spawn
     std::vector<std::unique_ptr<Script>> scripts_;
-    std::optional<UiElement> ui_;
     bool destroyed_ = false;
     bool surviveLoads_ = false;
     bool collidersDirty_ = false;

@@ -17,10 +17,6 @@ struct UiElement {
     std::string style;          // style of the object's UI text label; "" for the default
     int depth = 0;              // GUI draw depth, as for scripts (lower lies in front)
 
-    // Set by the scene's pointer dispatch: the finger holding the element down, -1 when none.
-    int pressedBy = -1;
-    bool pressed() const { return pressedBy >= 0; }
-
     // Screen pixels, origin top left, centred on `position` given in screen fractions.
     Rect screenRect(const Vec3& position, Vec2 screenSize) const;
     // `pixel` has its origin at the bottom left, as touches do.
