@@ -12,6 +12,8 @@
 #include "engine/app/WindowIdentity.h"
 #include "engine/app/WindowRun.h"
 #include "engine/audio/MixerAudio.h"
+#include "engine/input/DeviceMotion.h"
+#include "engine/render/GlDevice.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/scene/EngineContext.h"
 #include "engine/scene/Scene.h"
@@ -90,7 +92,10 @@ std::unique_ptr<OffscreenPicture> DesktopWindow::openOffscreen(const AssetLibrar
 
 int DesktopWindow::runWindow(const WindowLaunch& launch) const {
     const AppConfig& config = *launch.config;
-    GlDevice::prepareVideo();
+    // The game reads no typed text, so the X input method SDL opens needs no table of compose
+    // sequences; reading the locale's (half a megabyte for UTF-8) took about 10 ms of the video's start.
+    // A table the player names stays.
+    SDL_setenv("XCOMPOSEFILE", "/dev/null", 0);
     WindowIdentity::setClass(config.appId);
     // The window and its context take the longest on a driver that compiles its code at start; the
     // sound device opens and the first scene is read on another thread meanwhile. SDL's video starts
@@ -121,6 +126,15 @@ int DesktopWindow::runWindow(const WindowLaunch& launch) const {
     loop(*session->window);
     return 0;
 }
+
+// OpenGL 3.3 core; the window opens single-sampled and is replaced by a multisampled one on a GPU.
+GlContextKind glContextKind() {
+    return GlContextKind{};
+}
+
+// A desktop's SDL finds the motion sensors there are (SdlDevices); nothing more to listen to.
+DeviceMotion::DeviceMotion() = default;
+DeviceMotion::~DeviceMotion() = default;
 
 extern "C" const WindowPlatform* prospectorWindowPlatform() {
     static const DesktopWindow window;
