@@ -61,6 +61,8 @@ float soundLength(const std::string& bytes, bool isOgg, const std::string& path)
 }
 
 constexpr size_t kSoundHead = 4096;
+// A PNG file's signature and its first chunk, which holds the size.
+constexpr size_t kPngHead = 64;
 constexpr size_t kOggTail = 65536;
 } // namespace
 
@@ -181,7 +183,11 @@ const Texture& AssetLibrary::texture(std::string_view name) {
     const auto it = textures_.find(name);
     if (it != textures_.end()) return *it->second;
     const std::string path = texturePath(name);
-    std::string bytes = readFile(path);
+    std::optional<AssetFile::Ends> head;
+    if (measureTexturesOnly_)
+        head = AssetFile::readEndsIfPresent(AssetFile::join(dataDir_, path), path, kPngHead, 0);
+    // A file that is not there is the error a whole read gives.
+    std::string bytes = head ? std::move(head->head) : readFile(path);
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
     if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0 || bytes.compare(12, 4, "IHDR") != 0)
         throw std::runtime_error(path + ": not a PNG file");
@@ -189,7 +195,7 @@ const Texture& AssetLibrary::texture(std::string_view name) {
     tex->name = std::string(name);
     tex->width = static_cast<int>(readBigEndian32(b + 16));
     tex->height = static_cast<int>(readBigEndian32(b + 20));
-    tex->png = std::move(bytes);
+    if (!measureTexturesOnly_) tex->png = std::move(bytes);
     const Texture& ref = *tex;
     textures_.emplace(std::string(name), std::move(tex));
     return ref;

@@ -65,6 +65,9 @@ public:
     // (measureSoundsOnly) only its length is read, from the ends of its file, and its bytes stay empty.
     const AudioClip& sound(std::string_view name);
     void measureSoundsOnly(bool only) { measureSoundsOnly_ = only; }
+    // In a run that draws nothing (measureTexturesOnly) a texture's file is read only as far as its
+    // header, for its size; its PNG bytes stay empty.
+    void measureTexturesOnly(bool only) { measureTexturesOnly_ = only; }
     // Every sound read so far; each stays, unchanged, as long as the library.
     std::vector<const AudioClip*> loadedSounds() const;
     // A built-in mesh by its name, or else the model Assets/Meshes/NAME.glb; kept once read. In a run
@@ -107,4 +110,5 @@ private:
     std::map<std::string, std::unique_ptr<Model>, std::less<>> models_;
     bool decodeModels_ = true;
     bool measureSoundsOnly_ = false;
+    bool measureTexturesOnly_ = false;
 };
