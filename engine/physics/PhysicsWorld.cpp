@@ -135,6 +135,7 @@ ColliderHandle PhysicsWorld::createCollider(const ColliderShape& shape, bool isT
     storeAt(colliderBounds, slot, Aabb{});
     storeAt(colliderStale, slot, uint8_t{0});
     storeAt(colliderMoved, slot, uint8_t{0});
+    storeAt(colliderCentred, slot, uint8_t{0});
     storeAt(triggerFlags, slot, uint8_t{isTrigger});
     if (body.valid()) linkToBody(slot, body.index);
     placeCollider(slot);
@@ -317,6 +318,7 @@ void PhysicsWorld::reserveMore(uint32_t moreBodies, uint32_t moreColliders) {
     colliderBounds.reserve(colliderCount);
     colliderStale.reserve(colliderCount);
     colliderMoved.reserve(colliderCount);
+    colliderCentred.reserve(colliderCount);
     grid.reserve(colliderCount);
     history.reservePairs(colliderCount * kPairsPerCollider);
     triggerFlags.reserve(colliderCount);
@@ -324,22 +326,25 @@ void PhysicsWorld::reserveMore(uint32_t moreBodies, uint32_t moreColliders) {
 }
 
 void PhysicsWorld::placeCollider(uint32_t slot) {
+    const ColliderRecord& record = colliders[slot];
     colliderShapes[slot] = placedShape(slot);
     colliderBounds[slot] = colliderShapes[slot].bounds();
     colliderStale[slot] = 0;
     colliderMoved[slot] = 1;
+    colliderCentred[slot] = colliderLinks[slot].body != kNone &&
+                            colliderShapes[slot].kind == ShapeKind::Sphere && record.onBodyOrigin &&
+                            record.shape.center == Vec3(0.0f);
 }
 
 // A collider whose own pose and scale stay follows its body; a sphere centred on the body only takes the
 // body's position, its radius staying, and stays where it is while its body only turns.
 void PhysicsWorld::followBody(uint32_t slot, bool translated) {
-    const ColliderRecord& record = colliders[slot];
-    WorldShape& shape = colliderShapes[slot];
-    if (shape.kind != ShapeKind::Sphere || !record.onBodyOrigin || record.shape.center != Vec3(0.0f)) {
+    if (!colliderCentred[slot]) {
         placeCollider(slot);
         return;
     }
     if (!translated) return;
+    WorldShape& shape = colliderShapes[slot];
     shape.center = bodyMotions[colliderLinks[slot].body].pose.position;
     colliderBounds[slot] = shape.bounds();
     colliderMoved[slot] = 1;
