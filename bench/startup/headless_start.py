@@ -22,12 +22,12 @@ def once(build, level):
     """(wall ms, cpu ms) of one start."""
     command = [os.path.join(build, "prospector"), "--data", DATA, "--headless", "--scene", level,
                "--autopilot", "--frames", "1", "--dt", "0.016666667", "--seed", "1"]
+    quiet = [(os.POSIX_SPAWN_OPEN, fd, os.devnull, os.O_RDWR, 0) for fd in (0, 1, 2)]
     start = time.perf_counter()
-    child = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                             stderr=subprocess.DEVNULL)
-    _, status, usage = os.wait4(child.pid, 0)
+    pid = os.posix_spawn(command[0], command, os.environ, file_actions=quiet)
+    _, status, usage = os.wait4(pid, 0)
     wall = time.perf_counter() - start
-    if status != 0:
+    if os.waitstatus_to_exitcode(status) != 0:
         raise SystemExit(f"{command[0]} failed on {level} (status {status})")
     return wall * 1000.0, (usage.ru_utime + usage.ru_stime) * 1000.0
 
