@@ -123,7 +123,11 @@ private:
     void wake(uint32_t body) { bodyStates[body].sleeping = false; }
     void addPending(BodyHandle body, const Vec3& v, ForceMode mode, bool angular);
     void integrate(float h);
-    void integrateBody(BodyMotion& motion, const BodySettings& settings, float h, bool pending) const;
+    static void applyPending(BodyMotion& motion, float h);
+    // Gravity, drag, frozen axes and the move of a step.
+    void moveBody(BodyMotion& motion, const BodySettings& settings, float h) const;
+    static void turnBody(BodyMotion& motion, const BodySettings& settings, float h);
+    void turnSpinners(float h);
     WorldShape placedShape(uint32_t slot) const;
     void placeCollider(uint32_t slot);
     // Places a collider, not stale itself, whose body moved in this step (`translated`: not only turned).
@@ -140,6 +144,7 @@ private:
     std::vector<BodySettings> bodySettings;
     std::vector<BodyState> bodyStates;
     BodySettings scratchSettings;
+    std::vector<uint32_t> spinners; // this step's bodies that only turn, turned after the others
 
     HandlePool colliderPool;
     std::vector<ColliderRecord> colliders;
