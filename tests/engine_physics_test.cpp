@@ -735,10 +735,10 @@ INSTANTIATE_TEST_SUITE_P(, PhysicsShapeOverlap, ::testing::ValuesIn(kOverlapCase
 // Over many steps of a crowded scene with small cells (so colliders span several cells, and a wall
 // spans more cells than the grid lists an item in), the entries match a brute-force check of every pair:
 // with few colliders (ordered along x, one wall wide on x) and with many (in the grid), with many
-// triggers and with few. With churn, colliders are destroyed and made each step (their slots reused),
-// a body is teleported and a static collider moved; with growth, the count climbs past what the sweep
-// takes and falls back, so the grid is left and taken up again. A trigger's entries come together, by
-// partner slot.
+// triggers and with few, some colliders in one of two groups. With churn, colliders are destroyed and made
+// each step (their slots reused), a body is teleported and a static collider moved; with growth, the count
+// climbs past what the sweep takes and falls back, so the grid is left and taken up again. A trigger's
+// entries come together, by partner slot.
 struct BroadphaseCase {
     int colliders;
     int triggerEvery;
@@ -762,6 +762,7 @@ TEST_P(PhysicsBroadphase, EntriesMatchBruteForceOverAllPairs) {
         ColliderShape shape;
         Pose staticPose;
         bool trigger;
+        uint32_t group;
     };
     std::vector<Item> items;
     const auto randomPose = [&] {
@@ -793,7 +794,9 @@ TEST_P(PhysicsBroadphase, EntriesMatchBruteForceOverAllPairs) {
         }
         const ColliderHandle collider =
             world.createCollider(shape, trigger, body, moving ? Pose{} : pose, Vec3(1.0f), 0);
-        items.push_back({collider, body, shape, pose, trigger});
+        const uint32_t group = i % 7 == 3 ? 1 : i % 7 == 5 ? 2 : 0;
+        world.setGroup(collider, group);
+        items.push_back({collider, body, shape, pose, trigger, group});
     };
     // Destroys a random item that is not a wall (the walls are the first two).
     const auto destroyOne = [&] {
@@ -809,7 +812,7 @@ TEST_P(PhysicsBroadphase, EntriesMatchBruteForceOverAllPairs) {
         const ColliderShape wallShape = box(size);
         const ColliderHandle wall =
             world.createCollider(wallShape, true, BodyHandle{}, Pose{}, Vec3(1.0f), 0);
-        items.push_back({wall, BodyHandle{}, wallShape, Pose{}, true});
+        items.push_back({wall, BodyHandle{}, wallShape, Pose{}, true, 0});
     }
     for (int i = 0; i < colliders; ++i)
         make();
@@ -875,6 +878,7 @@ TEST_P(PhysicsBroadphase, EntriesMatchBruteForceOverAllPairs) {
                 const Item& b = items[j];
                 if (!a.trigger && !b.trigger) continue;
                 if (!a.body.valid() && !b.body.valid()) continue;
+                if (a.group != 0 && a.group == b.group) continue;
                 if (!shapes[i].overlaps(shapes[j])) continue;
                 const Key pair = a.collider.index < b.collider.index ? key(a.collider, b.collider)
                                                                      : key(b.collider, a.collider);

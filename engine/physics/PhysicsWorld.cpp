@@ -130,12 +130,14 @@ ColliderHandle PhysicsWorld::createCollider(const ColliderShape& shape, bool isT
     record.scale = scale;
     record.userData = userData;
     storeAt(colliders, slot, record);
-    storeAt(colliderLinks, slot, ColliderLink{kNone, isTrigger, 0});
+    storeAt(colliderCentred, slot, uint8_t{isCentredSphere(record)});
+    storeAt(colliderLinks, slot, ColliderLink{kNone, isTrigger});
+    storeAt(colliderGroups, slot, 0u);
+    storeAt(ownerFlags, slot, uint8_t{isTrigger});
     storeAt(colliderShapes, slot, WorldShape{});
     storeAt(colliderBounds, slot, Aabb{});
     storeAt(colliderStale, slot, uint8_t{0});
     storeAt(colliderMoved, slot, uint8_t{0});
-    history.reserveSlots(colliderPool.capacity());
     if (body.valid()) linkToBody(slot, body.index);
     placeCollider(slot);
     return colliderHandle(slot);
@@ -144,7 +146,7 @@ ColliderHandle PhysicsWorld::createCollider(const ColliderShape& shape, bool isT
 void PhysicsWorld::destroyCollider(ColliderHandle collider) {
     if (!isLiveCollider(collider)) return;
     unlinkFromBody(collider.index);
-    history.forget(collider.index);
+    ownerFlags[collider.index] = 0;
     colliderPool.release(collider.index);
 }
 
@@ -158,6 +160,7 @@ void PhysicsWorld::setColliderPose(ColliderHandle collider, const Pose& pose, co
     record.pose = pose;
     record.onBodyOrigin = isOrigin(pose);
     record.scale = scale;
+    colliderCentred[collider.index] = isCentredSphere(record);
     colliderStale[collider.index] = 1;
 }
 
@@ -176,7 +179,7 @@ bool PhysicsWorld::isTrigger(ColliderHandle collider) const {
 }
 
 void PhysicsWorld::setGroup(ColliderHandle collider, uint32_t group) {
-    if (isLiveCollider(collider)) colliderLinks[collider.index].group = group;
+    if (isLiveCollider(collider)) colliderGroups[collider.index] = group;
 }
 
 void PhysicsWorld::step(float h, std::vector<TriggerEntry>& entries) {
@@ -399,14 +402,14 @@ void PhysicsWorld::reserveMore(uint32_t moreBodies, uint32_t moreColliders) {
     colliderPool.reserve(colliderCount);
     colliders.reserve(colliderCount);
     colliderLinks.reserve(colliderCount);
+    colliderGroups.reserve(colliderCount);
     colliderShapes.reserve(colliderCount);
     colliderBounds.reserve(colliderCount);
     colliderStale.reserve(colliderCount);
+    colliderCentred.reserve(colliderCount);
     colliderMoved.reserve(colliderCount);
     grid.reserve(colliderCount);
-    history.reserveSlots(colliderCount);
     history.reservePairs(colliderCount * kPairsPerCollider);
-    owners.reserve(colliderCount);
     ownerFlags.reserve(colliderCount);
     ownedPairs.reserve(colliderCount * kPairsPerCollider);
 }
@@ -418,16 +421,9 @@ void PhysicsWorld::placeCollider(uint32_t slot) {
     colliderMoved[slot] = 1;
 }
 
-// A collider whose own pose and scale stay follows its body; a sphere centred on the body only takes the
-// body's position, its radius staying, and stays where it is while its body only turns.
-void PhysicsWorld::followBody(uint32_t slot, bool translated) {
-    const ColliderRecord& record = colliders[slot];
+// A sphere centred on its body only takes the body's position, its radius staying.
+void PhysicsWorld::followBody(uint32_t slot) {
     WorldShape& shape = colliderShapes[slot];
-    if (shape.kind != ShapeKind::Sphere || !record.onBodyOrigin || record.shape.center != Vec3(0.0f)) {
-        placeCollider(slot);
-        return;
-    }
-    if (!translated) return;
     shape.center = bodyMotions[colliderLinks[slot].body].pose.position;
     colliderBounds[slot] = shape.bounds();
     colliderMoved[slot] = 1;
@@ -442,7 +438,13 @@ void PhysicsWorld::placeMovedColliders() {
         if (colliderStale[slot]) {
             placeCollider(slot);
         } else if (body != kNone && bodyStates[body].moved) {
-            followBody(slot, bodyStates[body].translated);
+            // A collider whose own pose and scale stay follows its body; a sphere centred on the body
+            // stays where it is while its body only turns.
+            if (!colliderCentred[slot]) {
+                placeCollider(slot);
+            } else if (bodyStates[body].translated) {
+                followBody(slot);
+            }
         }
     }
 }
@@ -452,24 +454,16 @@ void PhysicsWorld::placeMovedColliders() {
 // The pair is owned by its trigger, or by the lower slot when both are triggers. Entries come by owner
 // slot, and each owner's by partner slot.
 void PhysicsWorld::findEntries(std::vector<TriggerEntry>& entries) {
-    const std::span<const uint8_t> live = colliderPool.liveFlags();
-    owners.clear();
-    ownerFlags.assign(live.size(), 0);
-    for (uint32_t slot = 0; slot < live.size(); ++slot) {
-        if (!live[slot] || !colliderLinks[slot].trigger) continue;
-        owners.push_back(slot);
-        ownerFlags[slot] = 1;
-    }
-    grid.update(colliderBounds, live, colliderMoved);
+    grid.update(colliderBounds, colliderPool.liveFlags(), colliderMoved);
     std::fill(colliderMoved.begin(), colliderMoved.end(), uint8_t{0});
     const auto owns = [this](uint32_t owner, uint32_t partner) {
         const ColliderLink link = colliderLinks[owner];
         const ColliderLink other = colliderLinks[partner];
-        return link.trigger && !(other.trigger && partner < owner) && link.body != other.body &&
-               (link.group == 0 || link.group != other.group);
+        return link.trigger && !(other.trigger && partner < owner) && link.body != other.body;
     };
     ownedPairs.clear();
-    grid.forEachPair(ownerFlags, [&](uint32_t a, uint32_t b) {
+    // Only triggers are queried, and the broadphase leaves out the pairs of one group.
+    grid.forEachPair(ownerFlags, colliderGroups, [&](uint32_t a, uint32_t b) {
         if (owns(a, b)) {
             ownedPairs.push_back(uint64_t(a) << 32 | b);
         } else if (owns(b, a)) {
@@ -478,20 +472,15 @@ void PhysicsWorld::findEntries(std::vector<TriggerEntry>& entries) {
     });
     std::sort(ownedPairs.begin(), ownedPairs.end());
     history.beginStep();
-    size_t next = 0;
-    for (const uint32_t owner : owners) {
-        const WorldShape& ownerShape = colliderShapes[owner];
-        history.beginOwner(owner);
-        for (; next < ownedPairs.size() && uint32_t(ownedPairs[next] >> 32) == owner; ++next) {
-            const uint32_t partner = uint32_t(ownedPairs[next]);
-            if (!ownerShape.overlaps(colliderShapes[partner])) continue;
-            const ColliderHandle partnerHandle = colliderHandle(partner);
-            if (!history.record(owner, partnerHandle)) continue;
-            const ColliderHandle ownerHandle = colliderHandle(owner);
-            entries.push_back(owner < partner ? TriggerEntry{ownerHandle, partnerHandle}
-                                              : TriggerEntry{partnerHandle, ownerHandle});
-        }
-        history.endOwner(owner);
+    for (const uint64_t pair : ownedPairs) {
+        const uint32_t owner = uint32_t(pair >> 32);
+        const uint32_t partner = uint32_t(pair);
+        if (!colliderShapes[owner].overlaps(colliderShapes[partner])) continue;
+        const ColliderHandle ownerHandle = colliderHandle(owner);
+        const ColliderHandle partnerHandle = colliderHandle(partner);
+        if (!history.record(ownerHandle, partnerHandle)) continue;
+        entries.push_back(owner < partner ? TriggerEntry{ownerHandle, partnerHandle}
+                                          : TriggerEntry{partnerHandle, ownerHandle});
     }
 }
 

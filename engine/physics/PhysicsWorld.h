@@ -110,7 +110,6 @@ private:
     struct ColliderLink {
         uint32_t body = kNone;
         bool trigger = false;
-        uint32_t group = 0;
     };
 
     bool isLiveBody(BodyHandle body) const { return bodyPool.isLive(body.index, body.generation); }
@@ -130,8 +129,12 @@ private:
     void turnSpinners(float h);
     WorldShape placedShape(uint32_t slot) const;
     void placeCollider(uint32_t slot);
-    // Places a collider, not stale itself, whose body moved in this step (`translated`: not only turned).
-    void followBody(uint32_t slot, bool translated);
+    static bool isCentredSphere(const ColliderRecord& record) {
+        return record.shape.kind == ShapeKind::Sphere && record.onBodyOrigin &&
+               record.shape.center == Vec3(0.0f);
+    }
+    // Places a centred sphere, not stale itself, whose body moved in this step.
+    void followBody(uint32_t slot);
     void placeMovedColliders();
     void findEntries(std::vector<TriggerEntry>& entries);
     void linkToBody(uint32_t slot, uint32_t body);
@@ -149,14 +152,15 @@ private:
     HandlePool colliderPool;
     std::vector<ColliderRecord> colliders;
     std::vector<ColliderLink> colliderLinks;
+    std::vector<uint32_t> colliderGroups; // 0: none
     std::vector<WorldShape> colliderShapes;
     std::vector<Aabb> colliderBounds;
-    std::vector<uint8_t> colliderStale; // its own pose or scale set since it was last placed
-    std::vector<uint8_t> colliderMoved; // its bounds changed since the broadphase last saw them
+    std::vector<uint8_t> colliderStale;   // its own pose or scale set since it was last placed
+    std::vector<uint8_t> colliderCentred; // a sphere centred on its body, which a turn leaves in place
+    std::vector<uint8_t> colliderMoved;   // its bounds changed since the broadphase last saw them
 
     BroadphaseGrid grid;
     OverlapHistory history;
-    std::vector<uint32_t> owners;     // this step's live triggers
-    std::vector<uint8_t> ownerFlags;  // per collider slot: one of `owners`
+    std::vector<uint8_t> ownerFlags;  // per collider slot: a live trigger
     std::vector<uint64_t> ownedPairs; // this step's pairs with overlapping bounds: owner << 32 | partner
 };
