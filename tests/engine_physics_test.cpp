@@ -749,7 +749,11 @@ struct BroadphaseCase {
 class PhysicsBroadphase : public ::testing::TestWithParam<BroadphaseCase> {};
 
 TEST_P(PhysicsBroadphase, EntriesMatchBruteForceOverAllPairs) {
-    const auto [colliders, triggerEvery, churn, growth] = GetParam();
+    const BroadphaseCase& param = GetParam();
+    const int colliders = param.colliders;
+    const int triggerEvery = param.triggerEvery;
+    const int churn = param.churn;
+    const int growth = param.growth;
     constexpr int kSteps = 80;
     PhysicsWorld world;
     world.setCellSize(1.0f);

@@ -10,15 +10,18 @@ void OverlapHistory::reservePairs(size_t pairs) {
 void OverlapHistory::beginStep() {
     std::swap(previous, current);
     current.clear();
-    next = 0;
+    passed = 0;
 }
 
+// Both steps are in the same order, so one walk through the previous pairs serves the whole step.
 bool OverlapHistory::record(ColliderHandle owner, ColliderHandle partner) {
-    const Pair pair{owner, partner};
-    current.push_back(pair);
-    const uint64_t slots = pair.slots();
-    while (next < previous.size() && previous[next].slots() < slots)
-        ++next;
-    return next == previous.size() || previous[next].slots() != slots || previous[next].owner != owner ||
-           previous[next].partner != partner;
+    current.push_back(Pair{owner, partner});
+    const auto comesBefore = [&](const Pair& p) {
+        return p.owner.index < owner.index ||
+               (p.owner.index == owner.index && p.partner.index < partner.index);
+    };
+    while (passed < previous.size() && comesBefore(previous[passed]))
+        ++passed;
+    return passed == previous.size() || previous[passed].owner != owner ||
+           previous[passed].partner != partner;
 }

@@ -1,13 +1,11 @@
 #pragma once
 // The overlapping pairs of the previous step and of the current one, to tell which pairs began to
-// overlap. A pair is (owner, partner), the owner one fixed collider of the two; a step records its pairs
-// in ascending order of owner slot, then partner slot, and each is looked up in the previous step's by
-// one walk along both. Pairs are told apart by their handles, so a collider made in the slot of a
-// destroyed one is a new partner.
+// overlap. A pair is owned by one fixed collider of the two, and a step records its pairs in ascending
+// order of owner slot, then partner slot. Handles carry generations: colliders made since in the slots
+// of an old pair make a new pair.
 #include "engine/physics/PhysicsTypes.h"
 
 #include <cstddef>
-#include <cstdint>
 #include <vector>
 
 class OverlapHistory {
@@ -24,10 +22,9 @@ private:
     struct Pair {
         ColliderHandle owner;
         ColliderHandle partner;
-        uint64_t slots() const { return uint64_t(owner.index) << 32 | partner.index; }
     };
 
     std::vector<Pair> previous;
     std::vector<Pair> current;
-    size_t next = 0; // the first previous pair not below the last recorded one
+    size_t passed = 0; // previous pairs that come before the last one recorded
 };

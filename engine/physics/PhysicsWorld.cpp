@@ -133,11 +133,11 @@ ColliderHandle PhysicsWorld::createCollider(const ColliderShape& shape, bool isT
     storeAt(colliderCentred, slot, uint8_t{isCentredSphere(record)});
     storeAt(colliderLinks, slot, ColliderLink{kNone, isTrigger});
     storeAt(colliderGroups, slot, 0u);
-    storeAt(ownerFlags, slot, uint8_t{isTrigger});
     storeAt(colliderShapes, slot, WorldShape{});
     storeAt(colliderBounds, slot, Aabb{});
     storeAt(colliderStale, slot, uint8_t{0});
     storeAt(colliderMoved, slot, uint8_t{0});
+    storeAt(triggerFlags, slot, uint8_t{isTrigger});
     if (body.valid()) linkToBody(slot, body.index);
     placeCollider(slot);
     return colliderHandle(slot);
@@ -146,7 +146,7 @@ ColliderHandle PhysicsWorld::createCollider(const ColliderShape& shape, bool isT
 void PhysicsWorld::destroyCollider(ColliderHandle collider) {
     if (!isLiveCollider(collider)) return;
     unlinkFromBody(collider.index);
-    ownerFlags[collider.index] = 0;
+    triggerFlags[collider.index] = 0;
     colliderPool.release(collider.index);
 }
 
@@ -410,7 +410,7 @@ void PhysicsWorld::reserveMore(uint32_t moreBodies, uint32_t moreColliders) {
     colliderMoved.reserve(colliderCount);
     grid.reserve(colliderCount);
     history.reservePairs(colliderCount * kPairsPerCollider);
-    ownerFlags.reserve(colliderCount);
+    triggerFlags.reserve(colliderCount);
     ownedPairs.reserve(colliderCount * kPairsPerCollider);
 }
 
@@ -463,7 +463,7 @@ void PhysicsWorld::findEntries(std::vector<TriggerEntry>& entries) {
     };
     ownedPairs.clear();
     // Only triggers are queried, and the broadphase leaves out the pairs of one group.
-    grid.forEachPair(ownerFlags, colliderGroups, [&](uint32_t a, uint32_t b) {
+    grid.forEachPair(triggerFlags, colliderGroups, [&](uint32_t a, uint32_t b) {
         if (owns(a, b)) {
             ownedPairs.push_back(uint64_t(a) << 32 | b);
         } else if (owns(b, a)) {

@@ -161,6 +161,6 @@ private:
 
     BroadphaseGrid grid;
     OverlapHistory history;
-    std::vector<uint8_t> ownerFlags;  // per collider slot: a live trigger
-    std::vector<uint64_t> ownedPairs; // this step's pairs with overlapping bounds: owner << 32 | partner
+    std::vector<uint8_t> triggerFlags; // per collider slot: a live trigger
+    std::vector<uint64_t> ownedPairs;  // this step's pairs with overlapping bounds: owner << 32 | partner
 };
