@@ -130,13 +130,13 @@ ColliderHandle PhysicsWorld::createCollider(const ColliderShape& shape, bool isT
     record.scale = scale;
     record.userData = userData;
     storeAt(colliders, slot, record);
-    storeAt(colliderCentred, slot, uint8_t{isCentredSphere(record)});
     storeAt(colliderLinks, slot, ColliderLink{kNone, isTrigger});
     storeAt(colliderGroups, slot, 0u);
     storeAt(colliderShapes, slot, WorldShape{});
     storeAt(colliderBounds, slot, Aabb{});
     storeAt(colliderStale, slot, uint8_t{0});
     storeAt(colliderMoved, slot, uint8_t{0});
+    storeAt(colliderCentred, slot, uint8_t{0});
     storeAt(triggerFlags, slot, uint8_t{isTrigger});
     if (body.valid()) linkToBody(slot, body.index);
     placeCollider(slot);
@@ -160,7 +160,6 @@ void PhysicsWorld::setColliderPose(ColliderHandle collider, const Pose& pose, co
     record.pose = pose;
     record.onBodyOrigin = isOrigin(pose);
     record.scale = scale;
-    colliderCentred[collider.index] = isCentredSphere(record);
     colliderStale[collider.index] = 1;
 }
 
@@ -406,8 +405,8 @@ void PhysicsWorld::reserveMore(uint32_t moreBodies, uint32_t moreColliders) {
     colliderShapes.reserve(colliderCount);
     colliderBounds.reserve(colliderCount);
     colliderStale.reserve(colliderCount);
-    colliderCentred.reserve(colliderCount);
     colliderMoved.reserve(colliderCount);
+    colliderCentred.reserve(colliderCount);
     grid.reserve(colliderCount);
     history.reservePairs(colliderCount * kPairsPerCollider);
     triggerFlags.reserve(colliderCount);
@@ -415,10 +414,14 @@ void PhysicsWorld::reserveMore(uint32_t moreBodies, uint32_t moreColliders) {
 }
 
 void PhysicsWorld::placeCollider(uint32_t slot) {
+    const ColliderRecord& record = colliders[slot];
     colliderShapes[slot] = placedShape(slot);
     colliderBounds[slot] = colliderShapes[slot].bounds();
     colliderStale[slot] = 0;
     colliderMoved[slot] = 1;
+    colliderCentred[slot] = colliderLinks[slot].body != kNone &&
+                            colliderShapes[slot].kind == ShapeKind::Sphere && record.onBodyOrigin &&
+                            record.shape.center == Vec3(0.0f);
 }
 
 // A sphere centred on its body only takes the body's position, its radius staying.

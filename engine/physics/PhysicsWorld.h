@@ -129,10 +129,6 @@ private:
     void turnSpinners(float h);
     WorldShape placedShape(uint32_t slot) const;
     void placeCollider(uint32_t slot);
-    static bool isCentredSphere(const ColliderRecord& record) {
-        return record.shape.kind == ShapeKind::Sphere && record.onBodyOrigin &&
-               record.shape.center == Vec3(0.0f);
-    }
     // Places a centred sphere, not stale itself, whose body moved in this step.
     void followBody(uint32_t slot);
     void placeMovedColliders();
@@ -156,8 +152,8 @@ private:
     std::vector<WorldShape> colliderShapes;
     std::vector<Aabb> colliderBounds;
     std::vector<uint8_t> colliderStale;   // its own pose or scale set since it was last placed
-    std::vector<uint8_t> colliderCentred; // a sphere centred on its body, which a turn leaves in place
     std::vector<uint8_t> colliderMoved;   // its bounds changed since the broadphase last saw them
+    std::vector<uint8_t> colliderCentred; // a sphere centred on its body: it follows by its centre alone
 
     BroadphaseGrid grid;
     OverlapHistory history;
