@@ -204,12 +204,12 @@ enum MapBits { kBaseMap = 1, kMetalRoughMap = 2, kNormalMap = 4, kEmissiveMap = 
 
 SceneRenderer::LitProgram::LitProgram(const GlApi& gl, const char* name, const std::string& defines)
     : program(gl, name, defines + kLighting + kVertexShader, defines + kLighting + kFragmentShader),
-      mvp(program.uniform("u_mvp")),
-      model(program.uniform("u_model")), normalMatrix(program.uniform("u_normalMatrix")),
-      color(program.uniform("u_color")), eye(program.uniform("u_eye")),
-      baseColor(program.uniform("u_baseColor")), metallic(program.uniform("u_metallic")),
-      roughness(program.uniform("u_roughness")), emissive(program.uniform("u_emissive")),
-      maps(program.uniform("u_maps")), viewProjection(program.uniform("u_viewProjection")) {
+      mvp(program.uniform("u_mvp")), model(program.uniform("u_model")),
+      normalMatrix(program.uniform("u_normalMatrix")), color(program.uniform("u_color")),
+      eye(program.uniform("u_eye")), baseColor(program.uniform("u_baseColor")),
+      metallic(program.uniform("u_metallic")), roughness(program.uniform("u_roughness")),
+      emissive(program.uniform("u_emissive")), maps(program.uniform("u_maps")),
+      viewProjection(program.uniform("u_viewProjection")) {
     // Texture units never change: the four maps on 0 to 3.
     program.use();
     program.set(program.uniform("u_baseMap"), 0);
