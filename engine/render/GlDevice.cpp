@@ -39,9 +39,6 @@ EM_JS(bool, probeWebGlRenderer, (char* out, int size), {
 
 namespace {
 
-// The most threads a CPU rasteriser is given to shade with.
-constexpr int kRasterThreads = 4;
-
 // Offscreen devices come and go (one per test, one per screenshot); the video subsystem and the GL
 // driver stay loaded for the process after the first, so the driver is set up once and what it keeps
 // stays reachable.
@@ -123,6 +120,7 @@ void GlDevice::prepareVideo() {
     // Mesa's CPU rasteriser starts a thread per core, and each frame wakes every one of them to shade
     // its share of the screen and waits for them all: past a few threads, waking them costs more CPU
     // than they spare, at the sizes of a window. A count the player sets stays.
+    constexpr int kRasterThreads = 4;
     const std::string threads = std::to_string(std::min(kRasterThreads, std::max(1, SDL_GetCPUCount())));
     SDL_setenv("LP_NUM_THREADS", threads.c_str(), 0);
 #endif
