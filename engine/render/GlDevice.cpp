@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -119,6 +120,12 @@ void GlDevice::prepareVideo() {
     // sequences; reading the locale's (half a megabyte for UTF-8) took about 10 ms of the video's start.
     // A table the player names stays.
     SDL_setenv("XCOMPOSEFILE", "/dev/null", 0);
+    // Mesa's CPU rasteriser starts a thread per core, and each frame wakes every one of them to shade
+    // its share of the screen and waits for them all: past a few threads, waking them costs more CPU
+    // than they spare, at the sizes of a window. A count the player sets stays.
+    constexpr int kRasterThreads = 4;
+    const std::string threads = std::to_string(std::min(kRasterThreads, std::max(1, SDL_GetCPUCount())));
+    SDL_setenv("LP_NUM_THREADS", threads.c_str(), 0);
 #endif
 }
 
