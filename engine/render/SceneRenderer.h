@@ -62,7 +62,7 @@ private:
     // A lit program and where its uniforms are.
     struct LitProgram {
         // `defines` go before both sources: MAPPED reads the material's maps, INSTANCED takes the
-        // object's matrices and colour from its instance.
+        // object's matrices and colour from its instance, VERTEX_LIT lights each vertex, not each pixel.
         LitProgram(const GlApi& gl, const char* name, const std::string& defines);
         ShaderProgram program;
         GLint mvp, model, normalMatrix, color, eye, baseColor, metallic, roughness, emissive, maps,
@@ -94,10 +94,15 @@ private:
     // Draws the picture again unless it is current, copies it into `target` and clears that one's depth.
     void copyPicture(const DrawTarget& target, const Mat4& viewProjection);
     const GpuModel* model(std::string_view name);
+    // Gives one model the library has read, and this renderer has not, its GPU copy; from the frame
+    // after the one in which the library has more.
+    void prepareModels();
     void drawObject(const SceneObject& object, const Mat4& viewProjection);
     // GL_BACK or GL_FRONT faces left out from now on, or GL_NONE for none.
     void cull(GLenum faces);
-    const LitProgram& programFor(const GpuModel& model, const Material& material, bool instanced) const;
+    // Meshes of specks are lit at their vertices: across a speck the light does not change, and a CPU
+    // rasteriser shades every pixel of the blocks of 4 x 4 it touches.
+    const LitProgram& programFor(const GpuModel& model, const GpuModel::Part& part, bool instanced) const;
     // The faces of a closed mesh that face inwards, seen through a transform that is `usual` or mirrored.
     static GLenum hiddenFaces(const GpuMesh& mesh, bool usual);
     // Models of meshes not kept in pieces are drawn instanced when opaque and lit.
@@ -115,6 +120,7 @@ private:
     LitProgram mapped_;
     LitProgram plainInstanced_;
     LitProgram mappedInstanced_;
+    LitProgram vertexLit_;
     ShaderProgram unlitShader_;
     ParticleRenderer particles_;
     InstanceBuffer instances_;
@@ -123,6 +129,10 @@ private:
     GLint unlitColor_;
     std::map<std::string, std::unique_ptr<GpuModel>, std::less<>> models_;
     std::set<std::string, std::less<>> unknownMeshes_;
+    // The library's models still to copy to the GPU, and how many it had when they were listed.
+    std::vector<const Model*> modelsToPrepare_;
+    size_t modelsListed_ = 0;
+    bool listModels_ = false;
     // Kept between frames so that sorting the translucent objects allocates nothing once warm.
     std::vector<std::pair<float, const SceneObject*>> translucent_;
     std::vector<const SceneObject*> textured_;
