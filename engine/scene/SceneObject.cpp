@@ -75,14 +75,9 @@ void SceneObject::releaseChildren(SceneKey) {
         c->parent_ = nullptr;
 }
 
-void SceneObject::takeBodyPose(SceneKey, const Pose& pose) {
-    if (parent_ == nullptr) {
-        localPosition_ = pose.position;
-        localRotation_ = pose.rotation;
-    } else {
-        localPosition_ = parent_->inverseTransformPoint(pose.position);
-        localRotation_ = glm::inverse(parent_->rotation()) * pose.rotation;
-    }
+void SceneObject::takePoseBelowParent(const Pose& pose) {
+    localPosition_ = parent_->inverseTransformPoint(pose.position);
+    localRotation_ = glm::inverse(parent_->rotation()) * pose.rotation;
 }
 
 SceneObject* SceneObject::bodyOwner() const {

@@ -147,12 +147,17 @@ public:
         return true;
     }
     void collidersPlaced(SceneKey) { collidersDirty_ = false; }
-    // Takes the world pose its body reached in a physics step.
-    void takeBodyPose(SceneKey, const Pose& pose);
+    // Takes the world pose its body reached in a physics step (inline: every body takes one each step).
+    void takeBodyPose(SceneKey, const Pose& pose) {
+        if (parent_ != nullptr) return takePoseBelowParent(pose);
+        localPosition_ = pose.position;
+        localRotation_ = pose.rotation;
+    }
 
 private:
     void transformChanged(bool scaleChanged = false);
     void retireAudioSources();
+    void takePoseBelowParent(const Pose& pose);
 
     Scene* scene_;
     ObjectHost* host_;
