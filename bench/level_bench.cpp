@@ -2,8 +2,11 @@
 // (start-up in the process), then 3600 frames at dt 1/60 (60 s of play) flown by the game's autopilot
 // with ship 1, seeds 1 to 3. "sim_per_wall" is simulated seconds per wall second.
 //
-// levelAllocations: heap allocations through operator new per frame in frames 2 to 3000 of the same
-// runs (seed 1): after the level's first frame, and the second, in which the autopilot takes the ship.
+// levelAllocations/levelN/seed: heap allocations through operator new per frame in frames 2 to 4500 of
+// the same runs (75 s): after the level's first frame, and the second, in which the autopilot takes the
+// ship, through the level's end, its results screen's reveal and its bank, with the level going on
+// behind it. The sound log keeps every play, with the room a headless run makes for it.
+// "banked_frame" is the frame in which the run entered the level's records.
 //
 // levelGrowth/k: level 4 with every spawner's count multiplied by k and the borders and field edges
 // moved out by sqrt(k), so the density stays a played level's. After the first frame (which lays the
@@ -74,24 +77,35 @@ void wholeLevel(benchmark::State& state, const std::string& level) {
 void levelAllocations(benchmark::State& state, const std::string& level) {
     constexpr int kWarmUp =
         2; // the level's first frame, and the second, in which the autopilot takes the ship
-    constexpr int kCounted = 2998;
+    constexpr int kFrames = 4500;
+    constexpr int kCounted = kFrames - kWarmUp;
+    const auto seed = static_cast<uint64_t>(state.range(0));
+    const std::string runs = level + ".runs";
     long counted = 0;
+    int banked = 0;
     for (auto _ : state) {
-        std::unique_ptr<Scene> scene = pilotedScene(1);
+        std::unique_ptr<Scene> scene = pilotedScene(seed);
+        scene->audio().reserveRecords(kFrames);
         std::string error;
         if (!scene->loadSceneNow(level, &error)) {
             state.SkipWithError(error.c_str());
             return;
         }
         runFrames(*scene, kWarmUp);
+        banked = 0;
         AllocationCounter::allocations = 0;
         AllocationCounter::counting = true;
-        runFrames(*scene, kCounted);
+        for (int frame = kWarmUp; frame < kFrames; ++frame) {
+            scene->input().beginFrame();
+            scene->runFrame(kFrameDelta);
+            if (banked == 0 && scene->records().getInt(runs) > 0) banked = frame;
+        }
         AllocationCounter::counting = false;
         counted += AllocationCounter::allocations.load();
     }
     state.counters["allocations_per_frame"] =
         double(counted) / (double(kCounted) * double(state.iterations()));
+    state.counters["banked_frame"] = double(banked);
 }
 
 // Level 4's scene text with its spawners' counts times k and its edges sqrt(k) times as far out.
@@ -170,15 +184,19 @@ BENCHMARK_CAPTURE(wholeLevel, level4, std::string("level4"))
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK_CAPTURE(levelAllocations, level1, std::string("level1"))
+    ->DenseRange(1, 3)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(levelAllocations, level2, std::string("level2"))
+    ->DenseRange(1, 3)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(levelAllocations, level3, std::string("level3"))
+    ->DenseRange(1, 3)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(levelAllocations, level4, std::string("level4"))
+    ->DenseRange(1, 3)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(levelGrowth)

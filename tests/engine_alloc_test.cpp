@@ -165,41 +165,52 @@ private:
     size_t lastCount_ = 0;
 };
 
-// Every level's 50 s of play as `--headless --autopilot` flies it, which leaves hundreds of gold pieces
-// lying: after the level's first frame (and the second, in which the autopilot takes the ship) no frame
-// allocates. The sound log is kept short, as a window keeps it (a headless run's log is its dump's).
+// Every level as `--headless --autopilot` flies it, seeds 1 to 3, to 75 s: the play leaves hundreds of
+// gold pieces lying, then the level ends (its clock runs out or the ship is lost), the results screen
+// reveals its rows and banks the run, and the level goes on behind it. After the level's first frame
+// (and the second, in which the autopilot takes the ship) no frame allocates. The sound log is kept
+// short, as a window keeps it (a headless run's log is its dump's).
 TEST(EngineAllocation, EveryLevelFlownByTheAutopilotAllocatesNothingAfterItsFirstFrame) {
+    constexpr int kFrames = 4500;
+    constexpr int kShownAfterTheBank = 300; // the results stay up at least this long while counted
     struct Case {
         const char* level;
         size_t goldAtOnce; // at least this many pieces lie about at one time while it is measured
     };
-    for (const Case& c :
-         {Case{"level1", 20}, Case{"level2", 200}, Case{"level3", 100}, Case{"level4", 300}}) {
-        SCOPED_TRACE(c.level);
-        Scene scene(PROSPECTOR_SOURCE_DIR, FiringLevel::pilotPrefs());
-        scene.random().setSeed(1);
-        scene.audio().keepLatestRecords(256);
-        scene.effects().setEnabled(false);
-        scene.assets().decodeModels(false);
-        scene.beforeFrame = [attacher = ScriptAttacher(*ScriptRegistry::find("Autopilot"), "ship", "Ship")](
-                                Scene& s) mutable { attacher.beforeFrame(s); };
-        std::string error;
-        ASSERT_TRUE(scene.loadSceneNow(c.level, &error)) << error;
-        runFrames(scene, 2, 1.0f / 60.0f);
+    for (const Case& c : {Case{"level1", 20}, Case{"level2", 200}, Case{"level3", 100}, Case{"level4", 300}})
+        for (const uint64_t seed : {1, 2, 3}) {
+            SCOPED_TRACE(std::string(c.level) + " seed " + std::to_string(seed));
+            Scene scene(PROSPECTOR_SOURCE_DIR, FiringLevel::pilotPrefs());
+            scene.random().setSeed(seed);
+            scene.audio().keepLatestRecords(256);
+            scene.effects().setEnabled(false);
+            scene.assets().decodeModels(false);
+            scene.beforeFrame = [attacher =
+                                     ScriptAttacher(*ScriptRegistry::find("Autopilot"), "ship", "Ship")](
+                                    Scene& s) mutable { attacher.beforeFrame(s); };
+            std::string error;
+            ASSERT_TRUE(scene.loadSceneNow(c.level, &error)) << error;
+            runFrames(scene, 2, 1.0f / 60.0f);
+            const std::string runs = std::string(c.level) + ".runs";
 
-        size_t gold = 0;
-        allocations = 0;
-        counting = true;
-        for (int frame = 2; frame < 3000; ++frame) {
-            scene.input().beginFrame();
-            scene.runFrame(1.0f / 60.0f);
-            gold = std::max(gold, scene.findAllWithTag("gold").size());
+            size_t gold = 0;
+            int bankedAt = 0;
+            allocations = 0;
+            counting = true;
+            for (int frame = 2; frame < kFrames; ++frame) {
+                scene.input().beginFrame();
+                scene.runFrame(1.0f / 60.0f);
+                gold = std::max(gold, scene.findAllWithTag("gold").size());
+                if (bankedAt == 0 && scene.records().getInt(runs) > 0) bankedAt = frame;
+            }
+            counting = false;
+
+            EXPECT_EQ(allocations.load(), 0);
+            EXPECT_GE(gold, c.goldAtOnce) << "the autopilot leaves gold lying while it is measured";
+            EXPECT_GT(bankedAt, 0) << "the level must end and bank its run while it is measured";
+            EXPECT_LT(bankedAt, kFrames - kShownAfterTheBank);
+            EXPECT_EQ(scene.sceneName(), c.level) << "the results screen stays up (nothing loads)";
         }
-        counting = false;
-
-        EXPECT_EQ(allocations.load(), 0);
-        EXPECT_GE(gold, c.goldAtOnce) << "the autopilot leaves gold lying while it is measured";
-    }
 }
 
 // The same level drawn each frame, as a window without multisampling draws it (the backdrop from its

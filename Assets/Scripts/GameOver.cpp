@@ -31,10 +31,16 @@ int mul32(int a, int b) {
     return static_cast<int>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
 }
 
+constexpr size_t kRowTextRoom = 64;
+
 // "12 X 5 = 60"
-std::string product(int count, int multiplier) {
-    return std::to_string(count) + " X " + std::to_string(multiplier) + " = " +
-           std::to_string(mul32(count, multiplier));
+const std::string& product(std::string& text, int count, int multiplier) {
+    text += std::to_string(count);
+    text += " X ";
+    text += std::to_string(multiplier);
+    text += " = ";
+    text += std::to_string(mul32(count, multiplier));
+    return text;
 }
 
 // The text for an id in the player's language (the text table is static data).
@@ -83,6 +89,18 @@ void GameOver::describe(FieldTable<GameOver>& t) {
         .readOnly("endGold", &GameOver::endGold)
         .readOnly("endKills", &GameOver::endKills)
         .readOnly("endTimeLeft", &GameOver::endTimeLeft);
+}
+
+void GameOver::created() {
+    rowText_.reserve(kRowTextRoom);
+    records_.emplace(scene().records(), scene().sceneName());
+    records_->makeRoomForRun();
+    prefs().reserveNewKeys(1, ProgressKeys::kTotalGolds.size());
+}
+
+std::string& GameOver::rowText() {
+    rowText_.clear();
+    return rowText_;
 }
 
 void GameOver::Setter(const float imageSize, const Texture* const endBack1, const Texture* const endBack2,
@@ -141,9 +159,9 @@ void GameOver::EndShow(const int goldNumberNow, const int enemyKilledNow, const 
     drawBackdrops();
     GuiStyle& style = requireStyle(endStyle, "endStyle");
     drawTitle(style, timeLeft);
-    if (goldTime <= 0.0f) drawRow(1, "Gold", product(goldNumber, goldMultiplier));
-    if (enemyTime <= 0.0f) drawRow(2, "Enemy", product(enemyKilled, enemyMultiplier));
-    if (timeTime <= 0.0f) drawRow(3, "Time", product(timeLeft, timeMultiplier));
+    if (goldTime <= 0.0f) drawRow(1, "Gold", product(rowText(), goldNumber, goldMultiplier));
+    if (enemyTime <= 0.0f) drawRow(2, "Enemy", product(rowText(), enemyKilled, enemyMultiplier));
+    if (timeTime <= 0.0f) drawRow(3, "Time", product(rowText(), timeLeft, timeMultiplier));
     if (totalTime <= 0.0f) tally(goldNumber, enemyKilled, timeLeft);
     drawButtons(style);
 }
@@ -170,7 +188,7 @@ void GameOver::drawTitle(GuiStyle& style, const int timeLeft) {
 }
 
 // Row k: its caption from a fifth of the width, its value from 0.57 of it, one row pitch apart.
-void GameOver::drawRow(const float k, const char* const captionId, const std::string& value) {
+void GameOver::drawRow(const float k, const char* const captionId, const std::string_view value) {
     const int w = gui().screenWidth();
     const float y = guiImageSize + k * guiSpace;
     const float width = static_cast<float>(w / 3);
@@ -184,7 +202,7 @@ void GameOver::drawRow(const float k, const char* const captionId, const std::st
 void GameOver::tally(const int goldNumber, const int enemyKilled, const int timeLeft) {
     if (timeLeft > 0) {
         levelBonus = bonusMultiplier;
-        drawRow(4, "Bonus", std::to_string(levelBonus));
+        drawRow(4, "Bonus", rowText() += std::to_string(levelBonus));
     }
     const int winnings = add32(add32(mul32(goldNumber, goldMultiplier), mul32(enemyKilled, enemyMultiplier)),
                                add32(mul32(timeLeft, timeMultiplier), levelBonus));
@@ -193,10 +211,14 @@ void GameOver::tally(const int goldNumber, const int enemyKilled, const int time
     // maximum: a wrap would lose the player's whole bank.
     prefs().setInt(ProgressKeys::kTotalGolds, std::int64_t(totalGolds) + winnings);
     countRun(goldNumber, winnings, timeLeft);
-    drawRow(5.5f, "Sub Total", std::to_string(winnings));
-    drawRow(7, "Total", std::to_string(totalGolds) + " + " + std::to_string(winnings));
+    drawRow(5.5f, "Sub Total", rowText() += std::to_string(winnings));
+    std::string& total = rowText();
+    total += std::to_string(totalGolds);
+    total += " + ";
+    total += std::to_string(winnings);
+    drawRow(7, "Total", total);
     // The result row has no caption of its own; a new best is told in its place.
-    drawRow(8, newBest ? "New best!" : nullptr, "=" + std::to_string(ftotal));
+    drawRow(8, newBest ? "New best!" : nullptr, (rowText() += '=') += std::to_string(ftotal));
 }
 
 // The level's records count the run once, when its total is first shown: a run left before that
@@ -204,8 +226,8 @@ void GameOver::tally(const int goldNumber, const int enemyKilled, const int time
 void GameOver::countRun(const int goldNumber, const int winnings, const int timeLeft) {
     if (runCounted) return;
     runCounted = true;
-    LevelRecords records(scene().records(), scene().sceneName());
-    newBest = records.addRun(RunOutcome{goldNumber, winnings, timeLeft}, LevelRecords::today());
+    if (!records_) records_.emplace(scene().records(), scene().sceneName());
+    newBest = records_->addRun(RunOutcome{goldNumber, winnings, timeLeft}, LevelRecords::today());
     // The recording of a new best is kept for the level select to show.
     if (newBest) scene().context().replays.keepRunAsBest();
 }

@@ -1,6 +1,9 @@
 #pragma once
+#include <optional>
 #include <string>
+#include <string_view>
 
+#include "LevelRecords.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/gui/GuiStyle.h"
 #include "engine/gui/Texture.h"
@@ -28,6 +31,9 @@ public:
     const AudioClip* goldSound = nullptr;
 
     static void describe(FieldTable<GameOver>& t);
+    // Makes room for what the end of the level writes (the bank, the level's records, the rows' texts),
+    // so the results screen allocates nothing in the middle of the level.
+    void created() override;
 
     // Takes the level's look and multipliers. An odd font size is made even on the style itself, so the
     // pass's ×2 ÷2 ×1.5 ÷1.5 cycle of sizes ends where it began.
@@ -82,7 +88,11 @@ private:
 
     void drawBackdrops();
     void drawTitle(GuiStyle& style, int timeLeft);
-    void drawRow(float k, const char* caption, const std::string& value);
+    void drawRow(float k, const char* caption, std::string_view value);
+    // The rows' values are put together here, one at a time.
+    std::string& rowText();
+    std::string rowText_;
+    std::optional<LevelRecords> records_;
     void tally(int goldNumber, int enemyKilled, int timeLeft);
     void countRun(int goldNumber, int winnings, int timeLeft);
     void drawButtons(GuiStyle& style);

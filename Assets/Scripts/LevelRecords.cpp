@@ -1,13 +1,35 @@
 #include "LevelRecords.h"
 
 #include <ctime>
+#include <iterator>
 
 #include "engine/prefs/PrefStore.h"
 
-LevelRecords::LevelRecords(PrefStore& store, std::string_view level) : store_(store), level_(level) {}
+namespace {
+// The records a run may write, the longest name last.
+constexpr std::string_view kRunRecords[] = {"runs",     "clears",       "bestTotal",    "bestTotalDate",
+                                            "mostGold", "mostGoldDate", "mostTimeLeft", "mostTimeLeftDate"};
+constexpr std::string_view kDateSuffix = "Date";
+constexpr size_t kLongestRecord = std::size(kRunRecords[std::size(kRunRecords) - 1]);
+} // namespace
 
-std::string LevelRecords::key(std::string_view record) const {
-    return level_ + "." + std::string(record);
+LevelRecords::LevelRecords(PrefStore& store, std::string_view level) : store_(store), level_(level) {
+    key_.reserve(level_.size() + 1 + kLongestRecord);
+}
+
+const std::string& LevelRecords::key(std::string_view record, std::string_view suffix) const {
+    key_.assign(level_);
+    key_ += '.';
+    key_ += record;
+    key_ += suffix;
+    return key_;
+}
+
+void LevelRecords::makeRoomForRun() {
+    size_t missing = 0;
+    for (const std::string_view record : kRunRecords)
+        missing += !store_.hasKey(key(record));
+    store_.reserveNewKeys(missing, key_.capacity());
 }
 
 int LevelRecords::read(std::string_view record) const {
@@ -45,17 +67,19 @@ bool LevelRecords::hasBestTotal() const {
 bool LevelRecords::keepIfBetter(std::string_view record, const int value, const int date) {
     if (store_.hasKey(key(record)) && value <= read(record)) return false;
     store_.setInt(key(record), value);
-    store_.setInt(key(std::string(record) + "Date"), date);
+    store_.setInt(key(record, kDateSuffix), date);
     return true;
 }
 
 bool LevelRecords::addRun(const RunOutcome& run, const int date) {
     const int bestBefore = bestTotal();
-    store_.setInt(key("runs"), std::int64_t(runs()) + 1);
+    const std::int64_t runsNow = std::int64_t(runs()) + 1;
+    store_.setInt(key("runs"), runsNow);
     keepIfBetter("bestTotal", run.total, date);
     keepIfBetter("mostGold", run.gold, date);
     if (run.timeLeft > 0) {
-        store_.setInt(key("clears"), std::int64_t(clears()) + 1);
+        const std::int64_t clearsNow = std::int64_t(clears()) + 1;
+        store_.setInt(key("clears"), clearsNow);
         keepIfBetter("mostTimeLeft", run.timeLeft, date);
     }
     return run.total > bestBefore;

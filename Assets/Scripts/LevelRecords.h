@@ -37,12 +37,18 @@ public:
     // The local date as YYYYMMDD.
     static int today();
 
+    // Makes room now for what addRun writes (its keys, and the records a first run adds), so that
+    // counting a run allocates nothing.
+    void makeRoomForRun();
+
 private:
-    std::string key(std::string_view record) const;
+    // "<level>.<record><suffix>", in a buffer of this object's: valid until the next call.
+    const std::string& key(std::string_view record, std::string_view suffix = {}) const;
     int read(std::string_view record) const;
     // Keeps `value` as the record, with `date`, when it is above the record so far (or there is none).
     bool keepIfBetter(std::string_view record, int value, int date);
 
     PrefStore& store_;
     std::string level_;
+    mutable std::string key_;
 };

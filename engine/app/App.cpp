@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -120,6 +121,8 @@ int runHeadless(const CommandLine& cl, Scene& scene, ReplayDriver& driver, const
     // Effects change nothing but pictures, so a run that draws none skips them.
     scene.effects().setEnabled(offscreen != nullptr);
     const int frames = driver.watching() ? int(driver.framesToPlay()) : cl.frames;
+    // The dump lists every play; a level plays fewer sounds than it has frames.
+    scene.audio().reserveRecords(size_t(std::max(frames, 0)));
     for (int frame = 0; frame < frames && !scene.quitRequested(); ++frame) {
         scene.input().beginFrame();
         if (!driver.watching()) script.apply(frame, scene.input());

@@ -67,6 +67,9 @@ public:
         recordLimit_ = count;
         records_.reserve(2 * count);
     }
+    // Room for `count` plays in the record, so that a run keeping every play (a headless run's dump)
+    // does not grow it while it plays.
+    void reserveRecords(size_t count) { records_.reserve(count); }
 
 protected:
     // A real backend starts the clip and returns a handle to that play (-1 when nothing plays);

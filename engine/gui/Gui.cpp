@@ -26,10 +26,20 @@ template <class Look> void copyLook(GuiDraw& draw, const Look& look) {
 } // namespace
 
 // Room for a screen's buttons in both frames' lists, which trade places every frame.
+// Room for the buttons and records of a busy screen from the start, so a screen that grows (the
+// rows of a results screen appearing one by one) grows no list while it runs.
 Gui::Gui() {
     constexpr size_t kButtonRoom = 64;
+    constexpr size_t kDrawRoom = 256;
     seen_.reserve(kButtonRoom);
     lastSeen_.reserve(kButtonRoom);
+    targets_.reserve(kButtonRoom);
+    for (std::vector<GuiDraw>* records : {&draws_, &slots_})
+        records->reserve(kDrawRoom);
+    for (std::vector<DrawKey>* keys : {&keys_, &lastKeys_})
+        keys->reserve(kDrawRoom);
+    places_.reserve(kDrawRoom);
+    callOrder_.reserve(kDrawRoom);
 }
 
 void Gui::beginFrame(Vec2 screenSize, const GuiInput& input) {

@@ -277,10 +277,29 @@ void PrefStore::setInt(std::string_view key, std::int64_t value) {
     if (it != values_.end() && it->second == stored) return;
     if (it != values_.end()) {
         it->second = stored;
+    } else if (!spareKeys_.empty() && spareKeys_.back().key().capacity() >= key.size()) {
+        auto node = std::move(spareKeys_.back());
+        spareKeys_.pop_back();
+        node.key().assign(key);
+        node.mapped() = stored;
+        values_.insert(std::move(node));
     } else {
         values_.emplace(std::string(key), stored);
     }
     if (persistent_) pending_ = true;
+}
+
+void PrefStore::reserveNewKeys(size_t count, size_t length) {
+    std::erase_if(spareKeys_, [length](const auto& node) { return node.key().capacity() < length; });
+    spareKeys_.reserve(count);
+    std::map<std::string, int, std::less<>> made;
+    while (spareKeys_.size() < count) {
+        std::string key;
+        key.reserve(length);
+        made.emplace(std::move(key), 0);
+        spareKeys_.push_back(made.extract(made.begin()));
+        spareKeys_.back().key().clear();
+    }
 }
 
 bool PrefStore::hasKey(std::string_view key) const {

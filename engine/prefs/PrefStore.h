@@ -54,6 +54,10 @@ public:
     // range keeps the most it can hold instead of wrapping negative.
     void setInt(std::string_view key, std::int64_t value);
     bool hasKey(std::string_view key) const;
+    // Keeps room for at least `count` keys of up to `length` characters that the store does not hold
+    // yet, made now, so that setting them later (a level's first records, in the middle of its
+    // results) allocates nothing. Keys made room for are not in the store until they are set.
+    void reserveNewKeys(size_t count, size_t length);
     const std::map<std::string, int, std::less<>>& values() const { return values_; }
 
     // Saves the changes made since the last save, if any, in one atomic replacement of the file.
@@ -87,6 +91,7 @@ private:
     bool persistent_ = false;
     bool pending_ = false;
     std::map<std::string, int, std::less<>> values_;
+    std::vector<std::map<std::string, int, std::less<>>::node_type> spareKeys_;
     int writeCount_ = 0;
     std::vector<std::string> notices_;
     // Save errors already reported, so a failing disk is logged once per distinct error.

@@ -62,8 +62,16 @@ SceneObject& Scene::createFromTemplate(const ObjectDesc& part) {
     o.setTemplatePart(SceneKey(), &part);
     if (reused)
         for (const auto& s : o.scripts())
-            scripts_.push_back(s.get());
+            listScript(*s);
     return o;
+}
+
+void Scene::listScript(Script& script) {
+    const ScriptClass& cls = script.scriptClass();
+    unstarted_.push_back(&script);
+    if (cls.hasFrameStep) frameStepScripts_.push_back(&script);
+    if (cls.hasPhysicsStep) physicsStepScripts_.push_back(&script);
+    if (cls.hasGuiPass) guiPassScripts_.push_back(&script);
 }
 
 bool Scene::keepForReuse(std::unique_ptr<SceneObject>& o) {
@@ -124,7 +132,8 @@ void Scene::reserveRoom(const SpareRoom& room) {
     heldDestroys_.reserve(objects);
     released_.reserve(objects);
     releasedTags_.reserve(objects);
-    scripts_.reserve(scripts_.size() + room.scripts);
+    for (std::vector<Script*>* list : scriptLists())
+        list->reserve(list->size() + room.scripts);
     physics_.reserve(objects, room.bodies, room.colliders);
 }
 
@@ -160,7 +169,7 @@ SceneObject* Scene::resolve(ObjectId id) const {
 
 Script& Scene::attachScript(SceneObject& object, const ScriptClass& cls) {
     Script& script = object.addScript(SceneKey(), cls.create(), cls);
-    scripts_.push_back(&script);
+    listScript(script);
     return script;
 }
 
@@ -338,8 +347,8 @@ void Scene::runFrame(float dt) {
 
 void Scene::startStep() {
     // Indexing, not iterators: scripts created here are appended and start in this same step.
-    for (size_t i = 0; i < scripts_.size(); ++i) {
-        Script* s = scripts_[i];
+    for (size_t i = 0; i < unstarted_.size(); ++i) {
+        Script* s = unstarted_[i];
         // An object removed before its start (a duplicate that gives way to a kept one at its
         // creation) never starts: no scene start, no sound on start, no frame steps or GUI passes.
         if (s->started() || s->object().isDestroyed()) continue;
@@ -348,15 +357,16 @@ void Scene::startStep() {
         spawnDepth_ = s->object().spawnDepth();
         guard(*s, "sceneStart", [s] { s->sceneStart(); });
     }
+    // What did not start now never starts: its object is already gone.
+    unstarted_.clear();
     spawnDepth_ = 0;
 }
 
 void Scene::physicsSteps() {
     while (context_.clock.takePhysicsStep()) {
-        for (size_t i = 0; i < scripts_.size(); ++i) {
-            Script* s = scripts_[i];
-            if (s->started() && s->scriptClass().hasPhysicsStep)
-                guard(*s, "physicsStep", [s] { s->physicsStep(); });
+        for (size_t i = 0; i < physicsStepScripts_.size(); ++i) {
+            Script* s = physicsStepScripts_[i];
+            if (s->started()) guard(*s, "physicsStep", [s] { s->physicsStep(); });
         }
         physics_.step(context_.clock.fixedDeltaTime());
         deliverEntries();
@@ -410,9 +420,9 @@ void Scene::deliverTriggerEntry(SceneObject& object, SceneObject& other) {
 }
 
 void Scene::frameSteps() {
-    for (size_t i = 0; i < scripts_.size(); ++i) {
-        Script* s = scripts_[i];
-        if (s->started() && s->scriptClass().hasFrameStep && (!paused_ || s->scriptClass().runsWhilePaused))
+    for (size_t i = 0; i < frameStepScripts_.size(); ++i) {
+        Script* s = frameStepScripts_[i];
+        if (s->started() && (!paused_ || s->scriptClass().runsWhilePaused))
             guard(*s, "frameStep", [s] { s->frameStep(); });
     }
 }
@@ -469,11 +479,11 @@ void Scene::guiPasses() {
                 context_.gui.repeat(draw);
         else if (pass == 0)
             ui_.draw(context_.gui, context_.assets, context_.input, screenSize_);
-        for (size_t i = 0; i < scripts_.size(); ++i) {
-            Script* s = scripts_[i];
+        for (size_t i = 0; i < guiPassScripts_.size(); ++i) {
+            Script* s = guiPassScripts_[i];
             if (!s->started() || (paused_ && !s->scriptClass().runsWhilePaused)) continue;
             context_.gui.setDepth(s->guiDepth);
-            if (s->scriptClass().hasGuiPass) guard(*s, "guiPass", [s] { s->guiPass(); });
+            guard(*s, "guiPass", [s] { s->guiPass(); });
         }
         drawNotices();
     }
@@ -534,7 +544,8 @@ void Scene::dropReleased() {
     std::erase_if(ordered_, gone);
     physics_.forget(gone);
     ui_.forget(gone);
-    std::erase_if(scripts_, [&](const Script* s) { return gone(&s->object()); });
+    for (std::vector<Script*>* list : scriptLists())
+        std::erase_if(*list, [&](const Script* s) { return gone(&s->object()); });
     for (std::vector<SceneObject*>* list : releasedTags_)
         std::erase_if(*list, gone);
     releasedTags_.clear();

@@ -4,6 +4,7 @@
 // screen-space controls (UiLayer) and scene loads (SceneLoads). What lives across scene loads (assets,
 // progress, sound, input, GUI, clock, random source, platform, notices) is the engine context it works
 // in. The services scripts call here forward to these.
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -200,6 +201,8 @@ private:
     // is one (its scripts renewed and listed again), else a new one.
     SceneObject& createFromTemplate(const ObjectDesc& part);
     SceneObject& placeInSlot(std::unique_ptr<SceneObject> object, std::string_view name);
+    // Lists a script just attached (or renewed on a reused object) for the steps it takes part in.
+    void listScript(Script& script);
     // Keeps a destroyed template object for the next spawn of its part; false when it cannot be kept.
     bool keepForReuse(std::unique_ptr<SceneObject>& object);
     // Tops up the spares of every template of this load that asks for some, and of its parts.
@@ -245,7 +248,15 @@ private:
     std::vector<Slot> slots_;
     std::vector<uint32_t> freeSlots_;
     std::vector<SceneObject*> ordered_;
-    std::vector<Script*> scripts_;
+    // The scripts by the steps they take part in, each list in the order they were attached; a step
+    // visits only the scripts whose class does something in it.
+    std::vector<Script*> unstarted_; // attached since the last start step
+    std::vector<Script*> frameStepScripts_;
+    std::vector<Script*> physicsStepScripts_;
+    std::vector<Script*> guiPassScripts_;
+    std::array<std::vector<Script*>*, 4> scriptLists() {
+        return {&unstarted_, &frameStepScripts_, &physicsStepScripts_, &guiPassScripts_};
+    }
     std::vector<SceneObject*> pendingDestroy_;
     // Destroyed in this frame's end: out of their slots, still in the lists below until dropReleased.
     std::vector<std::unique_ptr<SceneObject>> released_;

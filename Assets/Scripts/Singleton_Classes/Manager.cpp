@@ -1369,6 +1369,10 @@ void Manager::describe(FieldTable<Manager>& t) {
     t.field("message", &Manager::message).field("adWatched", &Manager::adWatched);
 }
 
+void Manager::created() {
+    topicTexts();
+}
+
 std::string_view Manager::getString(std::string_view s_id) const {
     return getStringIn(s_id, scene().systemLanguage());
 }

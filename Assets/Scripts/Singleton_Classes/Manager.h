@@ -22,6 +22,9 @@ public:
 
     Manager();
     static void describe(FieldTable<Manager>& t);
+    // The topic files are read as the table is made, not at the first lookup of one of their ids (in
+    // the middle of a level, when its results show).
+    void created() override;
 
     // The text with id `s_id` (its English wording) in the device's system language, asked afresh on
     // every call: from the shipped table, else from the topic files (Assets/Texts). An unknown language
@@ -45,7 +48,7 @@ public:
 
 private:
     static const std::array<const Column*, kLanguages>& columns();
-    // The topic files, read at the first lookup of an id the shipped table lacks.
+    // The topic files, read when the table is made (or at its first lookup, before that).
     const TopicTexts& topicTexts() const;
 
     mutable std::optional<TopicTexts> topics_;
