@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <unistd.h>
 
 #include "tests/TestScene.h"
@@ -242,6 +244,11 @@ TEST_F(MixerAudioTest, AClipThatCannotBeLoadedWarnsOnceNamingItsFileAndStaysSile
         audio->play(source, {});
         audio->playOneShot(&c.clip, {});
         audio->playOneShot(&c.clip, {});
+        // A play of a clip still decoding ahead waits for the frame after its decoding ends.
+        for (int frame = 0; ahead && frame < 5000 && warnings().empty(); ++frame) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            audio->beginFrame(frame, 0.0);
+        }
         EXPECT_EQ(Mix_Playing(-1), 0);
         ASSERT_EQ(warnings().size(), 1u);
         EXPECT_NE(warnings()[0].find(c.clip.file), std::string::npos) << warnings()[0];
@@ -250,6 +257,41 @@ TEST_F(MixerAudioTest, AClipThatCannotBeLoadedWarnsOnceNamingItsFileAndStaysSile
         audio->playOneShot(&assets_.sound("shot"), {}); // other clips still sound
         EXPECT_EQ(Mix_Playing(-1), 1);
     }
+}
+
+// A window's first frame plays its music while the music is still being decoded ahead: the play does
+// not wait for it, and starts at the first frame after the decoding ends; one stopped meanwhile never does.
+TEST_F(MixerAudioTest, APlayOfAClipStillDecodingAheadStartsOnceItIsDecoded) {
+    const std::unique_ptr<Audio> audio = openWith("dummy");
+    ASSERT_NE(dynamic_cast<MixerAudio*>(audio.get()), nullptr);
+    // The longer clip is decoded first: once the kept play sounds, the stopped one could have started.
+    const AudioClip& music = assets_.sound("menu_theme");
+    const AudioClip& level = assets_.sound("level_theme");
+    ASSERT_GT(level.bytes.size(), music.bytes.size());
+    const AudioClip* const clips[] = {&music, &level};
+    audio->decodeAhead(clips);
+    AudioSource kept;
+    kept.clip = &music;
+    kept.loop = true;
+    AudioSource stopped;
+    stopped.clip = &level;
+    stopped.loop = true;
+    audio->play(kept, {});
+    audio->play(stopped, {});
+    EXPECT_TRUE(kept.isPlaying());
+    EXPECT_EQ(Mix_Playing(-1), 0) << "seconds of Ogg Vorbis are not decoded yet";
+    audio->pause(stopped);
+
+    for (int frame = 0; frame < 5000 && Mix_Playing(-1) == 0; ++frame) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        audio->beginFrame(frame, 0.0);
+    }
+    audio->beginFrame(5000, 0.0);
+    EXPECT_EQ(Mix_Playing(-1), 1) << "the kept play sounds, the stopped one never starts";
+    EXPECT_TRUE(kept.isPlaying());
+    audio->pause(kept);
+    EXPECT_EQ(Mix_Playing(-1), 0);
+    EXPECT_TRUE(warnings().empty()) << ::testing::PrintToString(warnings());
 }
 
 // A change of the mix turns what sounds to its new level over about 50 ms instead of in one step; a

@@ -669,16 +669,22 @@ INSTANTIATE_TEST_SUITE_P(, PhysicsShapeOverlap, ::testing::ValuesIn(kOverlapCase
 // Over many steps of a crowded scene with small cells (so colliders span several cells, and a wall
 // spans more cells than the grid lists an item in), the entries match a brute-force check of every pair:
 // with few colliders (ordered along x, one wall wide on x) and with many (in the grid), with many
-// triggers and with few. A trigger's entries come together, by partner slot.
+// triggers and with few. With churn, colliders are destroyed and made each step (their slots reused),
+// a body is teleported and a static collider moved; with growth, the count climbs past what the sweep
+// takes and falls back, so the grid is left and taken up again. A trigger's entries come together, by
+// partner slot.
 struct BroadphaseCase {
     int colliders;
     int triggerEvery;
+    int churn = 0;  // colliders destroyed and made again each step
+    int growth = 0; // colliders more each step for the first half, fewer for the second
 };
 
 class PhysicsBroadphase : public ::testing::TestWithParam<BroadphaseCase> {};
 
 TEST_P(PhysicsBroadphase, EntriesMatchBruteForceOverAllPairs) {
-    const auto [colliders, triggerEvery] = GetParam();
+    const auto [colliders, triggerEvery, churn, growth] = GetParam();
+    constexpr int kSteps = 80;
     PhysicsWorld world;
     world.setCellSize(1.0f);
     std::mt19937 random(17);
@@ -692,11 +698,15 @@ TEST_P(PhysicsBroadphase, EntriesMatchBruteForceOverAllPairs) {
         bool trigger;
     };
     std::vector<Item> items;
-    for (int i = 0; i < colliders; ++i) {
+    const auto randomPose = [&] {
+        return at(Vec3(coordinate(random), unit(random), coordinate(random)), Vec3(0, 360 * unit(random), 0));
+    };
+    int made = 0;
+    const auto make = [&] {
+        const int i = made++;
         const bool moving = i % 4 != 0;
         const bool trigger = i % triggerEvery == 1;
-        const Pose pose =
-            at(Vec3(coordinate(random), unit(random), coordinate(random)), Vec3(0, 360 * unit(random), 0));
+        const Pose pose = randomPose();
         ColliderShape shape;
         switch (i % 3) {
         case 0:
@@ -718,26 +728,67 @@ TEST_P(PhysicsBroadphase, EntriesMatchBruteForceOverAllPairs) {
         const ColliderHandle collider =
             world.createCollider(shape, trigger, body, moving ? Pose{} : pose, Vec3(1.0f), 0);
         items.push_back({collider, body, shape, pose, trigger});
-    }
+    };
+    // Destroys a random item that is not a wall (the walls are the first two).
+    const auto destroyOne = [&] {
+        const size_t k = 2 + size_t(unit(random) * float(items.size() - 2)) % (items.size() - 2);
+        if (items[k].body.valid()) {
+            world.destroyBody(items[k].body);
+        } else {
+            world.destroyCollider(items[k].collider);
+        }
+        items.erase(items.begin() + std::ptrdiff_t(k));
+    };
     for (const Vec3 size : {Vec3(2, 4, 120), Vec3(120, 4, 2)}) {
         const ColliderShape wallShape = box(size);
         const ColliderHandle wall =
             world.createCollider(wallShape, true, BodyHandle{}, Pose{}, Vec3(1.0f), 0);
         items.push_back({wall, BodyHandle{}, wallShape, Pose{}, true});
     }
+    for (int i = 0; i < colliders; ++i)
+        make();
 
-    using Key = std::pair<uint32_t, uint32_t>;
+    // A pair by both handles, so a collider made in a freed slot is a new partner.
+    const auto key = [](ColliderHandle a, ColliderHandle b) {
+        return std::pair(uint64_t(a.index) << 32 | a.generation, uint64_t(b.index) << 32 | b.generation);
+    };
+    using Key = std::pair<uint64_t, uint64_t>;
     std::set<Key> previous;
     std::vector<TriggerEntry> entries;
     size_t totalEntries = 0;
-    for (int s = 0; s < 80; ++s) {
+    for (int s = 0; s < kSteps; ++s) {
+        for (int c = 0; c < churn; ++c) {
+            destroyOne();
+            make();
+        }
+        for (int g = 0; g < growth; ++g) {
+            if (s < kSteps / 2) {
+                make();
+            } else {
+                destroyOne();
+            }
+        }
+        if (churn > 0) {
+            for (Item& item : items) {
+                if (item.body.valid()) {
+                    world.setBodyPose(item.body, randomPose());
+                    break;
+                }
+            }
+            for (size_t k = 2; k < items.size(); ++k) {
+                if (items[k].body.valid()) continue;
+                items[k].staticPose = randomPose();
+                world.setColliderPose(items[k].collider, items[k].staticPose, Vec3(1.0f));
+                break;
+            }
+        }
         entries.clear();
         world.step(0.05f, entries);
         std::set<Key> reported;
         for (size_t e = 0; e < entries.size(); ++e) {
             const TriggerEntry& entry = entries[e];
             EXPECT_LT(entry.a.index, entry.b.index);
-            EXPECT_TRUE(reported.insert({entry.a.index, entry.b.index}).second) << "pair reported twice";
+            EXPECT_TRUE(reported.insert(key(entry.a, entry.b)).second) << "pair reported twice";
             if (e == 0) continue;
             const auto owned = [&](const TriggerEntry& t) {
                 return world.isTrigger(t.a) && !(world.isTrigger(t.b) && t.b.index < t.a.index)
@@ -759,9 +810,10 @@ TEST_P(PhysicsBroadphase, EntriesMatchBruteForceOverAllPairs) {
                 if (!a.trigger && !b.trigger) continue;
                 if (!a.body.valid() && !b.body.valid()) continue;
                 if (!shapes[i].overlaps(shapes[j])) continue;
-                const Key key{a.collider.index, b.collider.index};
-                overlapping.insert(key);
-                if (!previous.count(key)) expected.insert(key);
+                const Key pair = a.collider.index < b.collider.index ? key(a.collider, b.collider)
+                                                                     : key(b.collider, a.collider);
+                overlapping.insert(pair);
+                if (!previous.count(pair)) expected.insert(pair);
             }
         }
         EXPECT_EQ(reported, expected) << "step " << s;
@@ -771,13 +823,19 @@ TEST_P(PhysicsBroadphase, EntriesMatchBruteForceOverAllPairs) {
     EXPECT_GT(totalEntries, 100u);
 }
 
+constexpr int kSwept = int(BroadphaseGrid::kMaxSweptItems);
+
 INSTANTIATE_TEST_SUITE_P(, PhysicsBroadphase,
                          ::testing::Values(BroadphaseCase{300, 2}, BroadphaseCase{300, 30},
-                                           BroadphaseCase{int(BroadphaseGrid::kMaxSweptItems) + 100, 2},
-                                           BroadphaseCase{int(BroadphaseGrid::kMaxSweptItems) + 100, 30}),
+                                           BroadphaseCase{kSwept + 100, 2}, BroadphaseCase{kSwept + 100, 30},
+                                           BroadphaseCase{kSwept + 100, 3, 4},
+                                           BroadphaseCase{kSwept - 60, 3, 2, 3}),
                          [](const auto& info) {
-                             return std::to_string(info.param.colliders) + "CollidersTriggerEvery" +
-                                    std::to_string(info.param.triggerEvery);
+                             const BroadphaseCase& c = info.param;
+                             return std::to_string(c.colliders) + "CollidersTriggerEvery" +
+                                    std::to_string(c.triggerEvery) +
+                                    (c.churn ? "Churn" + std::to_string(c.churn) : "") +
+                                    (c.growth ? "Growth" + std::to_string(c.growth) : "");
                          });
 
 // --- Ray casts -----------------------------------------------------------------------------------

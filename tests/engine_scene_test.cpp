@@ -245,6 +245,25 @@ TEST_F(SceneTest, TagIndexFollowsTagChangesAndDestruction) {
     EXPECT_TRUE(scene->findAllWithTag("nothing").empty());
 }
 
+// Destroyed out of creation order, side by side and at the end: the rest keep their order.
+TEST_F(SceneTest, ObjectsDestroyedInOneFrameLeaveTheRestInCreationOrder) {
+    std::vector<SceneObject*> made;
+    for (const char* name : {"r0", "r1", "r2", "r3", "r4", "r5", "r6"}) {
+        made.push_back(&scene->createObject(name));
+        made.back()->setTag("rock");
+    }
+    for (const int gone : {5, 1, 6, 2})
+        made[gone]->destroy();
+    runFrames(*scene, 1, 0.02f);
+    const std::vector<SceneObject*> left{made[0], made[3], made[4]};
+    const auto rocks = scene->findAllWithTag("rock");
+    EXPECT_EQ(std::vector<SceneObject*>(rocks.begin(), rocks.end()), left);
+    std::vector<SceneObject*> objects;
+    for (SceneObject* o : scene->objects())
+        if (o->compareTag("rock")) objects.push_back(o);
+    EXPECT_EQ(objects, left);
+}
+
 TEST_F(SceneTest, TriggerEntriesReachTheColliderObjectAndItsBodyObject) {
     loadTestScene(*scene, R"({ "scene": "s", "objects": [
         { "name": "mover", "position": [0, 0, -5], "rigidbody": { "mass": 1 },

@@ -110,7 +110,6 @@ Autopilot::Plan Autopilot::planGoal() {
     const SceneObject* const hunter = nearestTagged(Tags::kMiniEnemy, kHunterAlert);
     const SceneObject* const target = nearestTarget();
     const SceneObject* const gold = nearestTagged(Tags::kGold, kAnywhere);
-    targets = countTargets();
     goldLeft = gold != nullptr;
     Plan plan;
     if (hunter != nullptr) {
@@ -282,16 +281,19 @@ bool Autopilot::timeForGold(const SceneObject& lastTarget) const {
     return secondsLeft() > kLastTargetReserve + way / kReserveSpeed;
 }
 
-const SceneObject* Autopilot::nearestTarget() const {
+const SceneObject* Autopilot::nearestTarget() {
     const Vec3 at = object().position();
+    const Vec3 nose = object().forward();
     const SceneObject* best = nullptr;
     float bestCost = std::numeric_limits<float>::max();
+    targets = 0;
     for (const SceneObject* o : scene().findAllWithTag(Tags::kAsteroid)) {
         if (!alive(o)) continue;
+        ++targets;
         const Vec3 r = flat(o->position() - at);
         const float d = glm::length(r);
         // A target behind the nose costs the turn as well as the way.
-        const float turn = d > 1e-4f ? 1.0f - glm::dot(r / d, object().forward()) : 0.0f;
+        const float turn = d > 1e-4f ? 1.0f - glm::dot(r / d, nose) : 0.0f;
         const float cost = d + 10.0f * turn;
         if (cost < bestCost) {
             bestCost = cost;
@@ -305,22 +307,22 @@ const SceneObject* Autopilot::nearestTagged(std::string_view tag, float within) 
     const Vec3 at = object().position();
     const SceneObject* best = nullptr;
     float bestDistance = within;
+    // The root is taken only of a squared distance no greater than the best one's: the root of a
+    // greater one is never less than the best distance, so the answer is the one the roots give.
+    float bestSquared = std::numeric_limits<float>::infinity();
     for (const SceneObject* o : scene().findAllWithTag(tag)) {
         if (!alive(o)) continue;
-        const float d = glm::length(flat(o->position() - at));
+        const Vec3 r = flat(o->position() - at);
+        const float squared = glm::dot(r, r);
+        if (!(squared <= bestSquared)) continue;
+        const float d = std::sqrt(squared);
         if (d < bestDistance) {
             bestDistance = d;
+            bestSquared = squared;
             best = o;
         }
     }
     return best;
-}
-
-int Autopilot::countTargets() const {
-    int n = 0;
-    for (const SceneObject* o : scene().findAllWithTag(Tags::kAsteroid))
-        n += alive(o) ? 1 : 0;
-    return n;
 }
 
 Vec3 Autopilot::velocityOf(const SceneObject& o) const {

@@ -39,10 +39,10 @@ private:
     bool mayShoot(const SceneObject& target) const;
     bool timeForGold(const SceneObject& lastTarget) const;
 
-    const SceneObject* nearestTarget() const;
+    // The cheapest target to reach (the way and the turn), counting the targets left.
+    const SceneObject* nearestTarget();
     // The nearest live object with `tag` closer than `within`, on the playfield plane.
     const SceneObject* nearestTagged(std::string_view tag, float within) const;
-    int countTargets() const;
     Vec3 velocityOf(const SceneObject& o) const;
     bool timeToSpare() const;
     float secondsLeft() const;

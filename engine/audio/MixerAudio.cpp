@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cmath>
 
@@ -183,41 +184,75 @@ const MixerAudio::Sound* MixerAudio::sound(const AudioClip& clip) {
     const auto it = sounds_.find(clip.name);
     if (it != sounds_.end()) return it->second.chunk ? &it->second : nullptr;
     const auto ahead = ahead_.find(clip.name);
-    Decoded d;
-    if (ahead != ahead_.end()) {
-        d = ahead->second.get();
-        ahead_.erase(ahead);
-    } else {
-        d = decode(clip);
-    }
+    if (ahead == ahead_.end()) return keep(clip.name, clip.file, decode(clip));
+    Decoded d = ahead->second.get();
+    ahead_.erase(ahead);
+    return keep(clip.name, clip.file, std::move(d));
+}
+
+const MixerAudio::Sound* MixerAudio::keep(const std::string& name, const std::string& file, Decoded d) {
     if (!d.sound.chunk) {
-        const std::string file = clip.file.empty() ? "sound \"" + clip.name + "\"" : clip.file;
-        Log::warning("audio: " + file + " cannot be played (" + d.error + "); it stays silent");
+        const std::string named = file.empty() ? "sound \"" + name + "\"" : file;
+        Log::warning("audio: " + named + " cannot be played (" + d.error + "); it stays silent");
     }
-    const Sound& kept = sounds_.emplace(clip.name, std::move(d.sound)).first->second;
+    const Sound& kept = sounds_.emplace(name, std::move(d.sound)).first->second;
     return kept.chunk ? &kept : nullptr;
 }
 
+bool MixerAudio::stillDecoding(std::string_view clip) const {
+    const auto ahead = ahead_.find(clip);
+    return ahead != ahead_.end() &&
+           ahead->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+}
+
 int MixerAudio::output(const AudioClip& clip, bool loop, float volume) {
+    const int play = nextPlay_;
+    nextPlay_ = nextPlay_ == INT_MAX ? 0 : nextPlay_ + 1;
+    if (stillDecoding(clip.name)) {
+        waiting_.push_back(Waiting{play, clip.name, clip.file, loop, volume, !held()});
+        return play;
+    }
     const Sound* const decoded = sound(clip);
     if (decoded == nullptr) return -1;
+    return start(*decoded, play, loop, volume, !held()) ? play : -1;
+}
+
+bool MixerAudio::start(const Sound& sound, int play, bool loop, float volume, bool holdable) {
     // A free channel takes its volume before it starts, so no sample plays at another's volume.
     const int channel = Mix_GroupAvailable(-1);
-    if (channel < 0 || channel >= int(channels_.size())) return -1;
-    channels_[size_t(channel)] = Channel{nextPlay_, volume, loop, decoded, SDL_GetTicks64(), !held()};
+    if (channel < 0 || channel >= int(channels_.size())) return false;
+    channels_[size_t(channel)] = Channel{play, volume, loop, &sound, SDL_GetTicks64(), holdable};
     setVolumes(channel);
     // A new play starts at its level (setVolumes). The mixer drops a channel's effects when its play
     // ends, so the ramp goes on the free channel before the play starts and none of its samples miss it.
     Ramp& ramp = ramps_[size_t(channel)];
     Mix_UnregisterEffect(channel, applyRamp);
     Mix_RegisterEffect(channel, applyRamp, nullptr, &ramp);
-    if (Mix_PlayChannel(channel, decoded->chunk.get(), loop ? -1 : 0) < 0) {
+    if (Mix_PlayChannel(channel, sound.chunk.get(), loop ? -1 : 0) < 0) {
         Mix_UnregisterEffect(channel, applyRamp);
         channels_[size_t(channel)].play = -1;
-        return -1;
+        return false;
     }
-    nextPlay_ = nextPlay_ == INT_MAX ? 0 : nextPlay_ + 1;
-    return channels_[size_t(channel)].play;
+    return true;
+}
+
+// Nothing starts while the program is paused; the plays wait for it too.
+void MixerAudio::startDecodedPlays() {
+    if (waiting_.empty() || paused()) return;
+    std::erase_if(waiting_, [this](const Waiting& w) {
+        if (stillDecoding(w.clip)) return false;
+        const auto ahead = ahead_.find(w.clip);
+        const Sound* decoded = nullptr;
+        if (ahead != ahead_.end()) {
+            Decoded d = ahead->second.get();
+            ahead_.erase(ahead);
+            decoded = keep(w.clip, w.file, std::move(d));
+        } else if (const auto it = sounds_.find(w.clip); it != sounds_.end() && it->second.chunk) {
+            decoded = &it->second;
+        }
+        if (decoded != nullptr) start(*decoded, w.play, w.loop, w.volume, w.holdable);
+        return true;
+    });
 }
 
 int MixerAudio::wantedVolume(const Channel& c) const {
@@ -299,6 +334,7 @@ void MixerAudio::settlePauses() {
 }
 
 void MixerAudio::stopOutput(int play) {
+    std::erase_if(waiting_, [play](const Waiting& w) { return w.play == play; });
     // A play whose channel has since been taken by another sound has ended; that sound plays on.
     const auto it =
         std::find_if(channels_.begin(), channels_.end(), [play](const Channel& c) { return c.play == play; });
@@ -326,12 +362,16 @@ void MixerAudio::pauseOutput(bool paused) {
 
 void MixerAudio::holdOutput(bool held) {
     // Sounds started in a hold belong to it; the next hold stops them with the rest.
-    if (!held)
+    if (!held) {
         for (Channel& c : channels_)
             c.holdable = true;
+        for (Waiting& w : waiting_)
+            w.holdable = true;
+    }
     setVolumes(-1);
 }
 
 void MixerAudio::update() {
+    startDecodedPlays();
     settlePauses();
 }

@@ -24,7 +24,9 @@ public:
     static constexpr int kChannels = 32;
 
     // Decodes the clips on a thread of its own, the longest first (a piece of music takes the longest
-    // and is often the first to play); a clip's first play waits for its own result only.
+    // and is often the first to play). A play of a clip still being decoded does not wait for it: it
+    // starts at the first frame after its decoding ends (a window's first frame need not wait for its
+    // music).
     void decodeAhead(std::span<const AudioClip* const> clips) override;
     // The level, 0 to 1, a channel is turned to (or is turning to, over kRampSeconds).
     float channelLevel(int channel) const;
@@ -73,8 +75,25 @@ private:
     static constexpr int kPeakBlock = 512;
 
     explicit MixerAudio(int frequency);
+    // A play asked for while its clip was still being decoded ahead.
+    struct Waiting {
+        int play = -1;
+        std::string clip;
+        std::string file;
+        bool loop = false;
+        float volume = 1.0f;
+        bool holdable = true;
+    };
     // The clip's decoded sound, loaded once; nullptr (after one warning) when it cannot be loaded.
     const Sound* sound(const AudioClip& clip);
+    // Keeps the clip's decoded sound (or warns once, naming `file`, that it has none).
+    const Sound* keep(const std::string& name, const std::string& file, Decoded decoded);
+    // Whether the clip is being decoded ahead and is not done yet.
+    bool stillDecoding(std::string_view clip) const;
+    // Starts the play on a free channel; false when none is free or the mixer refuses.
+    bool start(const Sound& sound, int play, bool loop, float volume, bool holdable);
+    // Starts the waiting plays whose clips have been decoded meanwhile.
+    void startDecodedPlays();
     // Any thread: decodes through SoundDecoder, at most its kMaxSeconds (a longer file warns).
     Decoded decode(const AudioClip& clip);
     // The volume, 0 to MIX_MAX_VOLUME, the mix asks of the channel's play.
@@ -91,6 +110,7 @@ private:
     std::map<std::string, Sound, std::less<>> sounds_;
     std::map<std::string, std::future<Decoded>, std::less<>> ahead_;
     std::future<void> decodingAhead_; // the thread decoding ahead
+    std::vector<Waiting> waiting_;
     std::vector<Channel> channels_;
     std::unique_ptr<Ramp[]> ramps_;
     const int frequency_;

@@ -7,11 +7,13 @@
 namespace {
 // Keeps cell coordinates of far-away bounds inside int32 range.
 constexpr float kCoordinateLimit = 1.0e9f;
+constexpr uint32_t kMinBuckets = 64;
 } // namespace
 
 void BroadphaseGrid::setCellSize(float size) {
     cell = size > 0.0f ? size : 1.0f;
     inverseCell = 1.0f / cell;
+    cellsCurrent = false;
 }
 
 int32_t BroadphaseGrid::cellCoordinate(float value) const {
@@ -19,9 +21,10 @@ int32_t BroadphaseGrid::cellCoordinate(float value) const {
     // its boxes overlap nothing anyway.
     if (std::isnan(value)) return 0;
     const float scaled = std::clamp(value * inverseCell + 0.5f, -kCoordinateLimit, kCoordinateLimit);
-    // floor() without the library call: truncate, then step down below zero.
+    // floor() without the library call: truncate, then step down below zero (without a branch: the
+    // sign of a coordinate is a coin toss across a field centred on the origin).
     const int32_t truncated = static_cast<int32_t>(scaled);
-    return static_cast<float>(truncated) > scaled ? truncated - 1 : truncated;
+    return truncated - static_cast<int32_t>(static_cast<float>(truncated) > scaled);
 }
 
 BroadphaseGrid::CellRange BroadphaseGrid::rangeOf(const Aabb& box) const {
@@ -41,91 +44,178 @@ void BroadphaseGrid::reserve(size_t items) {
     constexpr size_t kCellsPerItem = 8; // a small box across a corner of the grid
     sweep.reserve(items);
     listed.reserve(items);
+    ranges.reserve(items);
     oversized.reserve(items);
     found.reserve(items);
     stamps.reserve(items);
-    ranges.reserve(items);
-    insertions.reserve(items * kCellsPerItem);
-    cellItems.reserve(items * kCellsPerItem);
-    bucketEnd.reserve(std::bit_ceil(2 * items * kCellsPerItem));
+    // At worst every listing has a bucket, and so a chunk, of its own.
+    chunks.reserve(items * kCellsPerItem);
+    heads.reserve(std::bit_ceil(2 * items * kCellsPerItem));
 }
 
-void BroadphaseGrid::rebuild(std::span<const Aabb> bounds, std::span<const uint8_t> present) {
+void BroadphaseGrid::update(std::span<const Aabb> bounds, std::span<const uint8_t> present,
+                            std::span<const uint8_t> moved) {
     itemBounds = bounds;
+    itemPresent = present;
     size_t count = 0;
     for (const uint8_t flag : present)
         count += flag != 0;
     swept = count <= kMaxSweptItems;
     if (swept) {
         sweep.rebuild(bounds, present);
+        cellsCurrent = false;
         return;
     }
-    listed.clear();
-    for (uint32_t item = 0; item < present.size(); ++item)
-        if (present[item]) listed.push_back(item);
-    buildCells();
-}
-
-void BroadphaseGrid::buildCells() {
-    const size_t count = itemBounds.size();
-    stamps.resize(count, 0u);
-    ranges.resize(count);
-    oversized.clear();
-    insertions.clear();
-    for (const uint32_t item : listed) {
-        const CellRange range = ranges[item] = rangeOf(itemBounds[item]);
-        if (range.cellCount() > kMaxCellsPerItem) {
-            oversized.push_back(item);
+    stamps.resize(bounds.size(), 0u);
+    if (!cellsCurrent) {
+        relistAll();
+        cellsCurrent = true;
+        return;
+    }
+    // Slots past the last update's are new; slots past `present` (none, as the world uses it) are gone.
+    if (listed.size() < present.size()) {
+        listed.resize(present.size(), Listing::None);
+        ranges.resize(present.size());
+    }
+    for (uint32_t item = 0; item < listed.size(); ++item) {
+        const bool isPresent = item < present.size() && present[item];
+        const Listing was = listed[item];
+        if (!isPresent) {
+            if (was != Listing::None) unlist(item);
             continue;
         }
-        for (int32_t x = range.lo[0]; x <= range.hi[0]; ++x)
-            for (int32_t y = range.lo[1]; y <= range.hi[1]; ++y)
-                for (int32_t z = range.lo[2]; z <= range.hi[2]; ++z)
-                    insertions.push_back(Insertion{cellHash(x, y, z), item});
+        if (was != Listing::None && !moved[item]) continue;
+        const CellRange range = rangeOf(bounds[item]);
+        if (was == Listing::InCells && range == ranges[item]) continue;
+        if (was == Listing::Oversized && range.oversized()) continue;
+        if (was != Listing::None) unlist(item);
+        list(item, range);
     }
-    const uint32_t buckets =
-        std::bit_ceil(std::max<uint32_t>(64u, 2u * static_cast<uint32_t>(insertions.size())));
+    if (listings > heads.size()) {
+        resetTable(std::bit_ceil(static_cast<uint32_t>(2 * listings)));
+        for (uint32_t item = 0; item < listed.size(); ++item)
+            if (listed[item] == Listing::InCells)
+                forEachCell(ranges[item],
+                            [&](int32_t x, int32_t y, int32_t z) { addToBucket(bucketOf(x, y, z), item); });
+    }
+}
+
+void BroadphaseGrid::relistAll() {
+    listed.assign(itemPresent.size(), Listing::None);
+    ranges.resize(itemPresent.size());
+    oversized.clear();
+    size_t wanted = 0;
+    for (uint32_t item = 0; item < itemPresent.size(); ++item) {
+        if (!itemPresent[item]) continue;
+        const CellRange range = ranges[item] = rangeOf(itemBounds[item]);
+        if (range.oversized()) continue;
+        wanted += size_t(range.hi[0] - range.lo[0] + 1) * size_t(range.hi[1] - range.lo[1] + 1) *
+                  size_t(range.hi[2] - range.lo[2] + 1);
+    }
+    resetTable(std::bit_ceil(std::max<uint32_t>(kMinBuckets, static_cast<uint32_t>(2 * wanted))));
+    for (uint32_t item = 0; item < itemPresent.size(); ++item)
+        if (itemPresent[item]) list(item, ranges[item]);
+}
+
+void BroadphaseGrid::resetTable(uint32_t buckets) {
     bucketMask = buckets - 1;
-    bucketEnd.assign(buckets, 0u);
-    for (Insertion& insertion : insertions) {
-        insertion.bucket &= bucketMask;
-        ++bucketEnd[insertion.bucket];
+    heads.assign(buckets, kNoChunk);
+    chunks.clear();
+    freeChunks = kNoChunk;
+}
+
+void BroadphaseGrid::list(uint32_t item, const CellRange& range) {
+    if (range.oversized()) {
+        listed[item] = Listing::Oversized;
+        oversized.push_back(item);
+        return;
     }
-    uint32_t start = 0;
-    for (uint32_t& end : bucketEnd) {
-        const uint32_t size = end;
-        end = start;
-        start += size;
+    listed[item] = Listing::InCells;
+    ranges[item] = range;
+    forEachCell(range, [&](int32_t x, int32_t y, int32_t z) {
+        addToBucket(bucketOf(x, y, z), item);
+        ++listings;
+    });
+}
+
+void BroadphaseGrid::unlist(uint32_t item) {
+    if (listed[item] == Listing::Oversized) {
+        oversized.erase(std::find(oversized.begin(), oversized.end(), item));
+    } else {
+        forEachCell(ranges[item], [&](int32_t x, int32_t y, int32_t z) {
+            removeFromBucket(bucketOf(x, y, z), item);
+            --listings;
+        });
     }
-    cellItems.resize(insertions.size());
-    for (const Insertion& insertion : insertions)
-        cellItems[bucketEnd[insertion.bucket]++] = insertion.item;
+    listed[item] = Listing::None;
+}
+
+uint32_t BroadphaseGrid::takeChunk() {
+    if (freeChunks == kNoChunk) {
+        chunks.emplace_back();
+        return static_cast<uint32_t>(chunks.size() - 1);
+    }
+    const uint32_t chunk = freeChunks;
+    freeChunks = chunks[chunk].next;
+    return chunk;
+}
+
+void BroadphaseGrid::addToBucket(uint32_t bucket, uint32_t item) {
+    uint32_t head = heads[bucket];
+    if (head == kNoChunk || chunks[head].count == kChunkItems) {
+        const uint32_t chunk = takeChunk();
+        chunks[chunk].count = 0;
+        chunks[chunk].next = head;
+        heads[bucket] = head = chunk;
+    }
+    Chunk& first = chunks[head];
+    first.items[first.count++] = item;
+}
+
+// The head chunk's last item takes the place of the one that leaves, so only the head is ever part full.
+void BroadphaseGrid::removeFromBucket(uint32_t bucket, uint32_t item) {
+    const uint32_t head = heads[bucket];
+    Chunk& first = chunks[head];
+    const uint32_t last = first.items[--first.count];
+    if (last != item) {
+        bool replaced = false;
+        for (uint32_t chunk = head; chunk != kNoChunk && !replaced; chunk = chunks[chunk].next) {
+            Chunk& c = chunks[chunk];
+            const uint32_t end = chunk == head ? first.count : kChunkItems;
+            uint32_t* const spot = std::find(c.items, c.items + end, item);
+            if (spot == c.items + end) continue;
+            *spot = last;
+            replaced = true;
+        }
+    }
+    if (first.count == 0) {
+        heads[bucket] = first.next;
+        first.next = freeChunks;
+        freeChunks = head;
+    }
 }
 
 void BroadphaseGrid::gather(uint32_t self) {
     found.clear();
     const Aabb& box = itemBounds[self];
-    const CellRange& range = ranges[self];
-    if (range.cellCount() > kMaxCellsPerItem) {
-        for (const uint32_t item : listed)
-            if (item != self && itemBounds[item].overlaps(box)) found.push_back(item);
+    if (listed[self] == Listing::Oversized) {
+        for (uint32_t item = 0; item < listed.size(); ++item)
+            if (item != self && listed[item] != Listing::None && itemBounds[item].overlaps(box))
+                found.push_back(item);
         return;
     }
     const uint32_t current = nextStamp();
-    for (int32_t x = range.lo[0]; x <= range.hi[0]; ++x) {
-        for (int32_t y = range.lo[1]; y <= range.hi[1]; ++y) {
-            for (int32_t z = range.lo[2]; z <= range.hi[2]; ++z) {
-                const uint32_t bucket = bucketOf(x, y, z);
-                const uint32_t end = bucketEnd[bucket];
-                for (uint32_t k = bucket ? bucketEnd[bucket - 1] : 0; k < end; ++k) {
-                    const uint32_t item = cellItems[k];
-                    if (item == self || stamps[item] == current) continue;
-                    stamps[item] = current;
-                    if (itemBounds[item].overlaps(box)) found.push_back(item);
-                }
+    forEachCell(ranges[self], [&](int32_t x, int32_t y, int32_t z) {
+        for (uint32_t chunk = heads[bucketOf(x, y, z)]; chunk != kNoChunk; chunk = chunks[chunk].next) {
+            const Chunk& c = chunks[chunk];
+            for (uint32_t k = 0; k < c.count; ++k) {
+                const uint32_t item = c.items[k];
+                if (item == self || stamps[item] == current) continue;
+                stamps[item] = current;
+                if (itemBounds[item].overlaps(box)) found.push_back(item);
             }
         }
-    }
+    });
     for (const uint32_t item : oversized)
         if (item != self && itemBounds[item].overlaps(box)) found.push_back(item);
 }

@@ -134,6 +134,7 @@ ColliderHandle PhysicsWorld::createCollider(const ColliderShape& shape, bool isT
     storeAt(colliderShapes, slot, WorldShape{});
     storeAt(colliderBounds, slot, Aabb{});
     storeAt(colliderStale, slot, uint8_t{0});
+    storeAt(colliderMoved, slot, uint8_t{0});
     history.reserveSlots(colliderPool.capacity());
     if (body.valid()) linkToBody(slot, body.index);
     placeCollider(slot);
@@ -315,6 +316,7 @@ void PhysicsWorld::reserveMore(uint32_t moreBodies, uint32_t moreColliders) {
     colliderShapes.reserve(colliderCount);
     colliderBounds.reserve(colliderCount);
     colliderStale.reserve(colliderCount);
+    colliderMoved.reserve(colliderCount);
     grid.reserve(colliderCount);
     history.reserveSlots(colliderCount);
     history.reservePairs(colliderCount * kPairsPerCollider);
@@ -327,6 +329,7 @@ void PhysicsWorld::placeCollider(uint32_t slot) {
     colliderShapes[slot] = placedShape(slot);
     colliderBounds[slot] = colliderShapes[slot].bounds();
     colliderStale[slot] = 0;
+    colliderMoved[slot] = 1;
 }
 
 // A collider whose own pose and scale stay follows its body; a sphere centred on the body only takes the
@@ -341,6 +344,7 @@ void PhysicsWorld::followBody(uint32_t slot, bool translated) {
     if (!translated) return;
     shape.center = bodyMotions[colliderLinks[slot].body].pose.position;
     colliderBounds[slot] = shape.bounds();
+    colliderMoved[slot] = 1;
 }
 
 // Poses set since the last step are placed here once, however often they were set.
@@ -370,7 +374,8 @@ void PhysicsWorld::findEntries(std::vector<TriggerEntry>& entries) {
         owners.push_back(slot);
         ownerFlags[slot] = 1;
     }
-    grid.rebuild(colliderBounds, live);
+    grid.update(colliderBounds, live, colliderMoved);
+    std::fill(colliderMoved.begin(), colliderMoved.end(), uint8_t{0});
     const auto owns = [this](uint32_t owner, uint32_t partner) {
         const ColliderLink link = colliderLinks[owner];
         const ColliderLink other = colliderLinks[partner];

@@ -147,6 +147,7 @@ private:
     std::vector<WorldShape> colliderShapes;
     std::vector<Aabb> colliderBounds;
     std::vector<uint8_t> colliderStale; // its own pose or scale set since it was last placed
+    std::vector<uint8_t> colliderMoved; // its bounds changed since the broadphase last saw them
 
     BroadphaseGrid grid;
     OverlapHistory history;

@@ -12,6 +12,21 @@
 
 namespace {
 const std::vector<SceneObject*> kNoObjects;
+
+// Drops `gone` from `list`, both in the order `before` gives (the order of creation): each is found by
+// a binary search, and what lies between two of them moves up as one block.
+template <class Before>
+void dropInOrder(std::vector<SceneObject*>& list, std::span<SceneObject* const> gone, Before before) {
+    auto kept = list.begin(); // the end of what stays
+    auto next = list.begin(); // the first not looked at yet
+    for (SceneObject* const o : gone) {
+        const auto at = std::lower_bound(next, list.end(), o, before);
+        if (at == list.end() || *at != o) continue;
+        kept = kept == next ? at : std::move(next, at, kept);
+        next = at + 1;
+    }
+    if (kept != next) list.erase(std::move(next, list.end(), kept), list.end());
+}
 std::atomic<uint64_t> lastRunId{0};
 } // namespace
 
@@ -132,6 +147,7 @@ void Scene::reserveRoom(const SpareRoom& room) {
     heldDestroys_.reserve(objects);
     released_.reserve(objects);
     releasedTags_.reserve(objects);
+    releasedByCreation_.reserve(objects);
     for (std::vector<Script*>* list : scriptLists())
         list->reserve(list->size() + room.scripts);
     physics_.reserve(objects, room.bodies, room.colliders);
@@ -541,13 +557,20 @@ void Scene::destroyNow(SceneObject& o) {
 // leads to it), keeping the order of the rest; then the objects are kept for reuse or freed.
 void Scene::dropReleased() {
     const auto gone = [this](const SceneObject* o) { return resolve(o->id()) != o; };
-    std::erase_if(ordered_, gone);
+    const auto createdBefore = [](const SceneObject* a, const SceneObject* b) {
+        return a->creationIndex() < b->creationIndex();
+    };
+    releasedByCreation_.clear();
+    for (const std::unique_ptr<SceneObject>& o : released_)
+        releasedByCreation_.push_back(o.get());
+    std::sort(releasedByCreation_.begin(), releasedByCreation_.end(), createdBefore);
+    dropInOrder(ordered_, releasedByCreation_, createdBefore);
     physics_.forget(gone);
     ui_.forget(gone);
     for (std::vector<Script*>* list : scriptLists())
         std::erase_if(*list, [&](const Script* s) { return gone(&s->object()); });
     for (std::vector<SceneObject*>* list : releasedTags_)
-        std::erase_if(*list, gone);
+        dropInOrder(*list, releasedByCreation_, createdBefore);
     releasedTags_.clear();
     for (std::unique_ptr<SceneObject>& o : released_)
         if (!keepForReuse(o)) o.reset();

@@ -261,6 +261,7 @@ private:
     // Destroyed in this frame's end: out of their slots, still in the lists below until dropReleased.
     std::vector<std::unique_ptr<SceneObject>> released_;
     std::vector<std::vector<SceneObject*>*> releasedTags_;
+    std::vector<SceneObject*> releasedByCreation_; // dropReleased's: released_ in creation order
     std::vector<RoutineSlot> routines_;
     bool holdDestroys_ = false;
     std::vector<SceneObject*> heldDestroys_;

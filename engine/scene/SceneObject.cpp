@@ -93,14 +93,6 @@ void SceneObject::setTag(std::string_view tag) {
     host_->tagChanged(*this, old);
 }
 
-Vec3 SceneObject::position() const {
-    return parent_ == nullptr ? localPosition_ : parent_->transformPoint(localPosition_);
-}
-
-Quat SceneObject::rotation() const {
-    return parent_ == nullptr ? localRotation_ : parent_->rotation() * localRotation_;
-}
-
 Vec3 SceneObject::lossyScale() const {
     return parent_ == nullptr ? localScale_ : parent_->lossyScale() * localScale_;
 }

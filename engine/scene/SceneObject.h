@@ -39,10 +39,15 @@ public:
     void setTag(std::string_view tag);
     bool compareTag(std::string_view tag) const { return tag_ == tag; }
 
-    // Transform. World values compose the parents' transforms.
-    Vec3 position() const;
+    // Transform. World values compose the parents' transforms (inline: scans over many objects read
+    // their positions, and most objects have no parent).
+    Vec3 position() const {
+        return parent_ == nullptr ? localPosition_ : parent_->transformPoint(localPosition_);
+    }
     void setPosition(const Vec3& p);
-    Quat rotation() const;
+    Quat rotation() const {
+        return parent_ == nullptr ? localRotation_ : parent_->rotation() * localRotation_;
+    }
     void setRotation(const Quat& q);
     // The same as setRotation(q) then setPosition(p) (neither reads the other), with one pose write.
     void setPositionAndRotation(const Vec3& p, const Quat& q);
