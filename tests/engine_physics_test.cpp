@@ -683,7 +683,12 @@ struct BroadphaseCase {
 class PhysicsBroadphase : public ::testing::TestWithParam<BroadphaseCase> {};
 
 TEST_P(PhysicsBroadphase, EntriesMatchBruteForceOverAllPairs) {
-    const auto [colliders, triggerEvery, churn, growth] = GetParam();
+    // Plain names, not a structured binding: the lambdas below use them, which clang 14 does not allow
+    // of a binding.
+    const int colliders = GetParam().colliders;
+    const int triggerEvery = GetParam().triggerEvery;
+    const int churn = GetParam().churn;
+    const int growth = GetParam().growth;
     constexpr int kSteps = 80;
     PhysicsWorld world;
     world.setCellSize(1.0f);
