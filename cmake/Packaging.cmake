@@ -3,25 +3,29 @@
 set(APP_ID org.starprospector.StarProspector)
 set(PROSPECTOR_HOMEPAGE https://starprospector.example/)
 set(CPACK_PACKAGE_CONTACT "The Star Prospector developers <maintainers@starprospector.example>")
-# Debian keeps games in /usr/games (the package preset); elsewhere bin/ is the usual place.
-set(PROSPECTOR_INSTALL_BINDIR ${CMAKE_INSTALL_BINDIR} CACHE STRING
-    "Where the executable is installed, relative to the prefix")
 set(PROSPECTOR_EXECUTABLE ${CMAKE_INSTALL_PREFIX}/${PROSPECTOR_INSTALL_BINDIR}/prospector)
 set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/prospector)
 
 install(TARGETS prospector RUNTIME DESTINATION ${PROSPECTOR_INSTALL_BINDIR})
-# A packaged build keeps the binary's debug information apart, in prospector.debug beside the built
-# binary, which names it (.gnu_debuglink; the build id matches too), and installs the binary stripped
-# as Debian strips: no symbols, no .comment or .note section.
-option(PROSPECTOR_SEPARATE_DEBUG "Install the binary stripped, its debug information in prospector.debug" OFF)
+install(TARGETS prospector_window LIBRARY DESTINATION ${PROSPECTOR_MODULE_DIR})
+# A packaged build keeps the debug information of the binary and of the window module apart, in
+# prospector.debug and prospector-window.so.debug beside the built files, which name them
+# (.gnu_debuglink; the build ids match too), and installs both stripped as Debian strips: no symbols,
+# no .comment or .note section.
+option(PROSPECTOR_SEPARATE_DEBUG
+       "Install the binary and the window module stripped, their debug information in <file>.debug" OFF)
 if(PROSPECTOR_SEPARATE_DEBUG)
-    add_custom_command(TARGET prospector POST_BUILD
-        COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE:prospector> $<TARGET_FILE:prospector>.debug
-        COMMAND ${CMAKE_OBJCOPY} --add-gnu-debuglink=$<TARGET_FILE:prospector>.debug $<TARGET_FILE:prospector>
-        VERBATIM)
-    install(CODE "execute_process(COMMAND ${CMAKE_OBJCOPY} --strip-all --remove-section=.comment
-        --remove-section=.note \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${PROSPECTOR_INSTALL_BINDIR}/prospector\"
-        COMMAND_ERROR_IS_FATAL ANY)")
+    foreach(target prospector prospector_window)
+        add_custom_command(TARGET ${target} POST_BUILD
+            COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE:${target}> $<TARGET_FILE:${target}>.debug
+            COMMAND ${CMAKE_OBJCOPY} --add-gnu-debuglink=$<TARGET_FILE:${target}>.debug $<TARGET_FILE:${target}>
+            VERBATIM)
+    endforeach()
+    foreach(installed ${PROSPECTOR_INSTALL_BINDIR}/prospector ${PROSPECTOR_MODULE_DIR}/prospector-window.so)
+        install(CODE "execute_process(COMMAND ${CMAKE_OBJCOPY} --strip-all --remove-section=.comment
+            --remove-section=.note \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${installed}\"
+            COMMAND_ERROR_IS_FATAL ANY)")
+    endforeach()
 endif()
 install(DIRECTORY Assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/prospector/Assets
         PATTERN Scripts EXCLUDE PATTERN *.LICENSE.txt EXCLUDE)

@@ -6,6 +6,7 @@
 #include "RunProspector.h"
 #include "engine/app/SystemLanguage.h"
 #include "engine/core/LanguageNames.h"
+#include "engine/platform/DesktopSystem.h"
 
 namespace {
 
@@ -70,15 +71,39 @@ TEST(LanguageNames, NamesGiveTheTagTheirTextIsShapedIn) {
 }
 
 TEST(SystemLanguage, ThePreferenceListGivesItsFirstNamedLocaleOrUnknown) {
-    const SDL_Locale swahiliThenFrench[] = {{"sw", "KE"}, {"fr", nullptr}, {"de", "DE"}, {nullptr, nullptr}};
-    const SDL_Locale hindiThenEnglish[] = {{"hi", "IN"}, {"en", "US"}, {nullptr, nullptr}};
-    const SDL_Locale unnamed[] = {{"sw", nullptr}, {nullptr, nullptr}};
-    const SDL_Locale empty[] = {{nullptr, nullptr}};
+    const SystemLocale swahiliThenFrench[] = {{"sw", "KE"}, {"fr", ""}, {"de", "DE"}};
+    const SystemLocale hindiThenEnglish[] = {{"hi", "IN"}, {"en", "US"}};
+    const SystemLocale unnamed[] = {{"sw", ""}};
     EXPECT_EQ(SystemLanguage::fromLocales(swahiliThenFrench), "French");
     EXPECT_EQ(SystemLanguage::fromLocales(hindiThenEnglish), "Hindi");
     EXPECT_EQ(SystemLanguage::fromLocales(unnamed), "Unknown");
-    EXPECT_EQ(SystemLanguage::fromLocales(empty), "Unknown");
-    EXPECT_EQ(SystemLanguage::fromLocales(nullptr), "Unknown");
+    EXPECT_EQ(SystemLanguage::fromLocales({}), "Unknown");
+}
+
+// A desktop's preferences: LANG first, then LANGUAGE's list, each without its encoding or modifier, and
+// the "C" locale, which names no language, left out.
+TEST(SystemLanguage, TheDesktopReadsLangThenLanguage) {
+    struct Case {
+        const char* lang;
+        const char* language;
+        std::vector<std::pair<std::string, std::string>> locales;
+    };
+    const Case cases[] = {
+        {"pt_BR.UTF-8", nullptr, {{"pt", "BR"}}},
+        {"de_DE.UTF-8@euro", "fr:en_GB", {{"de", "DE"}, {"fr", ""}, {"en", "GB"}}},
+        {"C.UTF-8", "ja_JP", {{"ja", "JP"}}},
+        {"C", nullptr, {}},
+        {nullptr, "sv", {{"sv", ""}}},
+        {nullptr, nullptr, {}},
+        {"", "::", {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::pair<std::string, std::string>> got;
+        for (const SystemLocale& l : DesktopSystem::localesFrom(c.lang, c.language))
+            got.emplace_back(l.language, l.country);
+        EXPECT_EQ(got, c.locales) << (c.lang ? c.lang : "(unset)") << " / "
+                                  << (c.language ? c.language : "(unset)");
+    }
 }
 
 TEST(BlackBoxEngine, LanguageOptionSetsTheDeviceLanguageAndWarnsOfAnUnknownName) {

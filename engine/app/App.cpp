@@ -1,15 +1,12 @@
 #include "engine/app/App.h"
 
-#include <SDL.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <future>
 #include <iostream>
 #include <memory>
 #include <utility>
@@ -20,18 +17,13 @@
 #include "engine/app/ScriptAttacher.h"
 #include "engine/app/StateDump.h"
 #include "engine/app/SystemLanguage.h"
-#include "engine/app/UserFolders.h"
-#include "engine/app/WindowIdentity.h"
-#include "engine/app/WindowRun.h"
-#include "engine/audio/MixerAudio.h"
+#include "engine/app/WindowPlatform.h"
 #include "engine/core/JsonText.h"
 #include "engine/core/LanguageNames.h"
 #include "engine/core/Log.h"
+#include "engine/core/System.h"
 #include "engine/input/InputScript.h"
 #include "engine/prefs/Settings.h"
-#include "engine/render/GlDevice.h"
-#include "engine/render/OffscreenRenderer.h"
-#include "engine/render/TextureCache.h"
 #include "engine/scene/EngineContext.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/ScriptClass.h"
@@ -74,7 +66,7 @@ PrefStore openPrefs(const CommandLine& cl, const AppConfig& config) {
     }
     std::string why;
     const std::optional<std::string> dir =
-        UserFolders::appDataFolder(config.organisation.c_str(), config.application.c_str(), why);
+        System::appDataFolder(config.organisation.c_str(), config.application.c_str(), why);
     if (!dir) {
         Log::warning("no per-user data folder (" + why + "); progress is kept in memory only");
         return PrefStore::inMemory();
@@ -90,7 +82,7 @@ PrefStore openPrefs(const CommandLine& cl, const AppConfig& config) {
 Settings openSettings(const CommandLine& cl, const AppConfig& app, const PrefStore& progress) {
     if (!progress.persistent()) return Settings::inMemory();
     const std::string beside = Settings::pathBeside(progress.path());
-    const std::optional<std::string> config = UserFolders::configHome();
+    const std::optional<std::string> config = System::configFolder();
     if (!cl.prefsFile.empty() || !config || app.organisation.empty()) return Settings::open(beside);
     return Settings::openMoving(*config + "/" + app.organisation + "/" + Settings::kFileName, beside);
 }
@@ -107,16 +99,25 @@ std::string replayFolder(const PrefStore& progress) {
     return PrefStore::pathBeside(progress.path(), ReplayShelf::kFolderName);
 }
 
+// The context drawing a headless run's picture; null, with the reason on stderr, when there is none.
+std::unique_ptr<OffscreenPicture> openPicture(const CommandLine& cl, const AssetLibrary& assets) {
+    std::string why;
+    const WindowPlatform* const platform = WindowPlatform::get(why);
+    try {
+        if (platform != nullptr) return platform->openOffscreen(assets, cl.screenWidth, cl.screenHeight);
+    } catch (const std::exception& e) {
+        why = e.what();
+    }
+    std::fprintf(stderr, "prospector: cannot take the screenshot: %s\n", why.c_str());
+    return nullptr;
+}
+
 int runHeadless(const CommandLine& cl, Scene& scene, ReplayDriver& driver, const InputScript& script) {
     // The context comes first, so a run that cannot draw fails before it plays.
-    std::unique_ptr<OffscreenRenderer> offscreen;
+    std::unique_ptr<OffscreenPicture> offscreen;
     if (!cl.screenshotFile.empty()) {
-        try {
-            offscreen = std::make_unique<OffscreenRenderer>(scene.assets(), cl.screenWidth, cl.screenHeight);
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "prospector: cannot take the screenshot: %s\n", e.what());
-            return 1;
-        }
+        offscreen = openPicture(cl, scene.assets());
+        if (!offscreen) return 1;
     }
     // Effects change nothing but pictures, so a run that draws none skips them.
     scene.effects().setEnabled(offscreen != nullptr);
@@ -134,7 +135,7 @@ int runHeadless(const CommandLine& cl, Scene& scene, ReplayDriver& driver, const
         Log::info("the game quit at frame " + std::to_string(scene.clock().frameCount()));
     if (offscreen) {
         try {
-            offscreen->savePng(cl.screenshotFile, offscreen->render(scene));
+            offscreen->save(scene, cl.screenshotFile);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "prospector: %s\n", e.what());
             return 1;
@@ -148,39 +149,12 @@ int runHeadless(const CommandLine& cl, Scene& scene, ReplayDriver& driver, const
     return 0;
 }
 
-#ifndef __EMSCRIPTEN__
-// An SDL subsystem kept started for a scope. When it cannot start, whoever needs it next says why.
-class SdlSubsystem {
-public:
-    explicit SdlSubsystem(Uint32 flags) : flags_(flags), started_(SDL_InitSubSystem(flags) == 0) {}
-    ~SdlSubsystem() {
-        if (started_) SDL_QuitSubSystem(flags_);
-    }
-    SdlSubsystem(const SdlSubsystem&) = delete;
-    SdlSubsystem& operator=(const SdlSubsystem&) = delete;
-
-private:
-    Uint32 flags_;
-    bool started_;
-};
-#endif
-
-// The context and the scene a run starts with, or why there is none, and its textures being decoded.
-struct SceneStart {
-    std::unique_ptr<EngineContext> context;
-    std::unique_ptr<Scene> scene;
-    // After the scene, which it hooks into: it goes first.
-    std::unique_ptr<ReplayDriver> driver;
-    std::string error;
-    TextureCache::Decodings textures;
-};
-
-// What lives across the run's scene loads: preferences, settings and sound (a window plays it, headless
-// runs only record it), with the command line's seed, language and platform.
+// What lives across the run's scene loads: preferences, settings and sound (a window's platform plays
+// it; headless runs, without one, only record it), with the command line's seed, language and platform.
 std::unique_ptr<EngineContext> makeContext(const CommandLine& cl, const std::string& dataDir,
-                                           const AppConfig& config) {
+                                           const AppConfig& config, const WindowPlatform* window) {
     auto context = std::make_unique<EngineContext>(dataDir, openPrefs(cl, config),
-                                                   cl.headless ? nullptr : MixerAudio::open());
+                                                   window != nullptr ? window->openAudio() : nullptr);
     context->random.setSeed(cl.seed);
     context->words = config.words;
     context->records = openRecords(context->prefs);
@@ -221,10 +195,10 @@ ReplayDriver::Setup driverSetup(const CommandLine& cl, const AppConfig& config) 
 
 // The context, the scene working in it with the command line's settings, and the first scene read: the
 // recording's, with `replay`.
-SceneStart startScene(const CommandLine& cl, const std::string& dataDir, const AppConfig& config,
-                      std::optional<Replay> replay, bool tiltSensor = false) {
-    SceneStart start;
-    start.context = makeContext(cl, dataDir, config);
+RunStart startScene(const CommandLine& cl, const std::string& dataDir, const AppConfig& config,
+                    std::optional<Replay> replay, bool tiltSensor, const WindowPlatform* window) {
+    RunStart start;
+    start.context = makeContext(cl, dataDir, config, window);
     // Before the first scene, so a recording of it starts with the sensor the run plays with.
     start.context->input.setTiltSensor(tiltSensor);
     if (!cl.headless || !cl.prefsFile.empty())
@@ -250,83 +224,44 @@ SceneStart startScene(const CommandLine& cl, const std::string& dataDir, const A
         }
         if (!scene->loadSceneNow(first, &start.error)) return start;
     }
-    // A window's first frame needs the scene's textures and sounds, which decode meanwhile.
-    if (!cl.headless) {
-        start.textures = TextureCache::decodeAhead(scene->assets());
-        scene->audio().decodeAhead(scene->assets().loadedSounds());
-    }
     start.scene = std::move(scene);
     return start;
 }
 
 int runWindow(const CommandLine& cl, const std::string& dataDir, const AppConfig& config,
               std::optional<Replay> replay) {
-#ifdef __EMSCRIPTEN__
-    // A page runs on one thread: the scene, then the window at the canvas's size.
-    SceneStart start = startScene(cl, dataDir, config, std::move(replay));
-    std::unique_ptr<GlDevice> device;
-#else
-    GlDevice::prepareVideo();
-    WindowIdentity::setClass(config.appId);
-    // The window and its context take the longest on a driver that compiles its code at start; the
-    // sound device opens and the first scene is read on another thread meanwhile. SDL's video starts
-    // here first: it sets up the event queue that opening the sound device uses too.
-    const SdlSubsystem video(SDL_INIT_VIDEO);
-    std::future<SceneStart> starting =
-        std::async(std::launch::async, [&] { return startScene(cl, dataDir, config, std::move(replay)); });
-    std::unique_ptr<GlDevice> device;
-    std::string noWindow;
-    try {
-        device = WindowRun::openDevice(GlDevice::Mode::Window, config.title,
-                                       Vec2(float(cl.screenWidth), float(cl.screenHeight)));
-        WindowIdentity::setIcon(device->window(), config.windowIcon);
-    } catch (const std::exception& e) {
-        noWindow = e.what();
-    }
-    SceneStart start = starting.get();
-    if (start.scene && !device) {
-        std::fprintf(stderr, "prospector: %s\n", noWindow.c_str());
+    std::string why;
+    const WindowPlatform* const platform = WindowPlatform::get(why);
+    if (platform == nullptr) {
+        std::fprintf(stderr, "prospector: cannot open a window: %s\n", why.c_str());
         return 1;
     }
-#endif
-    if (!start.scene) {
-        std::fprintf(stderr, "prospector: %s\n", start.error.c_str());
-        return 1;
-    }
-    Settings& settings = start.context->settings;
-    settings = openSettings(cl, config, start.context->prefs);
-    if (cl.fullscreen) settings.setFullscreen(true);
-    if (cl.mute) settings.setMuted(true);
-    return WindowRun::run(std::move(start.context), std::move(start.scene), std::move(start.driver), config,
-                          cl.language.empty(), !cl.screenGiven, std::move(device), std::move(start.textures));
+    WindowLaunch launch;
+    launch.start = [&] {
+        RunStart start = startScene(cl, dataDir, config, std::move(replay), false, platform);
+        if (!start.scene) return start;
+        Settings& settings = start.context->settings;
+        settings = openSettings(cl, config, start.context->prefs);
+        if (cl.fullscreen) settings.setFullscreen(true);
+        if (cl.mute) settings.setMuted(true);
+        return start;
+    };
+    launch.config = &config;
+    launch.size = Vec2(float(cl.screenWidth), float(cl.screenHeight));
+    launch.followLocale = cl.language.empty();
+    launch.restorePlace = !cl.screenGiven;
+    return platform->runWindow(launch);
 }
 
 } // namespace
 
-namespace {
-#ifndef __EMSCRIPTEN__
-// A hang-up (a closed terminal) ends the game as SIGTERM does: SDL's handler turns that into a quit,
-// after which the progress is saved. SIGUSR1 and a closed pipe mean nothing to the game.
-void hangUp(int) {
-    std::raise(SIGTERM);
-}
-
-void handleSignals() {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    ::sigaction(SIGPIPE, &ignore, nullptr);
-    ::sigaction(SIGUSR1, &ignore, nullptr);
-    struct sigaction hup {};
-    hup.sa_handler = hangUp;
-    ::sigaction(SIGHUP, &hup, nullptr);
-}
-#endif
-} // namespace
+RunStart::RunStart() = default;
+RunStart::RunStart(RunStart&&) noexcept = default;
+RunStart& RunStart::operator=(RunStart&&) noexcept = default;
+RunStart::~RunStart() = default;
 
 int App::run(const std::vector<std::string>& args, const AppConfig& config) {
-#ifndef __EMSCRIPTEN__
-    handleSignals();
-#endif
+    System::startProcess();
     CommandLine cl;
     try {
         cl = CommandLine::parse(args);
@@ -373,7 +308,8 @@ int App::run(const std::vector<std::string>& args, const AppConfig& config) {
         }
         // A headless run's tilt comes from a sensor when its script has tilt readings; a recording
         // brings the one it was played with.
-        SceneStart start = startScene(cl, dataDir, config, std::move(replay), script.hasTiltReadings());
+        RunStart start =
+            startScene(cl, dataDir, config, std::move(replay), script.hasTiltReadings(), nullptr);
         if (!start.scene) {
             std::fprintf(stderr, "prospector: %s\n", start.error.c_str());
             return 1;

@@ -1,11 +1,11 @@
 #include "engine/app/DataLocator.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <system_error>
+
+#include "engine/core/AssetFile.h"
+#include "engine/core/System.h"
 
 namespace {
 
@@ -27,10 +27,7 @@ DataPlaces DataLocator::current(const std::string& requested, const std::string&
     places.requested = requested;
     places.application = application;
     if (const char* env = std::getenv("PROSPECTOR_DATA")) places.environment = env;
-    if (char* base = SDL_GetBasePath()) {
-        places.basePath = base;
-        SDL_free(base);
-    }
+    places.basePath = System::executableFolder();
     places.installDir = PROSPECTOR_INSTALL_DATA;
 #ifdef PROSPECTOR_SOURCE_DATA
     places.sourceDir = PROSPECTOR_SOURCE_DATA;
@@ -56,11 +53,8 @@ std::vector<DataCandidate> DataLocator::candidates(const DataPlaces& places) {
 }
 
 std::optional<std::string> DataLocator::find(const std::vector<DataCandidate>& candidates) {
-    for (const DataCandidate& c : candidates) {
-        std::error_code ec;
-        if (std::filesystem::is_directory(std::filesystem::path(c.path) / "Assets" / "Scenes", ec))
-            return c.path;
-    }
+    for (const DataCandidate& c : candidates)
+        if (System::isAssetFolder(AssetFile::join(c.path, "Assets/Scenes"))) return c.path;
     return std::nullopt;
 }
 

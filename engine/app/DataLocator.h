@@ -24,11 +24,11 @@ struct DataCandidate {
 
 class DataLocator {
 public:
-    // The places of this process: its environment, SDL's idea of its folder, this build's folders.
+    // The places of this process: its environment, the executable's folder, this build's folders.
     static DataPlaces current(const std::string& requested, const std::string& application);
     // The folders to try, in order, without repeats.
     static std::vector<DataCandidate> candidates(const DataPlaces& places);
-    // The first candidate holding Assets/Scenes.
+    // The first candidate holding Assets/Scenes (as the platform sees its assets' folders).
     static std::optional<std::string> find(const std::vector<DataCandidate>& candidates);
     // "no game data found (no Assets/Scenes in any of: ...)" with one line per candidate.
     static std::string notFound(const std::vector<DataCandidate>& candidates);

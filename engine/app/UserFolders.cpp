@@ -1,14 +1,10 @@
 #include "engine/app/UserFolders.h"
 
-#include <SDL_error.h>
-#include <SDL_filesystem.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 
-#if defined(__linux__) && !defined(__ANDROID__)
 namespace {
 
 std::optional<std::string> absoluteVariable(const char* name) {
@@ -55,15 +51,6 @@ std::optional<std::string> UserFolders::picturesHome() {
     if (std::optional<std::string> named = picturesFromUserDirs()) return named;
     return resolve("XDG_PICTURES_DIR", "Pictures");
 }
-#else
-std::optional<std::string> UserFolders::resolve(const char*, const char*) {
-    return std::nullopt;
-}
-
-std::optional<std::string> UserFolders::picturesHome() {
-    return std::nullopt;
-}
-#endif
 
 std::optional<std::string> UserFolders::configHome() {
     return resolve("XDG_CONFIG_HOME", ".config");
@@ -74,8 +61,7 @@ std::optional<std::string> UserFolders::dataHome() {
 }
 
 std::optional<std::string> UserFolders::appDataFolder(const char* org, const char* app, std::string& why) {
-#if defined(__linux__) && !defined(__ANDROID__)
-    // SDL takes XDG_DATA_HOME as it stands, relative or not.
+    // A relative XDG_DATA_HOME is ignored, as the rules say.
     const std::optional<std::string> data = dataHome();
     if (!data) {
         why = "neither XDG_DATA_HOME nor HOME is an absolute path";
@@ -89,14 +75,4 @@ std::optional<std::string> UserFolders::appDataFolder(const char* org, const cha
         return std::nullopt;
     }
     return folder;
-#else
-    char* dir = SDL_GetPrefPath(org, app);
-    if (dir == nullptr) {
-        why = SDL_GetError();
-        return std::nullopt;
-    }
-    const std::string folder = dir;
-    SDL_free(dir);
-    return folder;
-#endif
 }

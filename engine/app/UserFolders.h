@@ -1,8 +1,9 @@
 #pragma once
 // The per-user base folders of the XDG base directory rules, read in this one place. A variable that
 // is unset, empty or not an absolute path is ignored (the rules say so), as is the root folder itself,
-// and the default under $HOME applies; without either there is no such folder. Platforms that keep their
-// files elsewhere (a browser's storage, a phone's app folder) have none.
+// and the default under $HOME applies; without either there is no such folder. These are the rules of a
+// desktop's system (engine/platform/DesktopSystem); platforms that keep their files elsewhere (a browser's
+// storage, a phone's app folder) do not use them.
 #include <optional>
 #include <string>
 
@@ -15,8 +16,8 @@ public:
     static std::optional<std::string> picturesHome();
     // $XDG_DATA_HOME, else $HOME/.local/share.
     static std::optional<std::string> dataHome();
-    // The folder for an app's saved data, made if need be, ending in '/': <dataHome>/<org>/<app>/ on a
-    // desktop Linux, SDL's per-user folder elsewhere; nothing, with `why`, where there is none.
+    // The folder for an app's saved data, made if need be, ending in '/': <dataHome>/<org>/<app>/;
+    // nothing, with `why`, where there is none.
     static std::optional<std::string> appDataFolder(const char* org, const char* app, std::string& why);
     // `variable` if it is an absolute path, else `home` + `underHome` if HOME is one.
     static std::optional<std::string> resolve(const char* variable, const char* underHome);

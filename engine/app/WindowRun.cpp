@@ -7,44 +7,23 @@
 #include <stdexcept>
 #include <utility>
 
-#include "engine/app/FramePacer.h"
 #include "engine/app/ReplayDriver.h"
 #include "engine/app/SystemLanguage.h"
-#include "engine/app/UserFolders.h"
 #include "engine/core/Log.h"
+#include "engine/core/System.h"
 #include "engine/prefs/Settings.h"
 #include "engine/render/PngFile.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#include <emscripten/html5.h>
-#include <nlohmann/json.hpp>
-
-#include <string>
-
-#include "engine/app/StateDump.h"
-#endif
-
 namespace {
 
 // A frame longer than this (a stall, a debugger pause) is run as this long.
 constexpr float kMaxFrameSeconds = 0.1f;
-#ifdef __EMSCRIPTEN__
-// A phone's screen has more pixels than its GPU fills at the display's rate.
-constexpr RenderScale::Mode kRenderScale = RenderScale::Mode::Adaptive;
-#else
-constexpr RenderScale::Mode kRenderScale = RenderScale::Mode::Fixed;
-#endif
 // The latest plays the sound record keeps in a window run (for the page's state dump).
 constexpr size_t kSoundsKept = 256;
 // The latest log lines kept in memory there (the page's state dump shows them); stderr has them all.
 constexpr size_t kLogLinesKept = 1024;
-#ifndef __EMSCRIPTEN__
-// How long the desktop loop sleeps at most while paused before it looks again.
-constexpr int kPausedWaitMs = 100;
-#endif
 
 Vec2 windowSize(SDL_Window* window) {
     int w = 0;
@@ -66,10 +45,11 @@ WindowRun::WindowRun(Scene& scene, Settings& settings, bool followLocale, GlDevi
                 TextureCache::decodeAhead(scene.assets())) {}
 
 WindowRun::WindowRun(Scene& scene, Settings& settings, bool followLocale, std::unique_ptr<GlDevice> device,
-                     TextureCache::Decodings ahead, GamepadMap gamepad, bool restore)
+                     TextureCache::Decodings ahead, GamepadMap gamepad, bool restore,
+                     RenderScale::Mode renderScale)
     : scene_(scene), settings_(settings), followLocale_(followLocale), device_(std::move(device)),
       renderer_(std::make_unique<Renderer>(device_->gl(), scene.assets(), std::move(ahead))),
-      renderScale_(kRenderScale), devices_(std::move(gamepad)) {
+      renderScale_(renderScale), devices_(std::move(gamepad)) {
     devices_.loadMappings(settings_.folder());
     if (restore) restorePlace();
     device_->show();
@@ -266,7 +246,7 @@ void WindowRun::setFullscreen(bool on) {
 
 // In the player's Pictures folder, in a folder named as the window is, one file per second.
 void WindowRun::saveScreenshot() {
-    const std::optional<std::string> pictures = UserFolders::picturesHome();
+    const std::optional<std::string> pictures = System::picturesFolder();
     if (!pictures) {
         scene_.postNotice("No folder for pictures: the screenshot is not saved");
         return;
@@ -292,7 +272,6 @@ void WindowRun::saveScreenshot() {
 }
 
 void WindowRun::restorePlace() {
-#ifndef __EMSCRIPTEN__ // a page's canvas is where the page puts it
     const std::optional<WindowPlace> saved = settings_.windowPlace();
     if (!saved) return;
     SDL_Rect bounds;
@@ -312,7 +291,6 @@ void WindowRun::restorePlace() {
     SDL_SetWindowSize(window(), std::min(saved->width, primary.w), std::min(saved->height, primary.h));
     SDL_SetWindowPosition(window(), int(SDL_WINDOWPOS_CENTERED_DISPLAY(0)),
                           int(SDL_WINDOWPOS_CENTERED_DISPLAY(0)));
-#endif
 }
 
 void WindowRun::notePlace() {
@@ -339,120 +317,22 @@ void WindowRun::keepPlace() {
     if (place_) settings_.setWindowPlace(*place_);
 }
 
-namespace {
-
-// A run's context, scene and window, owned together: a browser's loop outlives the call that starts
-// it. The window goes first, saving through the scene and the settings, and the context last.
-struct RunSession {
-    std::unique_ptr<EngineContext> context;
-    std::unique_ptr<Scene> scene;
-    std::unique_ptr<ReplayDriver> driver;
-    std::unique_ptr<WindowRun> window;
-};
-
-#ifdef __EMSCRIPTEN__
-// The scene of the page's one run, for the page's state query.
-Scene* g_pageScene = nullptr;
-
-// The page's canvas fills the screen through its style; the window starts at that size in CSS pixels
-// and SDL follows the canvas as the page resizes or turns (the drawable scaled by devicePixelRatio).
-void sizeToCanvas(Scene& scene) {
-    double w = 0.0;
-    double h = 0.0;
-    if (emscripten_get_element_css_size("#canvas", &w, &h) == EMSCRIPTEN_RESULT_SUCCESS && w >= 1.0 &&
-        h >= 1.0)
-        scene.setScreenSize(Vec2(float(w), float(h)));
-}
-
-// The browser calls this once per display frame. A page cannot be closed from inside, so when the game
-// quits the loop stops, progress is saved and the page says the game is over.
-EM_BOOL onGraphicsLost(int, const void*, void* run) {
-    static_cast<RunSession*>(run)->window->graphicsLost();
-    return EM_TRUE;
-}
-
-// The page hides its message when the game draws again, or keeps it with a reload button.
-EM_BOOL onGraphicsRestored(int, const void*, void* run) {
-    const bool drawing = static_cast<RunSession*>(run)->window->graphicsRestored();
-    EM_ASM(
-        {
-            if (Module.onGraphicsRestored) Module.onGraphicsRestored(!!$0);
-        },
-        drawing);
-    return EM_TRUE;
-}
-
-void watchGraphics(RunSession* session) {
-    emscripten_set_webglcontextlost_callback("#canvas", session, EM_FALSE,
-                                             session ? onGraphicsLost : nullptr);
-    emscripten_set_webglcontextrestored_callback("#canvas", session, EM_FALSE,
-                                                 session ? onGraphicsRestored : nullptr);
-}
-
-void browserFrame(void* run) {
-    RunSession* const session = static_cast<RunSession*>(run);
-    if (session->window->runOneFrame()) return;
-    emscripten_cancel_main_loop();
-    watchGraphics(nullptr);
-    g_pageScene = nullptr;
-    delete session;
-    EM_ASM({
-        if (Module.onGameEnded) Module.onGameEnded();
-    });
-}
-#endif
-
-} // namespace
-
-#ifdef __EMSCRIPTEN__
-// The state dump of the running game as JSON (the same as --dump), for the page's scripts and for
-// tests driving a browser: Module.stateDump(). Valid until the next call.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* prospector_state_dump() {
-    static std::string text;
-    text = g_pageScene == nullptr
-               ? std::string("null")
-               : StateDump::make(*g_pageScene).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    return text.c_str();
-}
-#endif
-
-int WindowRun::run(std::unique_ptr<EngineContext> context, std::unique_ptr<Scene> scene,
-                   std::unique_ptr<ReplayDriver> driver, const AppConfig& config, bool followLocale,
-                   bool restorePlace, std::unique_ptr<GlDevice> device, TextureCache::Decodings ahead) {
-    auto session = std::make_unique<RunSession>(
-        RunSession{std::move(context), std::move(scene), std::move(driver), nullptr});
-#ifdef __EMSCRIPTEN__
-    sizeToCanvas(*session->scene);
-#endif
+std::unique_ptr<WindowSession> WindowRun::startSession(RunStart start, const WindowLaunch& launch,
+                                                       std::unique_ptr<GlDevice> device,
+                                                       TextureCache::Decodings ahead,
+                                                       RenderScale::Mode renderScale) {
+    auto session = std::make_unique<WindowSession>();
+    session->start = std::move(start);
+    Scene& scene = *session->start.scene;
     try {
-        if (!device) device = openDevice(GlDevice::Mode::Window, config.title, session->scene->screenSize());
-        session->window =
-            std::make_unique<WindowRun>(*session->scene, session->context->settings, followLocale,
-                                        std::move(device), std::move(ahead), config.gamepad, restorePlace);
-        session->window->setReplayDriver(session->driver.get());
+        if (!device) device = openDevice(GlDevice::Mode::Window, launch.config->title, scene.screenSize());
+        session->window = std::make_unique<WindowRun>(
+            scene, session->start.context->settings, launch.followLocale, std::move(device), std::move(ahead),
+            launch.config->gamepad, launch.restorePlace, renderScale);
+        session->window->setReplayDriver(session->start.driver.get());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "prospector: %s\n", e.what());
-        return 1;
+        return nullptr;
     }
-#ifdef __EMSCRIPTEN__
-    // The browser owns the loop: this returns at once and the page calls browserFrame() once per display
-    // frame, the session it owns from here on. (Unwinding out of here instead would run the destructors
-    // of everything on the way under wasm exceptions.)
-    g_pageScene = session->scene.get();
-    watchGraphics(session.get());
-    emscripten_set_main_loop_arg(browserFrame, session.release(), 0, EM_FALSE);
-#else
-    WindowRun& window = *session->window;
-    FramePacer pacer(window.device().refreshRate(), window.device().vsync());
-    while (window.runOneFrame()) {
-        if (window.paused()) {
-            SDL_WaitEventTimeout(nullptr, kPausedWaitMs);
-            continue;
-        }
-        const double now = double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
-        const double wait = pacer.waitAfterFrame(now);
-        if (wait > 0.0) SDL_Delay(Uint32(wait * 1000.0));
-    }
-#endif
-    return 0;
+    return session;
 }

@@ -1,8 +1,7 @@
 #pragma once
 // A windowed run, one frame at a time. runOneFrame() takes the pending SDL events, then runs and draws
 // one frame with the measured frame time unless the game is paused; it never waits. The loop that calls
-// it belongs to the platform: run() is the desktop's, and a browser's main-loop callback can call
-// runOneFrame() the same way.
+// it belongs to the platform (engine/platform/): a desktop's loop, a browser's main-loop callback.
 //
 // Beside the game's own input, the window keeps the player's habits:
 // - F11 and Alt+Enter switch between a window and desktop full screen; the choice is kept in Settings.
@@ -21,6 +20,7 @@
 
 #include "engine/app/App.h"
 #include "engine/app/RenderScale.h"
+#include "engine/app/WindowPlatform.h"
 #include "engine/input/SdlDevices.h"
 #include "engine/input/SdlInput.h"
 #include "engine/prefs/Settings.h"
@@ -30,7 +30,15 @@
 class Renderer;
 class ReplayDriver;
 class Scene;
+class WindowRun;
 struct EngineContext;
+
+// A run's context, scene and window, owned together: a browser's loop outlives the call that starts it.
+// The window goes first, saving through the scene and the settings, and the context last.
+struct WindowSession {
+    RunStart start;
+    std::unique_ptr<WindowRun> window;
+};
 
 class WindowRun {
 public:
@@ -42,7 +50,8 @@ public:
     // decoded ahead (TextureCache::decodeAhead) where `ahead` has them, and gamepads as `gamepad` says.
     // With `restorePlace` the window goes where the settings say it stood before it shows.
     WindowRun(Scene& scene, Settings& settings, bool followLocale, std::unique_ptr<GlDevice> device,
-              TextureCache::Decodings ahead, GamepadMap gamepad = {}, bool restorePlace = true);
+              TextureCache::Decodings ahead, GamepadMap gamepad = {}, bool restorePlace = true,
+              RenderScale::Mode renderScale = RenderScale::Mode::Fixed);
     // The game's window at `size` in screen pixels, still hidden. Throws std::runtime_error without one.
     static std::unique_ptr<GlDevice> openDevice(GlDevice::Mode mode, const std::string& title, Vec2 size);
     ~WindowRun();
@@ -63,17 +72,14 @@ public:
     SDL_Window* window() const { return device_->window(); }
     const GlDevice& device() const { return *device_; }
 
-    // The platform's loop, owning the context (with its settings) and the scene for the run. On the desktop:
-    // frames until the window closes or the game quits; while paused it sleeps until the next event, between
-    // frames, and where presenting does not wait for the display it waits between frames to keep to the
-    // display's refresh rate (FramePacer). In a browser it hands the run to the page's frame loop and
-    // returns at once. `device` is the window opened beforehand, or null to open it here at the scene's
-    // screen size with the config's title; `ahead`, the scene's textures being decoded; gamepads as the
-    // config says; `driver`, the run's recordings (may be null). Exit status: 0, or 1 without a GL window.
-    static int run(std::unique_ptr<EngineContext> context, std::unique_ptr<Scene> scene,
-                   std::unique_ptr<ReplayDriver> driver, const AppConfig& config, bool followLocale,
-                   bool restorePlace, std::unique_ptr<GlDevice> device = nullptr,
-                   TextureCache::Decodings ahead = {});
+    // The session of a run that starts: `start`'s context (with its settings) and scene in a window on
+    // `device` (opened beforehand, shown now; null: opened here at the scene's screen size with the
+    // config's title), the scene's textures decoded ahead where `ahead` has them. Null, with the reason
+    // on stderr, without a GL window.
+    static std::unique_ptr<WindowSession> startSession(RunStart start, const WindowLaunch& launch,
+                                                       std::unique_ptr<GlDevice> device,
+                                                       TextureCache::Decodings ahead,
+                                                       RenderScale::Mode renderScale);
 
 private:
     enum PauseReason : unsigned {

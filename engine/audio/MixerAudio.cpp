@@ -10,6 +10,7 @@
 
 #include "engine/audio/SoundDecoder.h"
 #include "engine/core/Log.h"
+#include "engine/core/System.h"
 
 namespace {
 // The loudest the summed effects and music are let reach: a little under full scale, where the mixer
@@ -111,9 +112,8 @@ MixerAudio::~MixerAudio() {
 }
 
 void MixerAudio::decodeAhead(std::span<const AudioClip* const> clips) {
-#ifdef __EMSCRIPTEN__ // a page has one thread; it decodes each clip at its first play
-    (void)clips;
-#else
+    // Without threads (a browser's page) each clip is decoded at its first play.
+    if (!System::hasThreads()) return;
     std::vector<const AudioClip*> order;
     for (const AudioClip* clip : clips)
         if (!sounds_.contains(clip->name) && !ahead_.contains(clip->name)) order.push_back(clip);
@@ -130,7 +130,6 @@ void MixerAudio::decodeAhead(std::span<const AudioClip* const> clips) {
         // SDL keeps an error text per thread, which it frees by itself only for its own threads.
         SDL_TLSCleanup();
     });
-#endif
 }
 
 MixerAudio::Decoded MixerAudio::decode(const AudioClip& clip) {

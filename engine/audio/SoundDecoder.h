@@ -22,15 +22,4 @@ public:
 
     // Throws std::runtime_error saying why the bytes cannot be decoded.
     static Pcm decode(const std::string& bytes, int frequency, int channels, double maxSeconds);
-
-    // Where a WAV file's samples are: the data chunk's size field at byte `sizeAt`, the bytes there are
-    // (a data chunk may be cut short: no more than the file holds), and the bytes a second.
-    struct WavData {
-        size_t sizeAt = 0;
-        uint64_t size = 0;
-        uint64_t byteRate = 0;
-    };
-    // Chunk sizes come from the file, so positions are 64-bit and any other chunk that claims more
-    // than the file holds is an error; throws std::runtime_error saying what is wrong.
-    static WavData wavData(const std::string& bytes);
 };

@@ -1,7 +1,8 @@
 #pragma once
-// Whole asset files read through SDL_RWops: the same call reads from a folder on a desktop, from inside
-// the app package on a phone (relative paths) and from a browser's virtual file system. Every asset the
-// game reads (scenes, templates, styles, textures, sounds, fonts) comes through here.
+// Whole asset files read through the platform (System::openAsset): the same call reads from a folder on
+// a desktop, from inside the app package on a phone (relative paths) and from a browser's virtual file
+// system. Every asset the game reads (scenes, templates, styles, textures, sounds, fonts) comes through
+// here.
 #include <cstddef>
 #include <optional>
 #include <string>

@@ -1,11 +1,11 @@
 #include "engine/core/Log.h"
 
-#include <SDL_log.h>
-
 #include <cstddef>
 #include <cstdio>
 #include <mutex>
 #include <string>
+
+#include "engine/core/System.h"
 
 namespace {
 // Lines may come from several threads at a time (the start of a window run reads the scene on one while
@@ -17,35 +17,8 @@ struct LogState {
     bool echo = true;
 };
 
-SDL_LogPriority priorityOf(LogLevel level) {
-    switch (level) {
-    case LogLevel::Info:
-        return SDL_LOG_PRIORITY_INFO;
-    case LogLevel::Warning:
-        return SDL_LOG_PRIORITY_WARN;
-    case LogLevel::Error:
-        return SDL_LOG_PRIORITY_ERROR;
-    }
-    return SDL_LOG_PRIORITY_INFO;
-}
-
-#if !defined(__ANDROID__) && !defined(__IPHONEOS__)
-// On a desktop the lines go to stderr as "[level] text"; phones keep SDL's own output, the system log.
-void toStderr(void*, int, SDL_LogPriority priority, const char* message) {
-    const char* name = priority >= SDL_LOG_PRIORITY_ERROR  ? "error"
-                       : priority == SDL_LOG_PRIORITY_WARN ? "warning"
-                                                           : "info";
-    std::fprintf(stderr, "[%s] %s\n", name, message);
-}
-#endif
-
 LogState& state() {
-    static LogState s = [] {
-#if !defined(__ANDROID__) && !defined(__IPHONEOS__)
-        SDL_LogSetOutputFunction(toStderr, nullptr);
-#endif
-        return LogState{};
-    }();
+    static LogState s;
     return s;
 }
 } // namespace
@@ -56,8 +29,7 @@ void Log::write(LogLevel level, std::string_view text) {
     if (s.limit > 0 && s.lines.size() >= 2 * s.limit)
         s.lines.erase(s.lines.begin(), s.lines.end() - std::ptrdiff_t(s.limit - 1));
     s.lines.push_back(LogLine{level, escaped(text)});
-    if (s.echo)
-        SDL_LogMessage(SDL_LOG_CATEGORY_APPLICATION, priorityOf(level), "%s", s.lines.back().text.c_str());
+    if (s.echo) System::writeLog(level, s.lines.back().text);
 }
 
 const std::vector<LogLine>& Log::lines() {

@@ -1,9 +1,9 @@
 #pragma once
-// The diagnostic log: info / warning / error lines through SDL_Log (stderr on a desktop, the system log
-// on a phone), captured for the state dump. Lines carry text from data files and the command line, so
-// their control characters (ESC, BEL, a newline...) are written as "\x1b" and the like: no line can
-// drive the terminal or forge another line. A long run (a window) bounds what is kept with
-// keepLatestLines; the output itself is not bounded.
+// The diagnostic log: info / warning / error lines written where the platform shows them
+// (System::writeLog: stderr on a desktop, the system log on a phone), captured for the state dump. Lines
+// carry text from data files and the command line, so their control characters (ESC, BEL, a newline...) are
+// written as "\x1b" and the like: no line can drive the terminal or forge another line. A long run (a window)
+// bounds what is kept with keepLatestLines; the output itself is not bounded.
 #include <cstddef>
 #include <string>
 #include <string_view>

@@ -12,20 +12,6 @@ constexpr Named kNames[] = {
 };
 } // namespace
 
-Platform buildPlatform() {
-#if defined(__ANDROID__)
-    return Platform::Android;
-#elif defined(__EMSCRIPTEN__)
-    return Platform::Web;
-#elif defined(_WIN32)
-    return Platform::WindowsDesktop;
-#elif defined(__APPLE__)
-    return Platform::MacDesktop;
-#else
-    return Platform::LinuxDesktop;
-#endif
-}
-
 const char* platformName(Platform platform) {
     for (const Named& n : kNames)
         if (n.platform == platform) return n.name;

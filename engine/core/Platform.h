@@ -12,8 +12,6 @@ enum class Platform : int {
     Web = 17,
 };
 
-// The platform this build was made for.
-Platform buildPlatform();
 // A desktop computer's own program (not a phone, nor a page in a browser): windows, keys and a mouse.
 constexpr bool isDesktop(Platform platform) {
     return platform == Platform::MacDesktop || platform == Platform::WindowsDesktop ||

@@ -7,6 +7,7 @@
 
 #include "engine/core/ImageLimit.h"
 #include "engine/core/Log.h"
+#include "engine/core/System.h"
 #include "engine/scene/AssetLibrary.h"
 
 namespace {
@@ -15,14 +16,12 @@ const uint8_t kWhite[4] = {255, 255, 255, 255};
 
 TextureCache::Decodings TextureCache::decodeAhead(const AssetLibrary& assets) {
     Decodings ahead;
-#ifdef __EMSCRIPTEN__ // a page has one thread; it decodes each texture at its first use
-    (void)assets;
-#else
+    // Without threads (a browser's page) each texture is decoded at its first use.
+    if (!System::hasThreads()) return ahead;
     for (const Texture* t : assets.loadedTextures())
         ahead.emplace(t->name, std::async(std::launch::async, [t, file = assets.texturePath(t->name)] {
                           return decode(t->png, file);
                       }));
-#endif
     return ahead;
 }
 

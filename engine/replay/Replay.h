@@ -24,6 +24,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Platform.h"
+#include "engine/core/System.h"
 #include "engine/input/Input.h"
 
 class ReplayError : public std::runtime_error {
@@ -48,7 +49,7 @@ struct ReplayStart {
     Vec2 screen{1280.0f, 720.0f};
     int guiPasses = 1;
     std::string language;
-    Platform platform = buildPlatform();
+    Platform platform = System::platform();
     // The run was flown by the autopilot, which the replay attaches again.
     bool autopilot = false;
     ReplayValues progress;

@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
-#include "engine/audio/SoundDecoder.h"
+#include "engine/audio/WavHeader.h"
 #include "engine/core/AssetFile.h"
 #include "engine/core/JsonText.h"
 #include "engine/model/BuiltinMeshes.h"
@@ -23,7 +23,7 @@ uint32_t readLittleEndian32(const unsigned char* p) {
 // Seconds of audio in a PCM WAV file.
 float wavLength(const std::string& bytes, const std::string& path) {
     try {
-        const SoundDecoder::WavData data = SoundDecoder::wavData(bytes);
+        const WavHeader data = WavHeader::read(bytes);
         return float(double(data.size) / double(data.byteRate));
     } catch (const std::runtime_error& e) {
         throw std::runtime_error(path + ": " + e.what());

@@ -11,6 +11,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Platform.h"
 #include "engine/core/Random.h"
+#include "engine/core/System.h"
 #include "engine/gui/Gui.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/PrefStore.h"
@@ -39,7 +40,7 @@ struct EngineContext {
     Random random;
     Clock clock;
     // The platform the game believes it runs on: the build's, unless a driver or test says otherwise.
-    Platform platform = buildPlatform();
+    Platform platform = System::platform();
     // The device's system language as one of the platform's language names ("English",
     // "ChineseTraditional", "Unknown"...); the driver sets it from the locale or --language.
     std::string systemLanguage = "Unknown";
