@@ -1,18 +1,27 @@
-# The browser build's output: prospector.js and .wasm, prospector.data holding Assets/ (its C++ sources
-# left out) where the game looks beside its executable (/share/prospector), and the page around it.
+# The browser build's output: prospector.js and .wasm, prospector.data holding the browser's copy of
+# Assets/ (scripts/web-assets: no C++ sources, lighter music and pictures) where the game looks beside
+# its executable (/share/prospector), and the page around it.
 set(web_page ${CMAKE_SOURCE_DIR}/dist/web)
 file(GLOB_RECURSE web_assets CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/Assets/*)
 list(FILTER web_assets EXCLUDE REGEX "/Assets/Scripts/")
+set(web_data ${CMAKE_BINARY_DIR}/data/Assets)
+set(web_data_stamp ${CMAKE_BINARY_DIR}/data.stamp)
+add_custom_command(OUTPUT ${web_data_stamp}
+    COMMAND ${CMAKE_SOURCE_DIR}/scripts/web-assets ${CMAKE_SOURCE_DIR}/Assets ${web_data}
+    COMMAND ${CMAKE_COMMAND} -E touch ${web_data_stamp}
+    DEPENDS ${web_assets} ${CMAKE_SOURCE_DIR}/scripts/web-assets
+    COMMENT "Making the browser's copy of Assets/")
+add_custom_target(web_data DEPENDS ${web_data_stamp})
+add_dependencies(prospector web_data)
 target_link_options(prospector PRIVATE
-    --preload-file ${CMAKE_SOURCE_DIR}/Assets@/share/prospector/Assets
-    "--exclude-file=*/Assets/Scripts*"
+    --preload-file ${web_data}@/share/prospector/Assets
     --pre-js ${web_page}/pre.js
     -lidbfs.js
     -sENVIRONMENT=web
     -sALLOW_MEMORY_GROWTH=1
     -sINITIAL_MEMORY=64MB
     -sEXPORTED_RUNTIME_METHODS=UTF8ToString)
-set_property(TARGET prospector APPEND PROPERTY LINK_DEPENDS ${web_page}/pre.js ${web_assets})
+set_property(TARGET prospector APPEND PROPERTY LINK_DEPENDS ${web_page}/pre.js ${web_data_stamp})
 foreach(file index.html sw.js manifest.webmanifest)
     configure_file(${web_page}/${file} ${CMAKE_BINARY_DIR}/${file} COPYONLY)
 endforeach()

@@ -241,4 +241,41 @@ TEST(EngineAllocation, DrawingALevelAllocatesNothingPerFrame) {
     EXPECT_FALSE(level.scene().gui().draws().empty());
 }
 
+// Level 4 drawn each frame as a window draws it, flown by the autopilot past the first big enemy (15 s
+// in): a model a level first spawns in its middle is on the GPU by then, so that frame reads no file.
+TEST(EngineAllocation, DrawingALevelAllocatesNothingWhenItFirstSpawnsAModel) {
+    Scene scene(PROSPECTOR_SOURCE_DIR, FiringLevel::pilotPrefs());
+    scene.random().setSeed(1);
+    scene.setScreenSize(Vec2(320.0f, 180.0f));
+    scene.audio().keepLatestRecords(256);
+    scene.beforeFrame = [attacher = ScriptAttacher(*ScriptRegistry::find("Autopilot"), "ship", "Ship")](
+                            Scene& s) mutable { attacher.beforeFrame(s); };
+    std::string error;
+    ASSERT_TRUE(scene.loadSceneNow("level4", &error)) << error;
+    std::unique_ptr<OffscreenRenderer> renderer;
+    try {
+        renderer =
+            std::make_unique<OffscreenRenderer>(scene.assets(), 320, 180, RenderTarget::Samples::Single);
+    } catch (const std::exception& e) {
+        GTEST_SKIP() << "no offscreen GL context: " << e.what();
+    }
+    const auto fly = [&](int frames) {
+        for (int frame = 0; frame < frames; ++frame) {
+            scene.input().beginFrame();
+            scene.runFrame(1.0f / 60.0f);
+            renderer->drawOnly(scene);
+        }
+    };
+    fly(60); // the level's first frames: what it shows, then its other models one a frame
+    ASSERT_TRUE(scene.findAllWithTag("big_enemy").empty());
+
+    allocations = 0;
+    counting = true;
+    fly(1000);
+    counting = false;
+
+    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_FALSE(scene.findAllWithTag("big_enemy").empty()) << "the first big enemy came while it was drawn";
+}
+
 } // namespace

@@ -683,12 +683,11 @@ struct BroadphaseCase {
 class PhysicsBroadphase : public ::testing::TestWithParam<BroadphaseCase> {};
 
 TEST_P(PhysicsBroadphase, EntriesMatchBruteForceOverAllPairs) {
-    // Plain names, not a structured binding: the lambdas below use them, which clang 14 does not allow
-    // of a binding.
-    const int colliders = GetParam().colliders;
-    const int triggerEvery = GetParam().triggerEvery;
-    const int churn = GetParam().churn;
-    const int growth = GetParam().growth;
+    const BroadphaseCase& param = GetParam();
+    const int colliders = param.colliders;
+    const int triggerEvery = param.triggerEvery;
+    const int churn = param.churn;
+    const int growth = param.growth;
     constexpr int kSteps = 80;
     PhysicsWorld world;
     world.setCellSize(1.0f);

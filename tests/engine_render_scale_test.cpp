@@ -16,16 +16,18 @@ struct Device {
 
 struct Played {
     float scale = 1.0f;
-    int changes = 0;  // in the last 30 seconds
-    double fps = 0.0; // over the last 10 seconds
+    int changes = 0;       // in the last 30 seconds
+    double fps = 0.0;      // over the last 10 seconds
+    double earlyFps = 0.0; // over the first 5 seconds
 };
 
-Played play(const Device& d, double seconds) {
-    RenderScale scale(RenderScale::Mode::Adaptive);
+Played play(const Device& d, double seconds, float start = 1.0f) {
+    RenderScale scale(RenderScale::Mode::Adaptive, start);
     Played run;
     double time = 0.0;
     float last = scale.scale();
     int framesAtEnd = 0;
+    int earlyFrames = 0;
     while (time < seconds) {
         const double work = d.fixed + d.fill * double(scale.scale()) * double(scale.scale());
         const double interval = d.period * std::max(1.0, std::ceil(work / d.period - 1e-9));
@@ -34,9 +36,11 @@ Played play(const Device& d, double seconds) {
         if (scale.scale() != last && time > seconds - 30.0) ++run.changes;
         last = scale.scale();
         if (time > seconds - 10.0) ++framesAtEnd;
+        if (time <= 5.0) ++earlyFrames;
     }
     run.scale = scale.scale();
     run.fps = framesAtEnd / 10.0;
+    run.earlyFps = earlyFrames / 5.0;
     return run;
 }
 
@@ -65,6 +69,42 @@ TEST(RenderScaleTest, TheSceneKeepsToTheDisplayWhereFillHoldsItBackAndOnlyThere)
         EXPECT_GE(run.scale, c.lowest - 1e-4f);
         EXPECT_LE(run.scale, c.highest + 1e-4f);
         EXPECT_GE(run.fps, c.fps);
+        EXPECT_LE(run.changes, 2) << "it settles rather than swings";
+    }
+}
+
+// A phone at 2.6 million pixels: a renderer on the CPU starts at about its CSS pixels, which it fills in
+// time, instead of stepping down through the first seconds of play; one with room steps up from there.
+TEST(RenderScaleTest, ItStartsWhereTheRendererKeepsUpAndStepsUpWhenFramesHaveRoom) {
+    constexpr double k60 = 1.0 / 60.0;
+    const Vec2 phone(1082.0f, 2402.0f);
+    const float software = RenderScale::startingScale(phone, true);
+    EXPECT_NEAR(software * software * phone.x * phone.y, RenderScale::kSoftwareStartPixels, 2.0e3f);
+    EXPECT_NEAR(RenderScale::startingScale(phone, false),
+                std::sqrt(RenderScale::kMaxScenePixels / (phone.x * phone.y)), 1e-4f);
+    EXPECT_EQ(RenderScale::startingScale(Vec2(800.0f, 600.0f), false), 1.0f) << "under the budget";
+    EXPECT_EQ(RenderScale::startingScale(Vec2(8000.0f, 8000.0f), true), RenderScale::kMinScale);
+
+    const struct {
+        const char* what;
+        Device device;
+        float lowest, highest;
+        double earlyFps;
+    } cases[] = {
+        // At full size about 17 frames a second; in time at the least scale.
+        {"a CPU renderer is in time from the first seconds",
+         {k60, 0.05, 0.009},
+         RenderScale::kMinScale,
+         0.41f,
+         50.0},
+        {"a renderer with room steps up to full size", {k60, 0.008, 0.002}, 1.0f, 1.0f, 50.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Played run = play(c.device, 120.0, software);
+        EXPECT_GE(run.earlyFps, c.earlyFps);
+        EXPECT_GE(run.scale, c.lowest - 1e-4f);
+        EXPECT_LE(run.scale, c.highest + 1e-4f);
         EXPECT_LE(run.changes, 2) << "it settles rather than swings";
     }
 }

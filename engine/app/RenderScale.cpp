@@ -3,6 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+RenderScale::RenderScale(Mode mode, float start)
+    : mode_(mode), scale_(mode == Mode::Fixed ? 1.0f : std::clamp(start, kMinScale, 1.0f)),
+      descentScale_(scale_) {}
+
+float RenderScale::startingScale(Vec2 size, bool softwareRenderer) {
+    const float budget = softwareRenderer ? kSoftwareStartPixels : kMaxScenePixels;
+    return std::clamp(std::sqrt(budget / std::max(size.x * size.y, 1.0f)), kMinScale, 1.0f);
+}
+
 void RenderScale::frameTook(double seconds) {
     if (mode_ == Mode::Fixed) return;
     ++frames_;
@@ -21,7 +30,12 @@ void RenderScale::judge(double mean) {
     period_ = std::min(period_, mean);
     if (mean > period_ * kSlow) {
         onTime_ = 0;
-        if (judgingStepUp) wait_ = std::min(wait_ * 2, kLongestWait);
+        if (judgingStepUp) {
+            // Too much: back to the scale that kept up, and a longer wait before the next try.
+            wait_ = std::min(wait_ * 2, kLongestWait);
+            change(stepUpFrom_);
+            return;
+        }
         if (!descending_) {
             descending_ = true;
             descentScale_ = scale_;
@@ -43,6 +57,7 @@ void RenderScale::judge(double mean) {
         if (++onTime_ < wait_ || scale_ >= 1.0f) return;
         onTime_ = 0;
         steppedUp_ = true;
+        stepUpFrom_ = scale_;
         change(std::min(1.0f, scale_ / kStep));
     } else {
         onTime_ = 0;

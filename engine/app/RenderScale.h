@@ -10,14 +10,18 @@
 // - when frames come no faster at kMinScale than when the steps down began, they are undone and that
 //   frame time is taken as the display's: fill was not what held them back (a display or a browser
 //   that shows 30 frames a second, a busy CPU);
-// - windows on time for a while step it up again; a step up that has to be taken back makes the next
-//   wait twice as long, so the scale settles rather than swings.
-// The display's period starts as 1/60 s and follows any faster frames measured.
+// - windows on time for a while step it up again; a step up that comes out slow is taken back to the
+//   scale before it and makes the next wait twice as long, so the scale settles rather than swings.
+// The display's period starts as 1/60 s and follows any faster frames measured. The scale starts where
+// the renderer is likely to keep up (startingScale), so a first level is not played while it steps down.
 #include "engine/core/Math.h"
 
 class RenderScale {
 public:
     static constexpr float kMaxScenePixels = 2.0e6f;
+    // Where a renderer that shades on the CPU starts: about a phone's CSS pixels, which such a
+    // renderer fills in a frame along with the full-size stretch and HUD.
+    static constexpr float kSoftwareStartPixels = 0.35e6f;
     static constexpr float kMinScale = 0.35f;
     static constexpr float kStep = 0.85f;
     static constexpr int kWindowFrames = 30;
@@ -34,7 +38,12 @@ public:
     static constexpr int kLongestWait = 64;
 
     enum class Mode { Fixed, Adaptive };
-    explicit RenderScale(Mode mode) : mode_(mode) {}
+    // `start` is the scale's first value (adaptive only), at least kMinScale and at most 1.
+    explicit RenderScale(Mode mode, float start = 1.0f);
+
+    // The scale to start at for a framebuffer of `size` pixels: the pixel budget's, or for a renderer
+    // that shades on the CPU kSoftwareStartPixels's.
+    static float startingScale(Vec2 size, bool softwareRenderer);
 
     // Called once a frame with the time since the frame before, in seconds.
     void frameTook(double seconds);
@@ -58,6 +67,7 @@ private:
     bool descending_ = false;
     float descentScale_ = 1.0f;
     double descentMean_ = 0.0;
-    // The step up being judged.
+    // The step up being judged, and the scale it came from.
     bool steppedUp_ = false;
+    float stepUpFrom_ = 1.0f;
 };

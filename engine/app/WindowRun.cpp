@@ -49,7 +49,10 @@ WindowRun::WindowRun(Scene& scene, Settings& settings, bool followLocale, std::u
                      RenderScale::Mode renderScale)
     : scene_(scene), settings_(settings), followLocale_(followLocale), device_(std::move(device)),
       renderer_(std::make_unique<Renderer>(device_->gl(), scene.assets(), std::move(ahead))),
-      renderScale_(renderScale), devices_(std::move(gamepad)) {
+      renderScale_(renderScale,
+                   RenderScale::startingScale(device_->drawableSize(),
+                                              GlDevice::isSoftwareRenderer(device_->rendererName()))),
+      devices_(std::move(gamepad)) {
     devices_.loadMappings(settings_.folder());
     if (restore) restorePlace();
     device_->show();

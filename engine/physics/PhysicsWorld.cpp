@@ -135,7 +135,8 @@ ColliderHandle PhysicsWorld::createCollider(const ColliderShape& shape, bool isT
     storeAt(colliderBounds, slot, Aabb{});
     storeAt(colliderStale, slot, uint8_t{0});
     storeAt(colliderMoved, slot, uint8_t{0});
-    history.reserveSlots(colliderPool.capacity());
+    storeAt(colliderCentred, slot, uint8_t{0});
+    storeAt(triggerFlags, slot, uint8_t{isTrigger});
     if (body.valid()) linkToBody(slot, body.index);
     placeCollider(slot);
     return colliderHandle(slot);
@@ -144,7 +145,7 @@ ColliderHandle PhysicsWorld::createCollider(const ColliderShape& shape, bool isT
 void PhysicsWorld::destroyCollider(ColliderHandle collider) {
     if (!isLiveCollider(collider)) return;
     unlinkFromBody(collider.index);
-    history.forget(collider.index);
+    triggerFlags[collider.index] = 0;
     colliderPool.release(collider.index);
 }
 
@@ -317,31 +318,33 @@ void PhysicsWorld::reserveMore(uint32_t moreBodies, uint32_t moreColliders) {
     colliderBounds.reserve(colliderCount);
     colliderStale.reserve(colliderCount);
     colliderMoved.reserve(colliderCount);
+    colliderCentred.reserve(colliderCount);
     grid.reserve(colliderCount);
-    history.reserveSlots(colliderCount);
     history.reservePairs(colliderCount * kPairsPerCollider);
-    owners.reserve(colliderCount);
-    ownerFlags.reserve(colliderCount);
+    triggerFlags.reserve(colliderCount);
     ownedPairs.reserve(colliderCount * kPairsPerCollider);
 }
 
 void PhysicsWorld::placeCollider(uint32_t slot) {
+    const ColliderRecord& record = colliders[slot];
     colliderShapes[slot] = placedShape(slot);
     colliderBounds[slot] = colliderShapes[slot].bounds();
     colliderStale[slot] = 0;
     colliderMoved[slot] = 1;
+    colliderCentred[slot] = colliderLinks[slot].body != kNone &&
+                            colliderShapes[slot].kind == ShapeKind::Sphere && record.onBodyOrigin &&
+                            record.shape.center == Vec3(0.0f);
 }
 
 // A collider whose own pose and scale stay follows its body; a sphere centred on the body only takes the
 // body's position, its radius staying, and stays where it is while its body only turns.
 void PhysicsWorld::followBody(uint32_t slot, bool translated) {
-    const ColliderRecord& record = colliders[slot];
-    WorldShape& shape = colliderShapes[slot];
-    if (shape.kind != ShapeKind::Sphere || !record.onBodyOrigin || record.shape.center != Vec3(0.0f)) {
+    if (!colliderCentred[slot]) {
         placeCollider(slot);
         return;
     }
     if (!translated) return;
+    WorldShape& shape = colliderShapes[slot];
     shape.center = bodyMotions[colliderLinks[slot].body].pose.position;
     colliderBounds[slot] = shape.bounds();
     colliderMoved[slot] = 1;
@@ -367,13 +370,6 @@ void PhysicsWorld::placeMovedColliders() {
 // slot, and each owner's by partner slot.
 void PhysicsWorld::findEntries(std::vector<TriggerEntry>& entries) {
     const std::span<const uint8_t> live = colliderPool.liveFlags();
-    owners.clear();
-    ownerFlags.assign(live.size(), 0);
-    for (uint32_t slot = 0; slot < live.size(); ++slot) {
-        if (!live[slot] || !colliderLinks[slot].trigger) continue;
-        owners.push_back(slot);
-        ownerFlags[slot] = 1;
-    }
     grid.update(colliderBounds, live, colliderMoved);
     std::fill(colliderMoved.begin(), colliderMoved.end(), uint8_t{0});
     const auto owns = [this](uint32_t owner, uint32_t partner) {
@@ -383,7 +379,7 @@ void PhysicsWorld::findEntries(std::vector<TriggerEntry>& entries) {
                (link.group == 0 || link.group != other.group);
     };
     ownedPairs.clear();
-    grid.forEachPair(ownerFlags, [&](uint32_t a, uint32_t b) {
+    grid.forEachPair(triggerFlags, [&](uint32_t a, uint32_t b) {
         if (owns(a, b)) {
             ownedPairs.push_back(uint64_t(a) << 32 | b);
         } else if (owns(b, a)) {
@@ -392,20 +388,15 @@ void PhysicsWorld::findEntries(std::vector<TriggerEntry>& entries) {
     });
     std::sort(ownedPairs.begin(), ownedPairs.end());
     history.beginStep();
-    size_t next = 0;
-    for (const uint32_t owner : owners) {
-        const WorldShape& ownerShape = colliderShapes[owner];
-        history.beginOwner(owner);
-        for (; next < ownedPairs.size() && uint32_t(ownedPairs[next] >> 32) == owner; ++next) {
-            const uint32_t partner = uint32_t(ownedPairs[next]);
-            if (!ownerShape.overlaps(colliderShapes[partner])) continue;
-            const ColliderHandle partnerHandle = colliderHandle(partner);
-            if (!history.record(owner, partnerHandle)) continue;
-            const ColliderHandle ownerHandle = colliderHandle(owner);
-            entries.push_back(owner < partner ? TriggerEntry{ownerHandle, partnerHandle}
-                                              : TriggerEntry{partnerHandle, ownerHandle});
-        }
-        history.endOwner(owner);
+    for (const uint64_t pair : ownedPairs) {
+        const uint32_t owner = uint32_t(pair >> 32);
+        const uint32_t partner = uint32_t(pair);
+        if (!colliderShapes[owner].overlaps(colliderShapes[partner])) continue;
+        const ColliderHandle ownerHandle = colliderHandle(owner);
+        const ColliderHandle partnerHandle = colliderHandle(partner);
+        if (!history.record(ownerHandle, partnerHandle)) continue;
+        entries.push_back(owner < partner ? TriggerEntry{ownerHandle, partnerHandle}
+                                          : TriggerEntry{partnerHandle, ownerHandle});
     }
 }
 

@@ -146,12 +146,12 @@ private:
     std::vector<ColliderLink> colliderLinks;
     std::vector<WorldShape> colliderShapes;
     std::vector<Aabb> colliderBounds;
-    std::vector<uint8_t> colliderStale; // its own pose or scale set since it was last placed
-    std::vector<uint8_t> colliderMoved; // its bounds changed since the broadphase last saw them
+    std::vector<uint8_t> colliderStale;   // its own pose or scale set since it was last placed
+    std::vector<uint8_t> colliderMoved;   // its bounds changed since the broadphase last saw them
+    std::vector<uint8_t> colliderCentred; // a sphere centred on its body: it follows by its centre alone
 
     BroadphaseGrid grid;
     OverlapHistory history;
-    std::vector<uint32_t> owners;     // this step's live triggers
-    std::vector<uint8_t> ownerFlags;  // per collider slot: one of `owners`
-    std::vector<uint64_t> ownedPairs; // this step's pairs with overlapping bounds: owner << 32 | partner
+    std::vector<uint8_t> triggerFlags; // per collider slot: a live trigger
+    std::vector<uint64_t> ownedPairs;  // this step's pairs with overlapping bounds: owner << 32 | partner
 };

@@ -161,22 +161,15 @@ WorldShape WorldShape::place(const ColliderShape& shape, const Pose& pose, const
     return placed;
 }
 
-Aabb WorldShape::bounds() const {
-    switch (kind) {
-    case ShapeKind::Box: {
+Aabb WorldShape::boundsOfBoxOrCapsule() const {
+    if (kind == ShapeKind::Box) {
         const Vec3 extent = glm::abs(axes[0]) * halfExtents.x + glm::abs(axes[1]) * halfExtents.y +
                             glm::abs(axes[2]) * halfExtents.z;
         return Aabb{center - extent, center + extent};
     }
-    case ShapeKind::Capsule: {
-        const Vec3 a = segmentStart();
-        const Vec3 b = segmentEnd();
-        return Aabb{glm::min(a, b) - Vec3(radius), glm::max(a, b) + Vec3(radius)};
-    }
-    case ShapeKind::Sphere:
-        break;
-    }
-    return Aabb{center - Vec3(radius), center + Vec3(radius)};
+    const Vec3 a = segmentStart();
+    const Vec3 b = segmentEnd();
+    return Aabb{glm::min(a, b) - Vec3(radius), glm::max(a, b) + Vec3(radius)};
 }
 
 bool WorldShape::overlaps(const WorldShape& other) const {

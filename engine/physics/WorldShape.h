@@ -17,12 +17,17 @@ struct WorldShape {
     // `pose` is the collider's world pose, `scale` its world scale (applied in its local frame).
     static WorldShape place(const ColliderShape& shape, const Pose& pose, const Vec3& scale);
 
-    Aabb bounds() const;
+    // Inline for spheres: a step takes the bounds of every sphere that moved.
+    Aabb bounds() const {
+        return kind == ShapeKind::Sphere ? Aabb{center - Vec3(radius), center + Vec3(radius)}
+                                         : boundsOfBoxOrCapsule();
+    }
     bool overlaps(const WorldShape& other) const;
     // Distance along a ray with unit direction to where it first meets the shape; 0 from inside.
     std::optional<float> rayDistance(const Vec3& origin, const Vec3& unitDirection) const;
 
 private:
+    Aabb boundsOfBoxOrCapsule() const;
     Vec3 segmentStart() const { return center - axes[0] * halfExtents.x; }
     Vec3 segmentEnd() const { return center + axes[0] * halfExtents.x; }
     Vec3 toLocal(const Vec3& point) const;

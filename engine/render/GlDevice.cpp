@@ -87,9 +87,12 @@ GlDevice::GlDevice(Mode mode, const std::string& title, int width, int height) :
 #ifdef __EMSCRIPTEN__
     // A page's canvas keeps the first context made on it, so whether it multisamples is chosen before:
     // not where the browser draws on the CPU (every sample is paid for in fill there), and without
-    // where the browser has no multisampled context to give.
+    // where the browser has no multisampled context to give. On the CPU the canvas also keeps to CSS
+    // pixels, which the browser stretches to the screen's: a pass over a phone's 2.6 million device
+    // pixels (the scene's stretch, the HUD) takes 15-20 ms there, most of a frame.
     char probed[256];
     const bool software = probeWebGlRenderer(probed, int(sizeof probed)) && isSoftwareRenderer(probed);
+    highDensity_ = !software;
     const bool opened = (mode == Mode::Window && !software && open(mode, title, width, height, true)) ||
                         open(mode, title, width, height, false);
     if (!opened) failToOpen();
@@ -142,8 +145,9 @@ bool GlDevice::open(Mode mode, const std::string& title, int width, int height, 
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, multisample ? 1 : 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, multisample ? 4 : 0);
     // Hidden until show(), so a window that is replaced never flashes.
-    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN |
-                         (mode == Mode::Window ? SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI : 0);
+    const Uint32 flags =
+        SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN |
+        (mode == Mode::Window ? SDL_WINDOW_RESIZABLE | (highDensity_ ? SDL_WINDOW_ALLOW_HIGHDPI : 0) : 0);
     window_ =
         SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (window_ == nullptr) return false;

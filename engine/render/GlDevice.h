@@ -72,5 +72,8 @@ private:
     bool videoStarted_ = false;
     bool vsync_ = false;
     bool multisampled_ = false; // as the context was asked for and given
+    // Whether a window's drawable takes the display's pixel density; not in a browser that draws on
+    // the CPU, where one pass over a phone's device pixels takes most of a frame.
+    bool highDensity_ = true;
     GlApi gl_;
 };

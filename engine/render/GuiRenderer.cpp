@@ -45,6 +45,12 @@ const Vec4 kPressed(0.0f, 0.0f, 0.0f, 0.3f);
 const Vec4 kInactive(0.0f, 0.0f, 0.0f, 0.5f);
 const Vec4 kFocusFrame(1.0f, 0.82f, 0.3f, 1.0f);
 constexpr int kDefaultFontSize = 16;
+// Kept text layouts: entries for the texts of a busy screen, each with room for a line or two, made
+// before the first frame, so that a text first shown in the middle of a level (or a longer one taking
+// an entry over) grows no list.
+constexpr size_t kTextEntries = 32;
+constexpr size_t kTextEntryRoom = 64;
+constexpr size_t kGlyphRoom = 48;
 
 } // namespace
 
@@ -59,6 +65,12 @@ GuiRenderer::GuiRenderer(const GlApi& gl, TextureCache& textures, const AssetLib
     gl_.BindVertexArray(0);
     shader_.use();
     shader_.set(shader_.uniform("u_texture"), 0);
+    texts_.reserve(2 * kTextEntries);
+    texts_.resize(kTextEntries);
+    for (CachedText& c : texts_) {
+        c.text.reserve(kTextEntryRoom);
+        c.quads.reserve(kGlyphRoom);
+    }
     gl_.GenSamplers(1, &magnifiedSampler_);
     gl_.SamplerParameteri(magnifiedSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     gl_.SamplerParameteri(magnifiedSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -149,6 +161,7 @@ void GuiRenderer::image(const Rect& r, const GlTexture& texture, const ImageCove
 
 void GuiRenderer::layOut(CachedText& cached, FontFace& primary) {
     cached.quads.clear();
+    cached.quads.reserve(std::max(kGlyphRoom, cached.text.size()));
     const TextBox box{cached.rect, cached.alignment, cached.padding, cached.wordWrap, cached.shrinkToFit};
     const Rect& clip = cached.rect;
     for (const PlacedGlyph& g : layout_.place(fonts_, primary, cached.text, cached.size, box)) {

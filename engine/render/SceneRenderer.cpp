@@ -197,6 +197,10 @@ SceneRenderer::SceneRenderer(const GlApi& gl, TextureCache& textures, const Pict
       unlitColor_(unlitShader_.uniform("u_color")) {
     unlitShader_.use();
     unlitShader_.set(unlitShader_.uniform("u_baseMap"), 0);
+    // Room for the instances of a level whose gold has piled up, so the lists do not grow in its middle.
+    constexpr size_t kInstanceRoom = 1024;
+    batched_.reserve(kInstanceRoom);
+    instanceData_.reserve(kInstanceRoom);
 }
 
 namespace {
@@ -228,6 +232,10 @@ const GpuModel* SceneRenderer::model(std::string_view name) {
     if (it != models_.end()) return it->second.get();
     if (unknownMeshes_.count(name) != 0) return nullptr;
     try {
+        // A window's scene reads its models whole; a run that did not decode them reads them now.
+        if (const Model* kept = assets_.loadedModel(name); kept != nullptr && !kept->parts.empty())
+            return models_.emplace(std::string(name), std::make_unique<GpuModel>(gl_, *kept))
+                .first->second.get();
         const Model data = assets_.readModel(name);
         return models_.emplace(std::string(name), std::make_unique<GpuModel>(gl_, data)).first->second.get();
     } catch (const std::exception& e) {
@@ -476,7 +484,30 @@ void SceneRenderer::drawMesh(const GpuMesh& mesh, const Mat4& world) const {
     if (count > 0) mesh.draw(first, count);
 }
 
+// A model first seen in the middle of a level (the first big enemy, 15 s in) was read from its file and
+// copied to the GPU in the frame that first drew it. The models a scene load has read are copied ahead,
+// one a frame from the frame after the load's first (which draws what it shows and no more).
+void SceneRenderer::prepareModels() {
+    if (listModels_) {
+        listModels_ = false;
+        modelsToPrepare_ = assets_.loadedModels();
+        std::erase_if(modelsToPrepare_, [this](const Model* m) { return models_.contains(m->name); });
+    }
+    if (assets_.loadedModelCount() != modelsListed_) {
+        modelsListed_ = assets_.loadedModelCount();
+        listModels_ = true;
+    }
+    while (!modelsToPrepare_.empty()) {
+        const Model* const next = modelsToPrepare_.back();
+        modelsToPrepare_.pop_back();
+        if (next->parts.empty() || models_.contains(next->name)) continue;
+        models_.emplace(next->name, std::make_unique<GpuModel>(gl_, *next));
+        return;
+    }
+}
+
 void SceneRenderer::draw(const Scene& scene, const DrawTarget& target) {
+    prepareModels();
     const Vec2 viewport = target.size;
     gl_.BindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
     const SceneObject* const camera = scene.mainCamera();

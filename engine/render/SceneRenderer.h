@@ -94,6 +94,9 @@ private:
     // Draws the picture again unless it is current, copies it into `target` and clears that one's depth.
     void copyPicture(const DrawTarget& target, const Mat4& viewProjection);
     const GpuModel* model(std::string_view name);
+    // Gives one model the library has read, and this renderer has not, its GPU copy; from the frame
+    // after the one in which the library has more.
+    void prepareModels();
     void drawObject(const SceneObject& object, const Mat4& viewProjection);
     // GL_BACK or GL_FRONT faces left out from now on, or GL_NONE for none.
     void cull(GLenum faces);
@@ -123,6 +126,10 @@ private:
     GLint unlitColor_;
     std::map<std::string, std::unique_ptr<GpuModel>, std::less<>> models_;
     std::set<std::string, std::less<>> unknownMeshes_;
+    // The library's models still to copy to the GPU, and how many it had when they were listed.
+    std::vector<const Model*> modelsToPrepare_;
+    size_t modelsListed_ = 0;
+    bool listModels_ = false;
     // Kept between frames so that sorting the translucent objects allocates nothing once warm.
     std::vector<std::pair<float, const SceneObject*>> translucent_;
     std::vector<const SceneObject*> textured_;

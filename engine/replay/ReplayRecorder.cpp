@@ -40,6 +40,10 @@ void ReplayRecorder::start(Scene& scene, const std::string& name) {
     }
     s.acceleration = input.acceleration();
     s.tiltSensor = input.hasTiltSensor();
+    // Room for a level and its results from the start, so that the list of frames does not grow in
+    // the middle of the level (it still grows for a longer run).
+    constexpr size_t kFramesAhead = 60 * 60 * 2;
+    run.frames.reserve(kFramesAhead);
     run_ = std::move(run);
     screen_ = scene.screenSize();
     journal_.clear();

@@ -241,6 +241,18 @@ Model AssetLibrary::readModel(std::string_view name) const {
                             [this](const std::string& file) { return readFile("Assets/Meshes/" + file); });
 }
 
+std::vector<const Model*> AssetLibrary::loadedModels() const {
+    std::vector<const Model*> list;
+    for (const auto& [name, model] : models_)
+        list.push_back(model.get());
+    return list;
+}
+
+const Model* AssetLibrary::loadedModel(std::string_view name) const {
+    const auto it = models_.find(name);
+    return it != models_.end() ? it->second.get() : nullptr;
+}
+
 const Model& AssetLibrary::model(std::string_view name) {
     const auto it = models_.find(name);
     if (it != models_.end()) return *it->second;

@@ -71,6 +71,12 @@ public:
     void decodeModels(bool decode) { decodeModels_ = decode; }
     // The same, read afresh each call (for a renderer that keeps only its GPU copy).
     Model readModel(std::string_view name) const;
+    // Every model read so far (with no parts where a run does not decode them); each stays, unchanged,
+    // as long as the library. The count grows as scene loads read more.
+    std::vector<const Model*> loadedModels() const;
+    // A model read before, or nullptr.
+    const Model* loadedModel(std::string_view name) const;
+    size_t loadedModelCount() const { return models_.size(); }
 
     // The whole file at a path relative to the data folder, through AssetFile; throws naming the path.
     std::string readFile(const std::string& relativePath, size_t maxBytes = AssetFile::kMaxBytes) const;

@@ -7,7 +7,7 @@
 #include "engine/gui/Gui.h"
 
 void Notices::post(std::string text, std::string detail, double now) {
-    notices_.push_back(Notice{std::move(text), std::move(detail), now + kSeconds});
+    notices_.push_back(Notice{std::move(text), std::move(detail), now + kSeconds, {}});
 }
 
 void Notices::draw(Gui& gui, Vec2 screenSize, double now,
@@ -20,12 +20,15 @@ void Notices::draw(Gui& gui, Vec2 screenSize, double now,
     style_.wordWrap = true;
     gui.setDepth(std::numeric_limits<int>::min());
     float y = height * 0.25f;
-    for (const Notice& n : notices_) {
+    for (Notice& n : notices_) {
         const Rect r{screenSize.x * 0.05f, y, screenSize.x * 0.9f, height};
         gui.box(r, "");
-        std::string shown = words ? words(n.text) : n.text;
-        if (const size_t at = shown.find("{0}"); at != std::string::npos) shown.replace(at, 3, n.detail);
-        gui.label(r, shown, &style_);
+        if (n.shown.empty()) {
+            n.shown = words ? words(n.text) : n.text;
+            if (const size_t at = n.shown.find("{0}"); at != std::string::npos)
+                n.shown.replace(at, 3, n.detail);
+        }
+        gui.label(r, n.shown, &style_);
         y += height * 1.15f;
     }
 }

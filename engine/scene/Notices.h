@@ -19,7 +19,8 @@ public:
     // in the player's language, untranslated.
     void post(std::string text, std::string detail, double now);
     // Drops the notices whose time is over and draws the others as panels stacked down from the top
-    // edge, in front of everything else. `words` gives a text in the player's language (empty: English).
+    // edge, in front of everything else. `words` gives a text in the player's language (empty: English);
+    // a notice is put in words once, at its first draw, and keeps them while it shows.
     void draw(Gui& gui, Vec2 screenSize, double now,
               const std::function<std::string(std::string_view)>& words);
 
@@ -28,6 +29,7 @@ private:
         std::string text;
         std::string detail;
         double until;
+        std::string shown; // as drawn: in the player's language, with its detail; made at its first draw
     };
     std::vector<Notice> notices_;
     GuiStyle style_;
