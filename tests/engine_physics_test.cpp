@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <ostream>
@@ -302,6 +304,70 @@ TEST_F(PhysicsWorldTest, ALongSpinKeepsItsAngleAndUnitLength) {
     EXPECT_NEAR(glm::length(q), 1.0f, 1e-6f);
     EXPECT_NEAR(std::fabs(glm::dot(q, glm::angleAxis(angle, Vec3(0, 1, 0)))), 1.0f, 1e-4f);
 }
+
+// Bodies that only turn are turned in blocks, apart from the bodies that also move; a body must turn
+// to the bit alike either way. Each case has more spinners than one block holds, every one with a
+// partner that drifts and so turns the other way.
+struct SpinCase {
+    const char* name;
+    Vec3 spin;
+    float angularDrag;
+    float maxAngularVelocity;
+    bool freezeXZ;
+};
+
+class PhysicsSpinAlike : public ::testing::TestWithParam<SpinCase> {};
+
+TEST_P(PhysicsSpinAlike, TurnsAlikeAtRestAndMoving) {
+    const SpinCase& c = GetParam();
+    PhysicsWorld world;
+    BodySettings settings;
+    settings.angularDrag = c.angularDrag;
+    settings.maxAngularVelocity = c.maxAngularVelocity;
+    settings.freezeRotation[0] = settings.freezeRotation[2] = c.freezeXZ;
+    std::vector<std::pair<BodyHandle, BodyHandle>> pairs;
+    for (int i = 0; i < 11; ++i) {
+        const Pose pose = at(Vec3(float(i), 0, 0), Vec3(10.0f * float(i), 7.0f * float(i), 3.0f));
+        const Vec3 spin = c.spin * (1.0f + 0.1f * float(i));
+        const BodyHandle still = world.createBody(settings, pose);
+        const BodyHandle drifting = world.createBody(settings, pose);
+        world.setAngularVelocity(still, spin);
+        world.setAngularVelocity(drifting, spin);
+        world.setVelocity(drifting, Vec3(0, 0, 1));
+        pairs.emplace_back(still, drifting);
+    }
+    std::vector<TriggerEntry> entries;
+    for (int s = 0; s < 500; ++s)
+        world.step(0.02f, entries);
+    const auto bits = [](const Quat& q) {
+        return std::array{std::bit_cast<uint32_t>(q.w), std::bit_cast<uint32_t>(q.x),
+                          std::bit_cast<uint32_t>(q.y), std::bit_cast<uint32_t>(q.z)};
+    };
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        const auto [still, drifting] = pairs[i];
+        EXPECT_EQ(world.bodyPose(still).position, Vec3(float(i), 0, 0));
+        EXPECT_EQ(bits(world.bodyPose(still).rotation), bits(world.bodyPose(drifting).rotation)) << i;
+        EXPECT_EQ(world.angularVelocity(still), world.angularVelocity(drifting)) << i;
+    }
+    if (glm::length(c.spin) > 1.0f) {
+        EXPECT_LT(std::fabs(glm::dot(world.bodyPose(pairs[0].first).rotation,
+                                     at(Vec3(0.0f), Vec3(0, 0, 3)).rotation)),
+                  0.999f)
+            << "nothing turned";
+    }
+}
+
+const SpinCase kSpinCases[] = {
+    {"PlainSpin", Vec3(0.3f, 4.0f, -1.2f), 0.05f, 20.0f, false},
+    {"NoDrag", Vec3(2.0f, -1.0f, 0.5f), 0.0f, 20.0f, false},
+    {"FrozenTilt", Vec3(1.0f, 6.0f, 1.0f), 0.05f, 20.0f, true},
+    {"OverTheLimit", Vec3(0.0f, 40.0f, 0.0f), 0.05f, 20.0f, false},
+    {"TooFastForTheSeries", Vec3(0.0f, 80.0f, 30.0f), 0.0f, 100.0f, false},
+    {"TooSmallToSquare", Vec3(1e-21f, 0.0f, 0.0f), 0.0f, 20.0f, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(, PhysicsSpinAlike, ::testing::ValuesIn(kSpinCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // --- Sleep ---------------------------------------------------------------------------------------
 
@@ -669,10 +735,10 @@ INSTANTIATE_TEST_SUITE_P(, PhysicsShapeOverlap, ::testing::ValuesIn(kOverlapCase
 // Over many steps of a crowded scene with small cells (so colliders span several cells, and a wall
 // spans more cells than the grid lists an item in), the entries match a brute-force check of every pair:
 // with few colliders (ordered along x, one wall wide on x) and with many (in the grid), with many
-// triggers and with few. With churn, colliders are destroyed and made each step (their slots reused),
-// a body is teleported and a static collider moved; with growth, the count climbs past what the sweep
-// takes and falls back, so the grid is left and taken up again. A trigger's entries come together, by
-// partner slot.
+// triggers and with few, some colliders in one of two groups. With churn, colliders are destroyed and made
+// each step (their slots reused), a body is teleported and a static collider moved; with growth, the count
+// climbs past what the sweep takes and falls back, so the grid is left and taken up again. A trigger's
+// entries come together, by partner slot.
 struct BroadphaseCase {
     int colliders;
     int triggerEvery;
@@ -700,6 +766,7 @@ TEST_P(PhysicsBroadphase, EntriesMatchBruteForceOverAllPairs) {
         ColliderShape shape;
         Pose staticPose;
         bool trigger;
+        uint32_t group;
     };
     std::vector<Item> items;
     const auto randomPose = [&] {
@@ -731,7 +798,9 @@ TEST_P(PhysicsBroadphase, EntriesMatchBruteForceOverAllPairs) {
         }
         const ColliderHandle collider =
             world.createCollider(shape, trigger, body, moving ? Pose{} : pose, Vec3(1.0f), 0);
-        items.push_back({collider, body, shape, pose, trigger});
+        const uint32_t group = i % 7 == 3 ? 1 : i % 7 == 5 ? 2 : 0;
+        world.setGroup(collider, group);
+        items.push_back({collider, body, shape, pose, trigger, group});
     };
     // Destroys a random item that is not a wall (the walls are the first two).
     const auto destroyOne = [&] {
@@ -747,7 +816,7 @@ TEST_P(PhysicsBroadphase, EntriesMatchBruteForceOverAllPairs) {
         const ColliderShape wallShape = box(size);
         const ColliderHandle wall =
             world.createCollider(wallShape, true, BodyHandle{}, Pose{}, Vec3(1.0f), 0);
-        items.push_back({wall, BodyHandle{}, wallShape, Pose{}, true});
+        items.push_back({wall, BodyHandle{}, wallShape, Pose{}, true, 0});
     }
     for (int i = 0; i < colliders; ++i)
         make();
@@ -813,6 +882,7 @@ TEST_P(PhysicsBroadphase, EntriesMatchBruteForceOverAllPairs) {
                 const Item& b = items[j];
                 if (!a.trigger && !b.trigger) continue;
                 if (!a.body.valid() && !b.body.valid()) continue;
+                if (a.group != 0 && a.group == b.group) continue;
                 if (!shapes[i].overlaps(shapes[j])) continue;
                 const Key pair = a.collider.index < b.collider.index ? key(a.collider, b.collider)
                                                                      : key(b.collider, a.collider);

@@ -4,6 +4,8 @@
    FIRST_FRAME_EXIT=1, ends the program there. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
+
+#include "../real_symbol.h"
 #include <stdio.h>
 #include <stdlib.h>
 #include <time.h>
@@ -29,14 +31,14 @@ static void firstSwap(void) {
 
 void SDL_GL_SwapWindow(void* window) {
     static void (*real)(void*);
-    if (real == NULL) real = (void (*)(void*))dlsym(RTLD_NEXT, "SDL_GL_SwapWindow");
+    if (real == NULL) real = (void (*)(void*))realSymbol("SDL_GL_SwapWindow", (void*)SDL_GL_SwapWindow);
     real(window);
     firstSwap();
 }
 
 void glXSwapBuffers(void* display, unsigned long drawable) {
     static void (*real)(void*, unsigned long);
-    if (real == NULL) real = (void (*)(void*, unsigned long))dlsym(RTLD_NEXT, "glXSwapBuffers");
+    if (real == NULL) real = (void (*)(void*, unsigned long))realSymbol("glXSwapBuffers", (void*)glXSwapBuffers);
     real(display, drawable);
     firstSwap();
 }

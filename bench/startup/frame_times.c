@@ -6,6 +6,8 @@
    median, all in ms. Then it ends the program. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
+
+#include "../real_symbol.h"
 #include <stdio.h>
 #include <stdlib.h>
 #include <time.h>
@@ -52,7 +54,7 @@ void SDL_GL_SwapWindow(void* window) {
     static int frames;
     static int wanted;
     if (real == NULL) {
-        real = (void (*)(void*))dlsym(RTLD_NEXT, "SDL_GL_SwapWindow");
+        real = (void (*)(void*))realSymbol("SDL_GL_SwapWindow", (void*)SDL_GL_SwapWindow);
         const char* count = getenv("FRAME_TIMES_COUNT");
         wanted = count != NULL ? atoi(count) : 60;
         if (wanted < 2 || wanted > MAX_FRAMES) wanted = 60;

@@ -6,6 +6,8 @@
    Mesa's llvmpipe compiles its code (LLVMRunPasses, LLVMGetPointerToGlobal). */
 #define _GNU_SOURCE
 #include <dlfcn.h>
+
+#include "../real_symbol.h"
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -38,7 +40,7 @@ static void step(const char* name) {
 
 #define REAL(name)                                                                                           \
     static __typeof__(name)* real;                                                                           \
-    if (real == NULL) real = (__typeof__(name)*)dlsym(RTLD_NEXT, #name)
+    if (real == NULL) real = (__typeof__(name)*)realSymbol(#name, (void*)name)
 
 int SDL_InitSubSystem(uint32_t flags) {
     REAL(SDL_InitSubSystem);

@@ -5,6 +5,8 @@
    C++ operator new (the game's own code, and the C++ inside the driver's shader compiler). */
 #define _GNU_SOURCE
 #include <dlfcn.h>
+
+#include "../real_symbol.h"
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -81,7 +83,7 @@ __attribute__((constructor)) static void start(void) {
 
 void SDL_GL_SwapWindow(void* window) {
     static void (*real)(void*);
-    if (real == NULL) real = (void (*)(void*))dlsym(RTLD_NEXT, "SDL_GL_SwapWindow");
+    if (real == NULL) real = (void (*)(void*))realSymbol("SDL_GL_SwapWindow", (void*)SDL_GL_SwapWindow);
     real(window);
     if (++frames == warmup) __atomic_store_n(&counting, 1, __ATOMIC_RELAXED);
 }

@@ -4,6 +4,8 @@
    start (default 0) to the exit, so that a start-up or a menu before that moment is left out. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
+
+#include "../real_symbol.h"
 #include <stdio.h>
 #include <stdlib.h>
 #include <time.h>
@@ -46,14 +48,14 @@ static void count(void) {
 
 void SDL_GL_SwapWindow(void* window) {
     static void (*real)(void*);
-    if (real == NULL) real = (void (*)(void*))dlsym(RTLD_NEXT, "SDL_GL_SwapWindow");
+    if (real == NULL) real = (void (*)(void*))realSymbol("SDL_GL_SwapWindow", (void*)SDL_GL_SwapWindow);
     count();
     real(window);
 }
 
 void glXSwapBuffers(void* display, unsigned long drawable) {
     static void (*real)(void*, unsigned long);
-    if (real == NULL) real = (void (*)(void*, unsigned long))dlsym(RTLD_NEXT, "glXSwapBuffers");
+    if (real == NULL) real = (void (*)(void*, unsigned long))realSymbol("glXSwapBuffers", (void*)glXSwapBuffers);
     count();
     real(display, drawable);
 }

@@ -21,10 +21,12 @@ public:
     // Makes room for `items` items.
     void reserve(size_t items);
 
-    // Calls visit(a, b) once for every pair of present items whose bounds overlap and of which at least
-    // one is queried (its `queried` flag set), in no particular order. Each narrow item meets only the
-    // items after it in the order whose low x lies within its own bounds.
-    template <class Visit> void forEachPair(std::span<const uint8_t> queried, Visit&& visit) const;
+    // Calls visit(a, b) once for every pair of present items whose bounds overlap, of which at least
+    // one is queried (its `queried` flag set) and which are not of one group (`groups`, 0 for none), in
+    // no particular order. Each narrow item meets only the items after it in the order whose low x lies
+    // within its own bounds.
+    template <class Visit>
+    void forEachPair(std::span<const uint8_t> queried, std::span<const uint32_t> groups, Visit&& visit) const;
 
 private:
     struct Entry {
@@ -38,13 +40,18 @@ private:
     std::vector<uint32_t> wide;
 };
 
-template <class Visit> void AxisSweep::forEachPair(std::span<const uint8_t> queried, Visit&& visit) const {
+template <class Visit>
+void AxisSweep::forEachPair(std::span<const uint8_t> queried, std::span<const uint32_t> groups,
+                            Visit&& visit) const {
+    const auto meets = [&](uint32_t a, uint32_t b) {
+        return (queried[a] || queried[b]) && (groups[a] == 0 || groups[a] != groups[b]);
+    };
     for (size_t k = 0; k < order.size(); ++k) {
         const uint32_t a = order[k].item;
         const Aabb& box = itemBounds[a];
         for (size_t j = k + 1; j < order.size() && order[j].low <= box.hi.x; ++j) {
             const uint32_t b = order[j].item;
-            if ((queried[a] || queried[b]) && itemBounds[b].overlaps(box)) visit(a, b);
+            if (meets(a, b) && itemBounds[b].overlaps(box)) visit(a, b);
         }
     }
     for (size_t w = 0; w < wide.size(); ++w) {
@@ -55,11 +62,10 @@ template <class Visit> void AxisSweep::forEachPair(std::span<const uint8_t> quer
         const auto first = std::lower_bound(order.begin(), order.end(), from,
                                             [](const Entry& e, float x) { return e.low < x; });
         for (auto entry = first; entry != order.end() && entry->low <= box.hi.x; ++entry)
-            if ((queried[a] || queried[entry->item]) && itemBounds[entry->item].overlaps(box))
-                visit(a, entry->item);
+            if (meets(a, entry->item) && itemBounds[entry->item].overlaps(box)) visit(a, entry->item);
         for (size_t v = w + 1; v < wide.size(); ++v) {
             const uint32_t b = wide[v];
-            if ((queried[a] || queried[b]) && itemBounds[b].overlaps(box)) visit(a, b);
+            if (meets(a, b) && itemBounds[b].overlaps(box)) visit(a, b);
         }
     }
 }

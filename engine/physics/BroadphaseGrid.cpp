@@ -195,12 +195,15 @@ void BroadphaseGrid::removeFromBucket(uint32_t bucket, uint32_t item) {
     }
 }
 
-void BroadphaseGrid::gather(uint32_t self) {
+void BroadphaseGrid::gather(uint32_t self, std::span<const uint32_t> groups) {
     found.clear();
     const Aabb& box = itemBounds[self];
+    const uint32_t group = groups[self];
+    // Itself, and the items of its group (a burst of pieces lying on one spot fills a cell).
+    const auto kin = [&](uint32_t item) { return item == self || (group != 0 && groups[item] == group); };
     if (listed[self] == Listing::Oversized) {
         for (uint32_t item = 0; item < listed.size(); ++item)
-            if (item != self && listed[item] != Listing::None && itemBounds[item].overlaps(box))
+            if (listed[item] != Listing::None && !kin(item) && itemBounds[item].overlaps(box))
                 found.push_back(item);
         return;
     }
@@ -210,12 +213,12 @@ void BroadphaseGrid::gather(uint32_t self) {
             const Chunk& c = chunks[chunk];
             for (uint32_t k = 0; k < c.count; ++k) {
                 const uint32_t item = c.items[k];
-                if (item == self || stamps[item] == current) continue;
+                if (kin(item) || stamps[item] == current) continue;
                 stamps[item] = current;
                 if (itemBounds[item].overlaps(box)) found.push_back(item);
             }
         }
     });
     for (const uint32_t item : oversized)
-        if (item != self && itemBounds[item].overlaps(box)) found.push_back(item);
+        if (!kin(item) && itemBounds[item].overlaps(box)) found.push_back(item);
 }

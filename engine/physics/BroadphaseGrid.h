@@ -34,9 +34,11 @@ public:
     // Makes room for `items` items, each in a few cells.
     void reserve(size_t items);
 
-    // Calls visit(a, b) once for every pair of listed items whose bounds overlap and of which at least
-    // one is queried (its `queried` flag set), in no particular order.
-    template <class Visit> void forEachPair(std::span<const uint8_t> queried, Visit&& visit);
+    // Calls visit(a, b) once for every pair of listed items whose bounds overlap, of which at least one
+    // is queried (its `queried` flag set) and which are not of one group (`groups`, 0 for none), in no
+    // particular order.
+    template <class Visit>
+    void forEachPair(std::span<const uint8_t> queried, std::span<const uint32_t> groups, Visit&& visit);
 
 private:
     static constexpr uint32_t kChunkItems = 6;
@@ -83,8 +85,8 @@ private:
     uint32_t takeChunk();
 
     uint32_t nextStamp();
-    // The items overlapping `self` into `found`.
-    void gather(uint32_t self);
+    // The items overlapping `self` and not of its group into `found`.
+    void gather(uint32_t self, std::span<const uint32_t> groups);
 
     float cell = 4.0f;
     float inverseCell = 0.25f;
@@ -113,14 +115,16 @@ template <class Each> void BroadphaseGrid::forEachCell(const CellRange& range, E
                 each(x, y, z);
 }
 
-template <class Visit> void BroadphaseGrid::forEachPair(std::span<const uint8_t> queried, Visit&& visit) {
+template <class Visit>
+void BroadphaseGrid::forEachPair(std::span<const uint8_t> queried, std::span<const uint32_t> groups,
+                                 Visit&& visit) {
     if (swept) {
-        sweep.forEachPair(queried, visit);
+        sweep.forEachPair(queried, groups, visit);
         return;
     }
     for (uint32_t item = 0; item < queried.size(); ++item) {
         if (!queried[item] || listed[item] == Listing::None) continue;
-        gather(item);
+        gather(item, groups);
         // A pair of two queried items is met from both; the lower one's query takes it.
         for (const uint32_t other : found)
             if (!queried[other] || other > item) visit(item, other);

@@ -130,7 +130,8 @@ ColliderHandle PhysicsWorld::createCollider(const ColliderShape& shape, bool isT
     record.scale = scale;
     record.userData = userData;
     storeAt(colliders, slot, record);
-    storeAt(colliderLinks, slot, ColliderLink{kNone, isTrigger, 0});
+    storeAt(colliderLinks, slot, ColliderLink{kNone, isTrigger});
+    storeAt(colliderGroups, slot, 0u);
     storeAt(colliderShapes, slot, WorldShape{});
     storeAt(colliderBounds, slot, Aabb{});
     storeAt(colliderStale, slot, uint8_t{0});
@@ -177,7 +178,7 @@ bool PhysicsWorld::isTrigger(ColliderHandle collider) const {
 }
 
 void PhysicsWorld::setGroup(ColliderHandle collider, uint32_t group) {
-    if (isLiveCollider(collider)) colliderLinks[collider.index].group = group;
+    if (isLiveCollider(collider)) colliderGroups[collider.index] = group;
 }
 
 void PhysicsWorld::step(float h, std::vector<TriggerEntry>& entries) {
@@ -209,6 +210,7 @@ std::optional<RayHit> PhysicsWorld::raycast(const Vec3& origin, const Vec3& dire
 }
 
 void PhysicsWorld::integrate(float h) {
+    spinners.clear();
     const std::span<const uint8_t> live = bodyPool.liveFlags();
     for (uint32_t body = 0; body < live.size(); ++body) {
         BodyState& state = bodyStates[body];
@@ -217,11 +219,44 @@ void PhysicsWorld::integrate(float h) {
         state.posed = false;
         if (!live[body] || state.sleeping || bodySettings[body].kinematic) continue;
         BodyMotion& motion = bodyMotions[body];
-        integrateBody(motion, bodySettings[body], h, std::exchange(state.pending, false));
+        const BodySettings& settings = bodySettings[body];
+        if (std::exchange(state.pending, false)) applyPending(motion, h);
+        const bool spinsInPlace =
+            !settings.useGravity && isZero(motion.velocity) && !isZero(motion.angularVelocity);
+        moveBody(motion, settings, h);
+        if (spinsInPlace) {
+            spinners.push_back(body);
+            continue;
+        }
+        if (!isZero(motion.angularVelocity)) turnBody(motion, settings, h);
         const bool translated = !isZero(motion.velocity);
         state.translated = state.translated || translated;
         state.moved = state.moved || translated || !isZero(motion.angularVelocity);
     }
+    turnSpinners(h);
+}
+
+void PhysicsWorld::applyPending(BodyMotion& motion, float h) {
+    motion.velocity = motion.velocity + motion.pendingAcceleration * h + motion.pendingVelocityChange;
+    motion.angularVelocity =
+        motion.angularVelocity + motion.pendingAngularAcceleration * h + motion.pendingAngularVelocityChange;
+    motion.pendingAcceleration = Vec3(0.0f);
+    motion.pendingVelocityChange = Vec3(0.0f);
+    motion.pendingAngularAcceleration = Vec3(0.0f);
+    motion.pendingAngularVelocityChange = Vec3(0.0f);
+}
+
+void PhysicsWorld::moveBody(BodyMotion& motion, const BodySettings& settings, float h) const {
+    Vec3 v = motion.velocity;
+    if (settings.useGravity) v += gravity * h;
+    // Without drag the divisor is exactly 1, and dividing by 1 leaves every value as it is; a body at
+    // rest stays at rest.
+    const float linearDivisor = 1.0f + settings.drag * h;
+    if (linearDivisor != 1.0f && !isZero(v)) v = v / linearDivisor;
+    for (int k = 0; k < 3; ++k)
+        if (settings.freezePosition[k]) v[k] = 0.0f;
+    motion.velocity = v;
+    motion.pose.position += v * h;
 }
 
 namespace {
@@ -229,15 +264,21 @@ namespace {
 // The turn by the rotation vector `half` * 2 (axis times angle), as a quaternion. Up to half a radian
 // a step, cos and sin of the half angle come from their series (each cut after a term below float
 // precision there), with neither a root nor a trigonometric call; a faster turn takes the exact form.
+constexpr float kSeriesLimit = 0.25f; // the squared half angle up to which the series hold
+float seriesCosine(float a2) {
+    return 1.0f - a2 * (1.0f / 2.0f - a2 * (1.0f / 24.0f - a2 * (1.0f / 720.0f)));
+}
+float seriesSineOverAngle(float a2) {
+    return 1.0f - a2 * (1.0f / 6.0f - a2 * (1.0f / 120.0f - a2 * (1.0f / 5040.0f)));
+}
+
 Quat turnOf(const Vec3& half) {
     const float a2 = glm::dot(half, half);
-    if (a2 > 0.25f) {
+    if (a2 > kSeriesLimit) {
         const float a = std::sqrt(a2);
         return Quat(std::cos(a), half * (std::sin(a) / a));
     }
-    const float cosine = 1.0f - a2 * (1.0f / 2.0f - a2 * (1.0f / 24.0f - a2 * (1.0f / 720.0f)));
-    const float sineOverAngle = 1.0f - a2 * (1.0f / 6.0f - a2 * (1.0f / 120.0f - a2 * (1.0f / 5040.0f)));
-    return Quat(cosine, half * sineOverAngle);
+    return Quat(seriesCosine(a2), half * seriesSineOverAngle(a2));
 }
 
 // Brings a quaternion that is unit length but for rounding back to unit length: one Newton step of
@@ -248,45 +289,90 @@ Quat renormalized(const Quat& q) {
 
 } // namespace
 
-void PhysicsWorld::integrateBody(BodyMotion& motion, const BodySettings& settings, float h,
-                                 bool pending) const {
-    Vec3 v = motion.velocity;
-    Vec3 w = motion.angularVelocity;
-    if (pending) {
-        v = v + motion.pendingAcceleration * h + motion.pendingVelocityChange;
-        w = w + motion.pendingAngularAcceleration * h + motion.pendingAngularVelocityChange;
-        motion.pendingAcceleration = Vec3(0.0f);
-        motion.pendingVelocityChange = Vec3(0.0f);
-        motion.pendingAngularAcceleration = Vec3(0.0f);
-        motion.pendingAngularVelocityChange = Vec3(0.0f);
-    }
-    if (settings.useGravity) v += gravity * h;
-
-    // Without drag the divisor is exactly 1, and dividing by 1 leaves every value as it is; a body at
-    // rest stays at rest.
-    const float linearDivisor = 1.0f + settings.drag * h;
-    if (linearDivisor != 1.0f && !isZero(v)) v = v / linearDivisor;
-    if (isZero(w)) {
-        for (int k = 0; k < 3; ++k)
-            if (settings.freezePosition[k]) v[k] = 0.0f;
-        motion.velocity = v;
-        motion.angularVelocity = w;
-        motion.pose.position += v * h;
-        return;
-    }
-    w = w / (1.0f + settings.angularDrag * h);
+// Angular drag, the speed limit, frozen axes and the turn, for a body that turns.
+void PhysicsWorld::turnBody(BodyMotion& motion, const BodySettings& settings, float h) {
+    Vec3 w = motion.angularVelocity / (1.0f + settings.angularDrag * h);
     const float maxSpeed = std::max(0.0f, settings.maxAngularVelocity);
     const float speed2 = glm::dot(w, w);
     if (speed2 > maxSpeed * maxSpeed) w *= maxSpeed / std::sqrt(speed2);
-    for (int k = 0; k < 3; ++k) {
-        if (settings.freezePosition[k]) v[k] = 0.0f;
+    for (int k = 0; k < 3; ++k)
         if (settings.freezeRotation[k]) w[k] = 0.0f;
-    }
-    motion.velocity = v;
     motion.angularVelocity = w;
-
-    motion.pose.position += v * h;
     if (!isZero(w)) motion.pose.rotation = renormalized(turnOf(w * (0.5f * h)) * motion.pose.rotation);
+}
+
+// turnBody for the bodies that only turn, a block of them at a time as plain arrays, so that the compiler
+// turns several bodies at once. Each value comes from the same operations in the same order as in
+// turnBody (the vector and quaternion products written out), so a body turns alike either way. A body
+// over its speed limit (which needs a root), turning faster than the series hold or by a turn too small
+// to square (which includes no turn at all) is turned by turnBody itself. The flags are 32-bit wide, as
+// the floats are, and the loop has no branch: so it runs four bodies to a vector.
+void PhysicsWorld::turnSpinners(float h) {
+    constexpr size_t kBlock = 8;
+    const float halfStep = 0.5f * h;
+    for (size_t first = 0; first < spinners.size(); first += kBlock) {
+        const size_t count = std::min(kBlock, spinners.size() - first);
+        // Lanes past `count` stand for no body: still, unit rotation, no drag.
+        float wx[kBlock] = {}, wy[kBlock] = {}, wz[kBlock] = {};
+        float qw[kBlock] = {1, 1, 1, 1, 1, 1, 1, 1}, qx[kBlock] = {}, qy[kBlock] = {}, qz[kBlock] = {};
+        float drag[kBlock] = {}, limit[kBlock] = {};
+        uint32_t turns[3][kBlock] = {};
+        for (size_t i = 0; i < count; ++i) {
+            const uint32_t body = spinners[first + i];
+            const BodyMotion& motion = bodyMotions[body];
+            const BodySettings& settings = bodySettings[body];
+            wx[i] = motion.angularVelocity.x;
+            wy[i] = motion.angularVelocity.y;
+            wz[i] = motion.angularVelocity.z;
+            qw[i] = motion.pose.rotation.w;
+            qx[i] = motion.pose.rotation.x;
+            qy[i] = motion.pose.rotation.y;
+            qz[i] = motion.pose.rotation.z;
+            drag[i] = settings.angularDrag;
+            limit[i] = std::max(0.0f, settings.maxAngularVelocity);
+            for (int k = 0; k < 3; ++k)
+                turns[k][i] = !settings.freezeRotation[k];
+        }
+        uint32_t alone[kBlock];
+        for (size_t i = 0; i < kBlock; ++i) {
+            const float divisor = 1.0f + drag[i] * h;
+            float x = wx[i] / divisor, y = wy[i] / divisor, z = wz[i] / divisor;
+            const bool overLimit = x * x + y * y + z * z > limit[i] * limit[i];
+            x = turns[0][i] ? x : 0.0f;
+            y = turns[1][i] ? y : 0.0f;
+            z = turns[2][i] ? z : 0.0f;
+            const float hx = x * halfStep, hy = y * halfStep, hz = z * halfStep;
+            const float a2 = hx * hx + hy * hy + hz * hz;
+            alone[i] = uint32_t(overLimit) | uint32_t(a2 > kSeriesLimit) | uint32_t(a2 == 0.0f);
+            const float tw = seriesCosine(a2);
+            const float sine = seriesSineOverAngle(a2);
+            const float tx = hx * sine, ty = hy * sine, tz = hz * sine;
+            const float nw = tw * qw[i] - tx * qx[i] - ty * qy[i] - tz * qz[i];
+            const float nx = tw * qx[i] + tx * qw[i] + ty * qz[i] - tz * qy[i];
+            const float ny = tw * qy[i] + ty * qw[i] + tz * qx[i] - tx * qz[i];
+            const float nz = tw * qz[i] + tz * qw[i] + tx * qy[i] - ty * qx[i];
+            const float scale = 1.5f - 0.5f * ((nw * nw + nx * nx) + (ny * ny + nz * nz));
+            wx[i] = x;
+            wy[i] = y;
+            wz[i] = z;
+            qw[i] = nw * scale;
+            qx[i] = nx * scale;
+            qy[i] = ny * scale;
+            qz[i] = nz * scale;
+        }
+        for (size_t i = 0; i < count; ++i) {
+            const uint32_t body = spinners[first + i];
+            BodyMotion& motion = bodyMotions[body];
+            if (alone[i]) {
+                turnBody(motion, bodySettings[body], h);
+            } else {
+                motion.angularVelocity = Vec3(wx[i], wy[i], wz[i]);
+                motion.pose.rotation = Quat(qw[i], qx[i], qy[i], qz[i]);
+            }
+            BodyState& state = bodyStates[body];
+            state.moved = state.moved || !isZero(motion.angularVelocity);
+        }
+    }
 }
 
 WorldShape PhysicsWorld::placedShape(uint32_t slot) const {
@@ -311,9 +397,11 @@ void PhysicsWorld::reserveMore(uint32_t moreBodies, uint32_t moreColliders) {
     bodyMotions.reserve(bodies);
     bodySettings.reserve(bodies);
     bodyStates.reserve(bodies);
+    spinners.reserve(bodies);
     colliderPool.reserve(colliderCount);
     colliders.reserve(colliderCount);
     colliderLinks.reserve(colliderCount);
+    colliderGroups.reserve(colliderCount);
     colliderShapes.reserve(colliderCount);
     colliderBounds.reserve(colliderCount);
     colliderStale.reserve(colliderCount);
@@ -336,14 +424,8 @@ void PhysicsWorld::placeCollider(uint32_t slot) {
                             record.shape.center == Vec3(0.0f);
 }
 
-// A collider whose own pose and scale stay follows its body; a sphere centred on the body only takes the
-// body's position, its radius staying, and stays where it is while its body only turns.
-void PhysicsWorld::followBody(uint32_t slot, bool translated) {
-    if (!colliderCentred[slot]) {
-        placeCollider(slot);
-        return;
-    }
-    if (!translated) return;
+// A sphere centred on its body only takes the body's position, its radius staying.
+void PhysicsWorld::followBody(uint32_t slot) {
     WorldShape& shape = colliderShapes[slot];
     shape.center = bodyMotions[colliderLinks[slot].body].pose.position;
     colliderBounds[slot] = shape.bounds();
@@ -359,7 +441,13 @@ void PhysicsWorld::placeMovedColliders() {
         if (colliderStale[slot]) {
             placeCollider(slot);
         } else if (body != kNone && bodyStates[body].moved) {
-            followBody(slot, bodyStates[body].translated);
+            // A collider whose own pose and scale stay follows its body; a sphere centred on the body
+            // stays where it is while its body only turns.
+            if (!colliderCentred[slot]) {
+                placeCollider(slot);
+            } else if (bodyStates[body].translated) {
+                followBody(slot);
+            }
         }
     }
 }
@@ -369,17 +457,16 @@ void PhysicsWorld::placeMovedColliders() {
 // The pair is owned by its trigger, or by the lower slot when both are triggers. Entries come by owner
 // slot, and each owner's by partner slot.
 void PhysicsWorld::findEntries(std::vector<TriggerEntry>& entries) {
-    const std::span<const uint8_t> live = colliderPool.liveFlags();
-    grid.update(colliderBounds, live, colliderMoved);
+    grid.update(colliderBounds, colliderPool.liveFlags(), colliderMoved);
     std::fill(colliderMoved.begin(), colliderMoved.end(), uint8_t{0});
     const auto owns = [this](uint32_t owner, uint32_t partner) {
         const ColliderLink link = colliderLinks[owner];
         const ColliderLink other = colliderLinks[partner];
-        return link.trigger && !(other.trigger && partner < owner) && link.body != other.body &&
-               (link.group == 0 || link.group != other.group);
+        return link.trigger && !(other.trigger && partner < owner) && link.body != other.body;
     };
     ownedPairs.clear();
-    grid.forEachPair(triggerFlags, [&](uint32_t a, uint32_t b) {
+    // Only triggers are queried, and the broadphase leaves out the pairs of one group.
+    grid.forEachPair(triggerFlags, colliderGroups, [&](uint32_t a, uint32_t b) {
         if (owns(a, b)) {
             ownedPairs.push_back(uint64_t(a) << 32 | b);
         } else if (owns(b, a)) {

@@ -110,7 +110,6 @@ private:
     struct ColliderLink {
         uint32_t body = kNone;
         bool trigger = false;
-        uint32_t group = 0;
     };
 
     bool isLiveBody(BodyHandle body) const { return bodyPool.isLive(body.index, body.generation); }
@@ -123,11 +122,15 @@ private:
     void wake(uint32_t body) { bodyStates[body].sleeping = false; }
     void addPending(BodyHandle body, const Vec3& v, ForceMode mode, bool angular);
     void integrate(float h);
-    void integrateBody(BodyMotion& motion, const BodySettings& settings, float h, bool pending) const;
+    static void applyPending(BodyMotion& motion, float h);
+    // Gravity, drag, frozen axes and the move of a step.
+    void moveBody(BodyMotion& motion, const BodySettings& settings, float h) const;
+    static void turnBody(BodyMotion& motion, const BodySettings& settings, float h);
+    void turnSpinners(float h);
     WorldShape placedShape(uint32_t slot) const;
     void placeCollider(uint32_t slot);
-    // Places a collider, not stale itself, whose body moved in this step (`translated`: not only turned).
-    void followBody(uint32_t slot, bool translated);
+    // Places a centred sphere, not stale itself, whose body moved in this step.
+    void followBody(uint32_t slot);
     void placeMovedColliders();
     void findEntries(std::vector<TriggerEntry>& entries);
     void linkToBody(uint32_t slot, uint32_t body);
@@ -140,10 +143,12 @@ private:
     std::vector<BodySettings> bodySettings;
     std::vector<BodyState> bodyStates;
     BodySettings scratchSettings;
+    std::vector<uint32_t> spinners; // this step's bodies that only turn, turned after the others
 
     HandlePool colliderPool;
     std::vector<ColliderRecord> colliders;
     std::vector<ColliderLink> colliderLinks;
+    std::vector<uint32_t> colliderGroups; // 0: none
     std::vector<WorldShape> colliderShapes;
     std::vector<Aabb> colliderBounds;
     std::vector<uint8_t> colliderStale;   // its own pose or scale set since it was last placed
