@@ -937,6 +937,40 @@ TEST_F(GpuMeshTest, ClosedMeshesAreToldByTheirWindingAndOpenOnesAreNot) {
     EXPECT_EQ(mesh(4, false, 2), 0) << "a face turned";
 }
 
+// A mesh is a spread of specks when every one of its triangles is tiny beside the whole: a sheet of
+// stars, not a model, nor a few specks close together, nor a sheet with one large triangle.
+TEST(GpuMeshSpecks, OnlyMeshesOfTrianglesTinyBesideTheWholeAreSpecks) {
+    const auto speck = [](std::vector<MeshVertex>& v, Vec3 at, float size) {
+        for (const Vec3 d : {Vec3(0, 0, 0), Vec3(size, 0, 0), Vec3(size, 0, size), Vec3(0, 0, 0),
+                             Vec3(size, 0, size), Vec3(0, 0, size)})
+            v.push_back({at + d, Vec3(0, 1, 0), Vec2(0.0f)});
+    };
+    const auto sheet = [&](float size) {
+        std::vector<MeshVertex> v;
+        for (int i = 0; i < 20; ++i)
+            speck(v, Vec3(float(i * 37 % 100), 0, float(i * 53 % 100)), size);
+        return v;
+    };
+    std::vector<MeshVertex> withPlate = sheet(0.1f);
+    for (const Vec3 p : {Vec3(0, 0, 0), Vec3(20, 0, 0), Vec3(0, 0, 20)})
+        withPlate.push_back({p, Vec3(0, 1, 0), Vec2(0.0f)});
+    std::vector<MeshVertex> one;
+    speck(one, Vec3(0.0f), 0.1f);
+    const struct {
+        const char* what;
+        std::vector<MeshVertex> vertices;
+        bool specks;
+    } cases[] = {
+        {"tiny quads spread over 100 units", sheet(0.1f), true},
+        {"quads a fiftieth of the spread", sheet(2.0f), false},
+        {"a sheet with one large triangle", withPlate, false},
+        {"one speck alone", one, false},
+        {"nothing", {}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GpuMesh::areSpecks(c.vertices), c.specks) << c.what;
+}
+
 // Windows skip multisampling on drivers that shade on the CPU; real GPUs keep it.
 TEST(SoftwareRendererTest, CpuDriversAreToldFromGpusByTheirRendererString) {
     const std::array<std::pair<const char*, bool>, 6> cases = {{

@@ -112,11 +112,28 @@ int closedWindingOf(const std::vector<MeshVertex>& vertices) {
     return volume > 0.0f ? 1 : -1;
 }
 
+// How much longer the mesh's longest extent is, at the least, than the longest edge of any of its
+// triangles when it is a spread of specks.
+constexpr float kSpeckRatio = 200.0f;
+
 } // namespace
+
+bool GpuMesh::areSpecks(const std::vector<MeshVertex>& vertices) {
+    if (vertices.size() < 3) return false;
+    const auto [lo, hi] = box(vertices, 0, vertices.size());
+    const Vec3 extent = hi - lo;
+    const float longest = std::max({extent.x, extent.y, extent.z}) / kSpeckRatio;
+    for (size_t t = 0; t + 2 < vertices.size(); t += 3)
+        for (size_t i = 0; i < 3; ++i)
+            if (glm::distance(vertices[t + i].position, vertices[t + (i + 1) % 3].position) > longest)
+                return false;
+    return true;
+}
 
 GpuMesh::GpuMesh(const GlApi& gl, const MeshData& data)
     : gl_(gl), buffer_(gl), count_(GLsizei(data.vertices.size())) {
     closedWinding_ = closedWindingOf(data.vertices);
+    specks_ = areSpecks(data.vertices);
     std::vector<MeshVertex> vertices = data.vertices;
     if (!vertices.empty()) pieces_ = split(vertices);
     buffer_.upload(vertices.data(), vertices.size() * sizeof(MeshVertex), GL_STATIC_DRAW);

@@ -33,6 +33,10 @@ public:
     // closed. The faces of a closed mesh that face inwards are always behind others seen from outside,
     // so they need not be drawn.
     int closedWinding() const { return closedWinding_; }
+    // Whether the mesh is a spread of specks (stars on a sheet): every triangle far smaller than the
+    // whole, its longest edge at most 1/200 of the mesh's longest extent.
+    bool specks() const { return specks_; }
+    static bool areSpecks(const std::vector<MeshVertex>& vertices);
 
 private:
     const GlApi& gl_;
@@ -40,4 +44,5 @@ private:
     GLsizei count_ = 0;
     std::vector<Piece> pieces_;
     int closedWinding_ = 0;
+    bool specks_ = false;
 };

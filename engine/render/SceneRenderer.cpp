@@ -14,7 +14,8 @@
 namespace {
 
 // INSTANCED: the object's matrices and colour come with each instance (InstanceBuffer), not as
-// uniforms.
+// uniforms. VERTEX_LIT: the light is worked out at each vertex (kLighting) and only blended across the
+// triangle, for meshes of specks.
 constexpr const char* kVertexShader = R"(
 in vec3 a_position;
 in vec3 a_normal;
@@ -30,10 +31,29 @@ uniform mat4 u_mvp;
 uniform mat4 u_model;
 uniform mat3 u_normalMatrix;
 #endif
+#ifdef VERTEX_LIT
+uniform vec4 u_color;
+uniform vec3 u_eye;
+uniform vec4 u_baseColor;
+uniform float u_metallic;
+uniform float u_roughness;
+uniform vec3 u_emissive;
+out vec4 v_lit;
+#else
 out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
+#endif
 void main() {
+#ifdef VERTEX_LIT
+    vec3 world = (u_model * vec4(a_position, 1.0)).xyz;
+    vec3 v = normalize(u_eye - world);
+    vec3 n = normalize(u_normalMatrix * a_normal);
+    if (dot(n, v) < 0.0) n = -n;
+    vec4 base = vec4(toLinear(u_color.rgb), u_color.a) * u_baseColor;
+    v_lit = vec4(surfaceColour(base.rgb, u_metallic, u_roughness, u_emissive, n, v), base.a);
+    gl_Position = u_mvp * vec4(a_position, 1.0);
+#else
     v_uv = a_uv;
 #ifdef INSTANCED
     vec4 world = a_instanceModel * vec4(a_position, 1.0);
@@ -46,36 +66,14 @@ void main() {
     v_normal = u_normalMatrix * a_normal;
     gl_Position = u_mvp * vec4(a_position, 1.0);
 #endif
+#endif
 }
 )";
 
-// Texture rows are stored top first, so v runs down the image. Colours in data and in colour textures
-// are sRGB; light is summed in linear values and encoded again on the way out.
-constexpr const char* kFragmentShader = R"(
+// Colours in data and in colour textures are sRGB; light is summed in linear values and encoded again
+// on the way out.
+constexpr const char* kLighting = R"(
 precision highp float;
-in vec3 v_world;
-in vec3 v_normal;
-in vec2 v_uv;
-#ifdef INSTANCED
-flat in vec4 v_color;
-#define u_color v_color
-#else
-uniform vec4 u_color;
-#endif
-uniform vec3 u_eye;
-uniform vec4 u_baseColor;
-uniform float u_metallic;
-uniform float u_roughness;
-uniform vec3 u_emissive;
-out vec4 fragColor;
-#ifdef MAPPED
-uniform int u_maps;
-uniform sampler2D u_baseMap;
-uniform sampler2D u_metalRoughMap;
-uniform sampler2D u_normalMap;
-uniform sampler2D u_emissiveMap;
-#endif
-
 const vec3 kKeyDir = vec3(0.35, 0.85, -0.4);
 const vec3 kKeyColor = vec3(1.0, 0.96, 0.9) * 1.5;
 const vec3 kRimDir = vec3(-0.3, 0.35, 0.9);
@@ -90,7 +88,60 @@ vec3 toDisplay(vec3 c) {
     c = (c * (2.51 * c + 0.03)) / (c * (2.43 * c + 0.59) + 0.14);
     return pow(clamp(c, 0.0, 1.0), vec3(1.0 / 2.2));
 }
+
+vec3 lightFrom(vec3 dir, vec3 color, vec3 n, vec3 v, vec3 diffuse, vec3 f0, float shininess) {
+    vec3 l = normalize(dir);
+    float nl = max(dot(n, l), 0.0);
+    vec3 h = normalize(l + v);
+    float highlight = pow(max(dot(n, h), 0.0), shininess) * (shininess + 8.0) / 25.0;
+    return color * nl * (diffuse + f0 * highlight);
+}
+
+// The colour shown, encoded for the display, of a surface of linear colour `base` whose normal `n`
+// faces the eye, seen along `v` (towards the eye).
+vec3 surfaceColour(vec3 base, float metallic, float roughness, vec3 emissive, vec3 n, vec3 v) {
+    vec3 diffuse = base * (1.0 - metallic);
+    vec3 f0 = mix(vec3(0.04), base, metallic);
+    float shininess = exp2(11.0 * (1.0 - clamp(roughness, 0.05, 1.0)) + 1.0);
+    // Ambient and a made-up surrounding for reflections: dark below, a brighter band of sky above.
+    vec3 r = reflect(-v, n);
+    vec3 around = mix(kGround, kSky * 3.0, smoothstep(-0.3, 0.8, r.y)) * (1.0 - 0.6 * roughness);
+    vec3 ambient = mix(kGround, kSky, n.y * 0.5 + 0.5) * diffuse + around * f0;
+    vec3 rim = kRimColor * pow(1.0 - max(dot(n, v), 0.0), 3.0) * (0.08 + 0.6 * base);
+    vec3 c = ambient + rim * 0.5 + lightFrom(kKeyDir, kKeyColor, n, v, diffuse, f0, shininess) +
+             lightFrom(kRimDir, kRimColor, n, v, diffuse, f0, shininess) + emissive;
+    return toDisplay(c);
+}
+)";
+
+// Texture rows are stored top first, so v runs down the image.
+constexpr const char* kFragmentShader = R"(
+out vec4 fragColor;
+#ifdef VERTEX_LIT
+in vec4 v_lit;
+void main() { fragColor = v_lit; }
+#else
+in vec3 v_world;
+in vec3 v_normal;
+in vec2 v_uv;
+#ifdef INSTANCED
+flat in vec4 v_color;
+#define u_color v_color
+#else
+uniform vec4 u_color;
+#endif
+uniform vec3 u_eye;
+uniform vec4 u_baseColor;
+uniform float u_metallic;
+uniform float u_roughness;
+uniform vec3 u_emissive;
 #ifdef MAPPED
+uniform int u_maps;
+uniform sampler2D u_baseMap;
+uniform sampler2D u_metalRoughMap;
+uniform sampler2D u_normalMap;
+uniform sampler2D u_emissiveMap;
+
 vec2 imageUv() { return vec2(v_uv.x, 1.0 - v_uv.y); }
 
 // The normal map's tangent frame from screen-space derivatives, so meshes need no tangents.
@@ -106,14 +157,6 @@ vec3 mappedNormal(vec3 n) {
     return normalize(mat3(t * scale, b * scale, n) * m);
 }
 #endif
-
-vec3 lightFrom(vec3 dir, vec3 color, vec3 n, vec3 v, vec3 diffuse, vec3 f0, float shininess) {
-    vec3 l = normalize(dir);
-    float nl = max(dot(n, l), 0.0);
-    vec3 h = normalize(l + v);
-    float highlight = pow(max(dot(n, h), 0.0), shininess) * (shininess + 8.0) / 25.0;
-    return color * nl * (diffuse + f0 * highlight);
-}
 
 void main() {
     vec4 base = vec4(toLinear(u_color.rgb), u_color.a) * u_baseColor;
@@ -137,19 +180,9 @@ void main() {
     if ((u_maps & 4) != 0) n = mappedNormal(n);
     if ((u_maps & 8) != 0) emissive *= toLinear(texture(u_emissiveMap, imageUv()).rgb);
 #endif
-
-    vec3 diffuse = base.rgb * (1.0 - metallic);
-    vec3 f0 = mix(vec3(0.04), base.rgb, metallic);
-    float shininess = exp2(11.0 * (1.0 - clamp(roughness, 0.05, 1.0)) + 1.0);
-    // Ambient and a made-up surrounding for reflections: dark below, a brighter band of sky above.
-    vec3 r = reflect(-v, n);
-    vec3 around = mix(kGround, kSky * 3.0, smoothstep(-0.3, 0.8, r.y)) * (1.0 - 0.6 * roughness);
-    vec3 ambient = mix(kGround, kSky, n.y * 0.5 + 0.5) * diffuse + around * f0;
-    vec3 rim = kRimColor * pow(1.0 - max(dot(n, v), 0.0), 3.0) * (0.08 + 0.6 * base.rgb);
-    vec3 c = ambient + rim * 0.5 + lightFrom(kKeyDir, kKeyColor, n, v, diffuse, f0, shininess) +
-             lightFrom(kRimDir, kRimColor, n, v, diffuse, f0, shininess) + emissive;
-    fragColor = vec4(toDisplay(c), base.a);
+    fragColor = vec4(surfaceColour(base.rgb, metallic, roughness, emissive, n, v), base.a);
 }
+#endif
 )";
 
 // A textured surface unlit: its own small program, since a software rasteriser pays for every
@@ -170,12 +203,13 @@ enum MapBits { kBaseMap = 1, kMetalRoughMap = 2, kNormalMap = 4, kEmissiveMap = 
 } // namespace
 
 SceneRenderer::LitProgram::LitProgram(const GlApi& gl, const char* name, const std::string& defines)
-    : program(gl, name, defines + kVertexShader, defines + kFragmentShader), mvp(program.uniform("u_mvp")),
-      model(program.uniform("u_model")), normalMatrix(program.uniform("u_normalMatrix")),
-      color(program.uniform("u_color")), eye(program.uniform("u_eye")),
-      baseColor(program.uniform("u_baseColor")), metallic(program.uniform("u_metallic")),
-      roughness(program.uniform("u_roughness")), emissive(program.uniform("u_emissive")),
-      maps(program.uniform("u_maps")), viewProjection(program.uniform("u_viewProjection")) {
+    : program(gl, name, defines + kLighting + kVertexShader, defines + kLighting + kFragmentShader),
+      mvp(program.uniform("u_mvp")), model(program.uniform("u_model")),
+      normalMatrix(program.uniform("u_normalMatrix")), color(program.uniform("u_color")),
+      eye(program.uniform("u_eye")), baseColor(program.uniform("u_baseColor")),
+      metallic(program.uniform("u_metallic")), roughness(program.uniform("u_roughness")),
+      emissive(program.uniform("u_emissive")), maps(program.uniform("u_maps")),
+      viewProjection(program.uniform("u_viewProjection")) {
     // Texture units never change: the four maps on 0 to 3.
     program.use();
     program.set(program.uniform("u_baseMap"), 0);
@@ -192,6 +226,7 @@ SceneRenderer::SceneRenderer(const GlApi& gl, TextureCache& textures, const Pict
       mapped_(gl, "scene, mapped", "#define MAPPED\n"),
       plainInstanced_(gl, "scene, instanced", "#define INSTANCED\n"),
       mappedInstanced_(gl, "scene, mapped, instanced", "#define MAPPED\n#define INSTANCED\n"),
+      vertexLit_(gl, "scene, lit at vertices", "#define VERTEX_LIT\n"),
       unlitShader_(gl, "unlit", kVertexShader, kUnlitFragmentShader), particles_(gl), instances_(gl),
       pictureCopy_(pictureCopy), unlitMvp_(unlitShader_.uniform("u_mvp")),
       unlitColor_(unlitShader_.uniform("u_color")) {
@@ -267,11 +302,12 @@ void SceneRenderer::bindMaterial(const LitProgram& p, const GpuModel& model, con
     if (maps != 0) p.program.set(p.maps, maps);
 }
 
-const SceneRenderer::LitProgram& SceneRenderer::programFor(const GpuModel& model, const Material& m,
+const SceneRenderer::LitProgram& SceneRenderer::programFor(const GpuModel& model, const GpuModel::Part& part,
                                                            bool instanced) const {
-    for (const int image : mapsOf(m))
+    for (const int image : mapsOf(part.material))
         if (model.image(image) != nullptr) return instanced ? mappedInstanced_ : mapped_;
-    return instanced ? plainInstanced_ : plain_;
+    if (instanced) return plainInstanced_;
+    return part.mesh->specks() ? vertexLit_ : plain_;
 }
 
 void SceneRenderer::drawObject(const SceneObject& object, const Mat4& viewProjection) {
@@ -303,7 +339,7 @@ void SceneRenderer::drawObject(const SceneObject& object, const Mat4& viewProjec
     const LitProgram* current = nullptr;
     for (const GpuModel::Part& part : gpu->parts()) {
         cull(opaque ? hiddenFaces(*part.mesh, usual) : GLenum(GL_NONE));
-        const LitProgram& p = programFor(*gpu, part.material, false);
+        const LitProgram& p = programFor(*gpu, part, false);
         if (&p != current) {
             p.program.use();
             p.program.set(p.mvp, mvp);
@@ -360,7 +396,7 @@ void SceneRenderer::drawInstances(const Mat4& viewProjection) {
         const GpuModel& gpu = *batched_[first].model;
         for (const GpuModel::Part& part : gpu.parts()) {
             cull(hiddenFaces(*part.mesh, batched_[first].usual));
-            const LitProgram& p = programFor(gpu, part.material, true);
+            const LitProgram& p = programFor(gpu, part, true);
             p.program.use();
             bindMaterial(p, gpu, part.material);
             part.mesh->drawInstanced(instances_, first, GLsizei(end - first));
@@ -525,7 +561,7 @@ void SceneRenderer::draw(const Scene& scene, const DrawTarget& target) {
     culled_ = GL_NONE;
     gl_.DepthFunc(GL_LESS);
     gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    for (const LitProgram* p : {&plain_, &mapped_, &plainInstanced_, &mappedInstanced_}) {
+    for (const LitProgram* p : {&plain_, &mapped_, &plainInstanced_, &mappedInstanced_, &vertexLit_}) {
         p->program.use();
         p->program.set(p->eye, camera->position());
     }

@@ -62,7 +62,7 @@ private:
     // A lit program and where its uniforms are.
     struct LitProgram {
         // `defines` go before both sources: MAPPED reads the material's maps, INSTANCED takes the
-        // object's matrices and colour from its instance.
+        // object's matrices and colour from its instance, VERTEX_LIT lights each vertex, not each pixel.
         LitProgram(const GlApi& gl, const char* name, const std::string& defines);
         ShaderProgram program;
         GLint mvp, model, normalMatrix, color, eye, baseColor, metallic, roughness, emissive, maps,
@@ -100,7 +100,9 @@ private:
     void drawObject(const SceneObject& object, const Mat4& viewProjection);
     // GL_BACK or GL_FRONT faces left out from now on, or GL_NONE for none.
     void cull(GLenum faces);
-    const LitProgram& programFor(const GpuModel& model, const Material& material, bool instanced) const;
+    // Meshes of specks are lit at their vertices: across a speck the light does not change, and a CPU
+    // rasteriser shades every pixel of the blocks of 4 x 4 it touches.
+    const LitProgram& programFor(const GpuModel& model, const GpuModel::Part& part, bool instanced) const;
     // The faces of a closed mesh that face inwards, seen through a transform that is `usual` or mirrored.
     static GLenum hiddenFaces(const GpuMesh& mesh, bool usual);
     // Models of meshes not kept in pieces are drawn instanced when opaque and lit.
@@ -118,6 +120,7 @@ private:
     LitProgram mapped_;
     LitProgram plainInstanced_;
     LitProgram mappedInstanced_;
+    LitProgram vertexLit_;
     ShaderProgram unlitShader_;
     ParticleRenderer particles_;
     InstanceBuffer instances_;
