@@ -11,8 +11,13 @@
 #include "engine/scene/AssetLibrary.h"
 
 namespace {
-const uint8_t kWhite[4] = {255, 255, 255, 255};
-}
+// Opaque white, 2x2 with its 1x1 level: it samples as the GUI's mipmapped images of a power-of-two size
+// do, and a CPU rasteriser compiles a program's shading anew for every kind of texture it samples
+// (size a power of two or not, mipmapped or not, its format), each first draw of a kind in a frame.
+constexpr int kWhiteSize = 2;
+const uint8_t kWhite[kWhiteSize * kWhiteSize * 4] = {255, 255, 255, 255, 255, 255, 255, 255,
+                                                     255, 255, 255, 255, 255, 255, 255, 255};
+} // namespace
 
 TextureCache::Decodings TextureCache::decodeAhead(const AssetLibrary& assets) {
     Decodings ahead;
@@ -26,7 +31,8 @@ TextureCache::Decodings TextureCache::decodeAhead(const AssetLibrary& assets) {
 }
 
 TextureCache::TextureCache(const GlApi& gl, const AssetLibrary& assets, Decodings ahead)
-    : gl_(gl), assets_(assets), white_(gl, 1, 1, GlTexture::Format::Rgba, kWhite), ahead_(std::move(ahead)) {}
+    : gl_(gl), assets_(assets), white_(gl, kWhiteSize, kWhiteSize, GlTexture::Format::Rgba, kWhite),
+      ahead_(std::move(ahead)) {}
 
 TextureCache::Decoded TextureCache::decode(const std::string& png, const std::string& file) {
     // The decoder reads a dozen formats; textures are PNG files, and only their decoder sees the bytes

@@ -50,7 +50,7 @@ public:
     Image findImage(std::string_view name);
     // nullptr for a texture that could not be had.
     const GlTexture* find(std::string_view name) { return findImage(name).texture; }
-    // One opaque white texel, for untextured draws.
+    // Opaque white, for untextured draws.
     const GlTexture& white() const { return white_; }
 
 private:
