@@ -61,6 +61,7 @@ public:
     const Texture* loadedTexture(std::string_view name) const;
     // Every texture read so far; each stays, unchanged, as long as the library.
     std::vector<const Texture*> loadedTextures() const;
+    size_t loadedTextureCount() const { return textures_.size(); }
     const AudioClip& sound(std::string_view name);
     // Every sound read so far; each stays, unchanged, as long as the library.
     std::vector<const AudioClip*> loadedSounds() const;
