@@ -404,6 +404,7 @@ const std::string kFmt =
 
 } // namespace
 
+// Read whole (a window) or measured from the ends of the file (a headless run), alike.
 TEST(AssetSounds, ClipLengthsComeFromTheHeaderAndBadFilesAreReaderErrors) {
     struct Case {
         const char* name;
@@ -424,30 +425,52 @@ TEST(AssetSounds, ClipLengthsComeFromTheHeaderAndBadFilesAreReaderErrors) {
         {"no_data", riff(kFmt), "without a \"data\" chunk", 0},
         {"data_first", riff(chunk("data", 8, std::string(8, '\x80'))), "before a usable \"fmt \" chunk", 0},
         {"not_wav", "RIFF", "not a WAV file", 0},
+        // Longer than the head a headless run reads: the header is in it, or (after a long chunk) not.
+        {"long", riff(kFmt + chunk("data", 40000, std::string(40000, '\x80'))), nullptr, 5.0f},
+        {"long_chunk_first",
+         riff(kFmt + chunk("LIST", 6000, std::string(6000, 'x')) +
+              chunk("data", 4000, std::string(4000, '\x80'))),
+         nullptr, 0.5f},
+        {"long_cut_short", riff(kFmt + chunk("data", 80000, std::string(8000, '\x80'))), nullptr, 1.0f},
+        {"long_chunk_too_long",
+         riff(kFmt + chunk("LIST", 6000, std::string(6000, 'x')) +
+              chunk("junk", 9000, std::string(100, 'x'))),
+         "WAV chunk \"junk\" at byte 6044 claims 9000 bytes", 0},
     };
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("prospector-wav-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "Assets" / "Sounds");
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    for (const Case& c : cases)
         std::ofstream(dir / "Assets" / "Sounds" / (std::string(c.name) + ".wav"), std::ios::binary)
             << c.bytes;
-        auto scene = makeTestScene(dir.string());
-        std::string error;
-        const bool loaded =
-            scene->loadSceneText(R"({"scene": "x", "objects": [{"name": "o", "audio": [{"clip": ")" +
-                                     std::string(c.name) + R"("}]}]})",
-                                 "case.json", &error);
-        if (c.error == nullptr) {
-            ASSERT_TRUE(loaded) << error;
-            EXPECT_NEAR(scene->assets().sound(c.name).length, c.length, 1e-6f);
-        } else {
-            EXPECT_FALSE(loaded);
-            EXPECT_NE(error.find("Assets/Sounds/" + std::string(c.name) + ".wav"), std::string::npos)
-                << error;
-            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    for (const bool measured : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (measured ? " measured" : " read whole"));
+            auto scene = makeTestScene(dir.string());
+            scene->assets().measureSoundsOnly(measured);
+            std::string error;
+            const bool loaded =
+                scene->loadSceneText(R"({"scene": "x", "objects": [{"name": "o", "audio": [{"clip": ")" +
+                                         std::string(c.name) + R"("}]}]})",
+                                     "case.json", &error);
+            if (c.error == nullptr) {
+                ASSERT_TRUE(loaded) << error;
+                EXPECT_NEAR(scene->assets().sound(c.name).length, c.length, 1e-6f);
+                EXPECT_EQ(scene->assets().sound(c.name).bytes.empty(), measured);
+            } else {
+                EXPECT_FALSE(loaded);
+                EXPECT_NE(error.find("Assets/Sounds/" + std::string(c.name) + ".wav"), std::string::npos)
+                    << error;
+                EXPECT_NE(error.find(c.error), std::string::npos) << error;
+            }
         }
     }
+    // The shipped music, longer than an Ogg file's ends, measures as it reads.
+    auto whole = makeTestScene(PROSPECTOR_SOURCE_DIR);
+    auto ends = makeTestScene(PROSPECTOR_SOURCE_DIR);
+    ends->assets().measureSoundsOnly(true);
+    EXPECT_GT(whole->assets().sound("level_theme").length, 10.0f);
+    EXPECT_EQ(ends->assets().sound("level_theme").length, whole->assets().sound("level_theme").length);
     // Neither NAME.wav nor NAME.ogg: the error names both, not only the .wav the game tried first.
     auto scene = makeTestScene(dir.string());
     std::string error;

@@ -70,12 +70,32 @@ TEST(TopicTexts, AFileInErrorIsNamedAndNothingOfItIsTaken) {
          "topic.json: \"Quit\" must be an object of languages"},
         {R"({"Cancel": {"English": "Cancel"}, "Quit": {"German": 3}})",
          "topic.json: \"Quit\" in German must be a string"},
+        {"{\"Cancel\": {\"English\": \"\xC0\xAF\"}}", "topic.json: "},
+        {R"({"Cancel": {"English": "Cancel"}} {})", "topic.json: "},
     };
     for (const Case& c : cases) {
         TopicTexts topics;
         const std::string problem = topics.add(c.json, "topic.json");
         EXPECT_EQ(problem.rfind(c.problem, 0), 0u) << c.json << " gave " << problem;
         EXPECT_TRUE(topics.rows().empty()) << c.json;
+    }
+}
+
+// Files are read in one pass where they are plain, and by the JSON library where not (a \u escape):
+// both read escapes, a repeated id (its last object holds) and UTF-8 alike.
+TEST(TopicTexts, PlainFilesReadAsTheJsonLibraryReadsThem) {
+    const std::string plain =
+        R"({"Back": {"English": "Old"}, "Back": {"German": "Zurück \"1\" \\ \/ \t"}, "Quit": {"Japanese": "終了"}})";
+    const std::string escaped =
+        R"({"Back": {"English": "Old"}, "Back": {"German": "Zur\u00fcck \"1\" \\ \/ \t"}, "Quit": {"Japanese": "終了"}})";
+    const TopicTexts::Row back{{"German", "Zurück \"1\" \\ / \t"}};
+    const TopicTexts::Row quit{{"Japanese", "終了"}};
+    for (const std::string& text : {plain, escaped}) {
+        TopicTexts topics;
+        ASSERT_EQ(topics.add(text, "t.json"), "") << text;
+        EXPECT_EQ(topics.rows().size(), 2u) << text;
+        EXPECT_EQ(topics.rows().at("Back"), back) << text;
+        EXPECT_EQ(topics.rows().at("Quit"), quit) << text;
     }
 }
 

@@ -207,7 +207,12 @@ RunStart startScene(const CommandLine& cl, const std::string& dataDir, const App
     scene->setScreenSize(Vec2(float(cl.screenWidth), float(cl.screenHeight)));
     scene->guiPassesPerFrame = cl.guiPasses;
     // A headless run without a screenshot draws nothing: its models are found, not decoded.
-    if (cl.headless && cl.screenshotFile.empty()) scene->assets().decodeModels(false);
+    if (cl.headless && cl.screenshotFile.empty()) {
+        scene->assets().decodeModels(false);
+        scene->assets().measureTexturesOnly(true);
+    }
+    // Nor does it play sound: its sounds' lengths are read, not their files.
+    if (cl.headless) scene->assets().measureSoundsOnly(true);
     start.driver = std::make_unique<ReplayDriver>(*scene, driverSetup(cl, config));
     if (replay) {
         try {

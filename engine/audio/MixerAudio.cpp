@@ -61,7 +61,7 @@ void MixerAudio::ChunkFree::operator()(Mix_Chunk* chunk) const {
     Mix_FreeChunk(chunk);
 }
 
-std::unique_ptr<Audio> MixerAudio::open() {
+std::unique_ptr<Audio> MixerAudio::open(Decoder decoder) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         warnSilent(driverName());
         return std::make_unique<Audio>();
@@ -73,12 +73,12 @@ std::unique_ptr<Audio> MixerAudio::open() {
     }
     int frequency = MIX_DEFAULT_FREQUENCY;
     Mix_QuerySpec(&frequency, nullptr, nullptr);
-    return std::unique_ptr<Audio>(new MixerAudio(frequency));
+    return std::unique_ptr<Audio>(new MixerAudio(frequency, decoder));
 }
 
-MixerAudio::MixerAudio(int frequency)
+MixerAudio::MixerAudio(int frequency, Decoder decoder)
     : channels_(size_t(Mix_AllocateChannels(kChannels))), ramps_(std::make_unique<Ramp[]>(channels_.size())),
-      frequency_(frequency) {
+      frequency_(frequency), decoder_(decoder) {
     for (size_t i = 0; i < channels_.size(); ++i)
         ramps_[i].step = 1.0f / (kRampSeconds * float(frequency));
 }
@@ -138,22 +138,26 @@ MixerAudio::Decoded MixerAudio::decode(const AudioClip& clip) {
         d.error = "no data";
         return d;
     }
-#ifdef __EMSCRIPTEN__
-    // A page plays only the sounds of its own package, decoded whole by its SDL_mixer.
-    d.sound.chunk.reset(Mix_LoadWAV_RW(SDL_RWFromConstMem(clip.bytes.data(), int(clip.bytes.size())), 1));
-    if (!d.sound.chunk) {
-        d.error = SDL_GetError();
-        return d;
-    }
-#else
+    d.sound.chunk = decoder_ != nullptr ? decodeBounded(clip, d.error) : decodeWhole(clip, d.error);
+    if (d.sound.chunk) d.sound.peaks = remainingPeaks(*d.sound.chunk, kPeakBlock);
+    return d;
+}
+
+MixerAudio::Chunk MixerAudio::decodeWhole(const AudioClip& clip, std::string& error) {
+    Chunk chunk(Mix_LoadWAV_RW(SDL_RWFromConstMem(clip.bytes.data(), int(clip.bytes.size())), 1));
+    if (!chunk) error = SDL_GetError();
+    return chunk;
+}
+
+MixerAudio::Chunk MixerAudio::decodeBounded(const AudioClip& clip, std::string& error) {
     int channels = MIX_DEFAULT_CHANNELS;
     Mix_QuerySpec(nullptr, nullptr, &channels);
     SoundDecoder::Pcm pcm;
     try {
-        pcm = SoundDecoder::decode(clip.bytes, frequency_, channels, SoundDecoder::kMaxSeconds);
+        pcm = decoder_(clip.bytes, frequency_, channels, SoundDecoder::kMaxSeconds);
     } catch (const std::exception& e) {
-        d.error = e.what();
-        return d;
+        error = e.what();
+        return nullptr;
     }
     if (pcm.cut)
         Log::warning("audio: " + clip.file + " is longer than " +
@@ -163,20 +167,18 @@ MixerAudio::Decoded MixerAudio::decode(const AudioClip& clip) {
     const size_t bytes = pcm.samples.size() * sizeof(int16_t);
     auto* const buffer = static_cast<Uint8*>(SDL_malloc(std::max<size_t>(bytes, 1)));
     if (buffer == nullptr) {
-        d.error = "out of memory";
-        return d;
+        error = "out of memory";
+        return nullptr;
     }
     std::copy_n(reinterpret_cast<const Uint8*>(pcm.samples.data()), bytes, buffer);
-    d.sound.chunk.reset(Mix_QuickLoad_RAW(buffer, Uint32(bytes)));
-    if (!d.sound.chunk) {
+    Chunk chunk(Mix_QuickLoad_RAW(buffer, Uint32(bytes)));
+    if (!chunk) {
         SDL_free(buffer);
-        d.error = SDL_GetError();
-        return d;
+        error = SDL_GetError();
+        return nullptr;
     }
-    d.sound.chunk->allocated = 1;
-#endif
-    d.sound.peaks = remainingPeaks(*d.sound.chunk, kPeakBlock);
-    return d;
+    chunk->allocated = 1;
+    return chunk;
 }
 
 const MixerAudio::Sound* MixerAudio::sound(const AudioClip& clip) {

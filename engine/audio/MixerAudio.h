@@ -9,14 +9,20 @@
 #include <vector>
 
 #include "engine/audio/Audio.h"
+#include "engine/audio/SoundDecoder.h"
 
 struct Mix_Chunk;
 
 class MixerAudio : public Audio {
 public:
+    // How a clip's bytes become the mixer's samples: a decoder that stops at a length
+    // (SoundDecoder::decode), or none where SDL_mixer decodes each clip whole with decoders of its own
+    // (a page's carries them).
+    using Decoder = SoundDecoder::Pcm (*)(const std::string& bytes, int frequency, int channels,
+                                          double maxSeconds);
     // A MixerAudio on the default audio device when one opens; otherwise one warning naming SDL's
     // error, and the recording Audio, so the game goes on silently. One device is open at a time.
-    static std::unique_ptr<Audio> open();
+    static std::unique_ptr<Audio> open(Decoder decoder = &SoundDecoder::decode);
     ~MixerAudio() override;
     MixerAudio(const MixerAudio&) = delete;
     MixerAudio& operator=(const MixerAudio&) = delete;
@@ -74,7 +80,7 @@ private:
     static constexpr int kBufferFrames = 1024;
     static constexpr int kPeakBlock = 512;
 
-    explicit MixerAudio(int frequency);
+    MixerAudio(int frequency, Decoder decoder);
     // A play asked for while its clip was still being decoded ahead.
     struct Waiting {
         int play = -1;
@@ -94,8 +100,11 @@ private:
     bool start(const Sound& sound, int play, bool loop, float volume, bool holdable);
     // Starts the waiting plays whose clips have been decoded meanwhile.
     void startDecodedPlays();
-    // Any thread: decodes through SoundDecoder, at most its kMaxSeconds (a longer file warns).
+    // Any thread: decodes through the decoder, at most SoundDecoder::kMaxSeconds (a longer file warns);
+    // without one, whole through SDL_mixer.
     Decoded decode(const AudioClip& clip);
+    static Chunk decodeWhole(const AudioClip& clip, std::string& error);
+    Chunk decodeBounded(const AudioClip& clip, std::string& error);
     // The volume, 0 to MIX_MAX_VOLUME, the mix asks of the channel's play.
     int wantedVolume(const Channel& c) const;
     // The loudest sample the channel's play still has to come, at full volume.
@@ -114,6 +123,7 @@ private:
     std::vector<Channel> channels_;
     std::unique_ptr<Ramp[]> ramps_;
     const int frequency_;
+    const Decoder decoder_;
     int nextPlay_ = 0;
     uint64_t pausedAt_ = 0;
 };

@@ -5,9 +5,7 @@
 #include <SDL_audio.h>
 #include <SDL_rwops.h>
 
-#ifndef __EMSCRIPTEN__
 #include <vorbis/vorbisfile.h>
-#endif
 
 #include <algorithm>
 #include <memory>
@@ -91,12 +89,6 @@ bool decodeFrames(Converter& converter, int channels, uint64_t maxFrames, std::v
     }
 }
 
-#ifdef __EMSCRIPTEN__
-// A page decodes its package's sounds through its SDL_mixer (MixerAudio).
-SoundDecoder::Pcm decodeVorbis(const std::string&, int, int, double) {
-    throw std::runtime_error("Ogg Vorbis is decoded by SDL_mixer on a page");
-}
-#else
 // libvorbisfile reading from the bytes in memory.
 struct Memory {
     const std::string& bytes;
@@ -155,7 +147,6 @@ SoundDecoder::Pcm decodeVorbis(const std::string& bytes, int frequency, int chan
     converter.finish(pcm.samples);
     return pcm;
 }
-#endif
 
 SoundDecoder::Pcm decodeWav(const std::string& file, int frequency, int channels, double maxSeconds) {
     // SDL takes the data chunk's size as it stands and allocates it whole: one cut short claims no

@@ -46,6 +46,33 @@ std::optional<std::string> AssetFile::readIfPresent(const std::string& path, con
     return readOpen(*file, name, maxBytes);
 }
 
+std::optional<AssetFile::Ends> AssetFile::readEndsIfPresent(const std::string& path,
+                                                            const std::string& shownAs, size_t headBytes,
+                                                            size_t tailBytes) {
+    const std::string& name = shownAs.empty() ? path : shownAs;
+    std::string why;
+    const std::unique_ptr<AssetStream> file = System::openAsset(path, name, why);
+    if (!file) return std::nullopt;
+    const int64_t size = file->size();
+    if (size < 0 || uint64_t(size) <= uint64_t(headBytes) + tailBytes) {
+        std::optional<std::string> bytes = readOpen(*file, name, kMaxBytes);
+        if (!bytes) return std::nullopt;
+        const uint64_t length = bytes->size();
+        return Ends{std::move(*bytes), {}, length, true};
+    }
+    if (uint64_t(size) > kMaxBytes)
+        throw std::runtime_error(name + ": larger than " + std::to_string(kMaxBytes >> 20) + " MiB");
+    Ends ends{std::string(headBytes, '\0'), std::string(tailBytes, '\0'), uint64_t(size), false};
+    const bool read = file->read(ends.head.data(), headBytes) == headBytes &&
+                      file->seek(size - int64_t(tailBytes)) &&
+                      file->read(ends.tail.data(), tailBytes) == tailBytes;
+    if (!read)
+        throw std::runtime_error(
+            name + ": cannot be read (" +
+            (file->error().empty() ? std::string("shorter than it says") : file->error()) + ")");
+    return ends;
+}
+
 bool AssetFile::exists(const std::string& path) {
     std::string why;
     return System::openAsset(path, path, why) != nullptr;

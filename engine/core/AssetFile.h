@@ -4,6 +4,7 @@
 // system. Every asset the game reads (scenes, templates, styles, textures, sounds, fonts) comes through
 // here.
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -24,6 +25,18 @@ public:
     // a file that opens and then fails throws as read does, as does a FIFO or a device.
     static std::optional<std::string> readIfPresent(const std::string& path, const std::string& shownAs = {},
                                                     size_t maxBytes = kMaxBytes);
+    // A file's first and last bytes and its size, for what needs only its ends (a sound's length).
+    struct Ends {
+        std::string head;
+        std::string tail;
+        uint64_t size = 0;
+        // The head holds the whole file (and the tail is empty).
+        bool whole = false;
+    };
+    // The first `headBytes` and the last `tailBytes`, or the whole file where it is no longer than both
+    // or does not tell its size; nothing, or an error, as readIfPresent.
+    static std::optional<Ends> readEndsIfPresent(const std::string& path, const std::string& shownAs,
+                                                 size_t headBytes, size_t tailBytes);
     // Whether the path opens as a file, without reading it.
     static bool exists(const std::string& path);
     // `folder/relative`, or `relative` alone when the folder is empty (a phone's package root).

@@ -19,6 +19,8 @@ public:
     virtual ~AssetStream() = default;
     // Its size in bytes; negative when the platform cannot tell before reading.
     virtual int64_t size() = 0;
+    // Goes to `offset` bytes from the start; false (with the error kept) when it cannot.
+    virtual bool seek(int64_t offset) = 0;
     // Reads up to `bytes` into `into`: how many were read, 0 at the end and on an error.
     virtual size_t read(void* into, size_t bytes) = 0;
     // Why the last read failed; empty when none did.

@@ -1,7 +1,8 @@
 #pragma once
 // The device's motion as a browser reports it. SDL finds no motion sensors in a browser, so a page
 // listens for the window's device motion events instead; elsewhere this reads nothing and SDL's
-// accelerometer serves. A reading is in SDL's units and axes: m/s^2 including gravity, pointing away
+// accelerometer serves. Its constructor and destructor are the platform's, in its window file
+// (engine/platform/). A reading is in SDL's units and axes: m/s^2 including gravity, pointing away
 // from the earth, x right, y up and z out of the screen in the device's natural orientation (the
 // browser's "acceleration including gravity" is defined the same way).
 class DeviceMotion {

@@ -26,6 +26,11 @@ public:
         struct stat st {};
         return ::fstat(::fileno(file_), &st) == 0 && S_ISREG(st.st_mode) ? int64_t(st.st_size) : -1;
     }
+    bool seek(int64_t offset) override {
+        if (::fseeko(file_, off_t(offset), SEEK_SET) == 0) return true;
+        error_ = std::strerror(errno);
+        return false;
+    }
     size_t read(void* into, size_t bytes) override {
         const size_t got = std::fread(into, 1, bytes, file_);
         if (got == 0 && std::ferror(file_) != 0) error_ = std::strerror(errno);

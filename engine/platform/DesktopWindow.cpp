@@ -2,8 +2,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <future>
+#include <string>
 #include <utility>
 
 #include "engine/app/App.h"
@@ -12,6 +14,8 @@
 #include "engine/app/WindowIdentity.h"
 #include "engine/app/WindowRun.h"
 #include "engine/audio/MixerAudio.h"
+#include "engine/input/DeviceMotion.h"
+#include "engine/render/GlDevice.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/scene/EngineContext.h"
 #include "engine/scene/Scene.h"
@@ -64,6 +68,19 @@ Started startDecoding(const WindowLaunch& launch) {
     return started;
 }
 
+// What SDL's video and the GL driver read as they start; a value the player set stays.
+void prepareVideo() {
+    // The game reads no typed text, so the X input method SDL opens needs no table of compose
+    // sequences; reading the locale's (half a megabyte for UTF-8) took about 10 ms of the video's start.
+    SDL_setenv("XCOMPOSEFILE", "/dev/null", 0);
+    // Mesa's CPU rasteriser starts a thread per core, and each frame wakes every one of them to shade
+    // its share of the screen and waits for them all: past a few threads, waking them costs more CPU
+    // than they spare, at the sizes of a window.
+    constexpr int kRasterThreads = 4;
+    const std::string threads = std::to_string(std::min(kRasterThreads, std::max(1, SDL_GetCPUCount())));
+    SDL_setenv("LP_NUM_THREADS", threads.c_str(), 0);
+}
+
 void loop(WindowRun& window) {
     FramePacer pacer(window.device().refreshRate(), window.device().vsync());
     while (window.runOneFrame()) {
@@ -85,12 +102,13 @@ std::unique_ptr<Audio> DesktopWindow::openAudio() const {
 
 std::unique_ptr<OffscreenPicture> DesktopWindow::openOffscreen(const AssetLibrary& assets, int width,
                                                                int height) const {
+    prepareVideo();
     return std::make_unique<Picture>(assets, width, height);
 }
 
 int DesktopWindow::runWindow(const WindowLaunch& launch) const {
     const AppConfig& config = *launch.config;
-    GlDevice::prepareVideo();
+    prepareVideo();
     WindowIdentity::setClass(config.appId);
     // The window and its context take the longest on a driver that compiles its code at start; the
     // sound device opens and the first scene is read on another thread meanwhile. SDL's video starts
@@ -121,6 +139,15 @@ int DesktopWindow::runWindow(const WindowLaunch& launch) const {
     loop(*session->window);
     return 0;
 }
+
+// OpenGL 3.3 core; the window opens single-sampled and is replaced by a multisampled one on a GPU.
+GlContextKind glContextKind() {
+    return GlContextKind{};
+}
+
+// A desktop's SDL finds the motion sensors there are (SdlDevices); nothing more to listen to.
+DeviceMotion::DeviceMotion() = default;
+DeviceMotion::~DeviceMotion() = default;
 
 extern "C" const WindowPlatform* prospectorWindowPlatform() {
     static const DesktopWindow window;

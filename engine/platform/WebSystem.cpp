@@ -19,6 +19,11 @@ public:
     RwStream& operator=(const RwStream&) = delete;
 
     int64_t size() override { return SDL_RWsize(file_); }
+    bool seek(int64_t offset) override {
+        if (SDL_RWseek(file_, offset, RW_SEEK_SET) >= 0) return true;
+        error_ = SDL_GetError();
+        return false;
+    }
     // SDL_RWread gives 0 both at the end and on an error; only an error leaves a message.
     size_t read(void* into, size_t bytes) override {
         SDL_ClearError();

@@ -9,34 +9,6 @@
 #include <string>
 #include <string_view>
 
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-
-// WebGL names itself to the page only as "WebKit WebGL"; the renderer below it (a GPU's, or SwiftShader
-// on the CPU) comes from the WEBGL_debug_renderer_info extension where the browser offers it. Written
-// into `out` (`size` bytes); false when the browser does not say.
-EM_JS(bool, unmaskedWebGlRenderer, (char* out, int size), {
-    const info = GLctx && GLctx.getExtension('WEBGL_debug_renderer_info');
-    const name = info ? GLctx.getParameter(info.UNMASKED_RENDERER_WEBGL) : null;
-    if (!name) return false;
-    stringToUTF8(name, out, size);
-    return true;
-});
-
-// The same, asked of a WebGL 2 context on a canvas of its own, let go at once: a page's canvas keeps
-// the first context made on it, multisampled or not, so the choice is made before.
-EM_JS(bool, probeWebGlRenderer, (char* out, int size), {
-    const gl = document.createElement('canvas').getContext('webgl2');
-    const info = gl && gl.getExtension('WEBGL_debug_renderer_info');
-    const name = info ? gl.getParameter(info.UNMASKED_RENDERER_WEBGL) : null;
-    const lose = gl && gl.getExtension('WEBGL_lose_context');
-    if (lose) lose.loseContext();
-    if (!name) return false;
-    stringToUTF8(name, out, size);
-    return true;
-});
-#endif
-
 namespace {
 
 // Offscreen devices come and go (one per test, one per screenshot); the video subsystem and the GL
@@ -61,10 +33,10 @@ std::runtime_error noContext(const std::string& what) {
 }
 } // namespace
 
-GlDevice::GlDevice(Mode mode, const std::string& title, int width, int height) : mode_(mode) {
+GlDevice::GlDevice(Mode mode, const std::string& title, int width, int height)
+    : mode_(mode), kind_(glContextKind()) {
     if (mode == Mode::Offscreen)
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
-    prepareVideo();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw noContext("video could not start");
     videoStarted_ = true;
     if (mode == Mode::Offscreen) keepOffscreenDriverLoaded();
@@ -73,32 +45,27 @@ GlDevice::GlDevice(Mode mode, const std::string& title, int width, int height) :
         release();
         throw std::runtime_error("no display (SDL's video driver is \"" + driver + "\")");
     }
-#ifdef __EMSCRIPTEN__
-    // A browser offers WebGL 2, which is OpenGL ES 3.0.
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-#else
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-#endif
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, kind_.major);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, kind_.minor);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        kind_.es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-#ifdef __EMSCRIPTEN__
-    // A page's canvas keeps the first context made on it, so whether it multisamples is chosen before:
-    // not where the browser draws on the CPU (every sample is paid for in fill there), and without
-    // where the browser has no multisampled context to give. On the CPU the canvas also keeps to CSS
-    // pixels, which the browser stretches to the screen's: a pass over a phone's 2.6 million device
-    // pixels (the scene's stretch, the HUD) takes 15-20 ms there, most of a frame.
-    char probed[256];
-    const bool software = probeWebGlRenderer(probed, int(sizeof probed)) && isSoftwareRenderer(probed);
-    highDensity_ = !software;
-    const bool opened = (mode == Mode::Window && !software && open(mode, title, width, height, true)) ||
-                        open(mode, title, width, height, false);
-    if (!opened) failToOpen();
-    loadFunctions();
-#else
+    if (kind_.probeRenderer != nullptr) {
+        // A surface that keeps its first context: whether it multisamples is chosen before, not where
+        // the renderer draws on the CPU (every sample is paid for in fill there), and without where
+        // there is no multisampled context to give. On the CPU a page's canvas also keeps to CSS
+        // pixels, which the browser stretches to the screen's: a pass over a phone's 2.6 million device
+        // pixels (the scene's stretch, the HUD) takes 15-20 ms there, most of a frame.
+        const bool software = isSoftwareRenderer(kind_.probeRenderer());
+        highDensity_ = !software;
+        const bool opened = (mode == Mode::Window && !software && open(mode, title, width, height, true)) ||
+                            open(mode, title, width, height, false);
+        if (!opened) failToOpen();
+        loadFunctions();
+        finishOpen(mode);
+        return;
+    }
     // A window starts single-sampled, which is the one kept where the driver shades on the CPU: there
     // every sample is paid for in fill, for edges few would miss, and a multisampled context costs a
     // second set of the driver's compiled code. On a GPU it is replaced by a 4x multisampled window
@@ -110,23 +77,7 @@ GlDevice::GlDevice(Mode mode, const std::string& title, int width, int height) :
         if (!open(mode, title, width, height, true) && !open(mode, title, width, height, false)) failToOpen();
         loadFunctions();
     }
-#endif
     finishOpen(mode);
-}
-
-void GlDevice::prepareVideo() {
-#ifndef __EMSCRIPTEN__
-    // The game reads no typed text, so the X input method SDL opens needs no table of compose
-    // sequences; reading the locale's (half a megabyte for UTF-8) took about 10 ms of the video's start.
-    // A table the player names stays.
-    SDL_setenv("XCOMPOSEFILE", "/dev/null", 0);
-    // Mesa's CPU rasteriser starts a thread per core, and each frame wakes every one of them to shade
-    // its share of the screen and waits for them all: past a few threads, waking them costs more CPU
-    // than they spare, at the sizes of a window. A count the player sets stays.
-    constexpr int kRasterThreads = 4;
-    const std::string threads = std::to_string(std::min(kRasterThreads, std::max(1, SDL_GetCPUCount())));
-    SDL_setenv("LP_NUM_THREADS", threads.c_str(), 0);
-#endif
 }
 
 bool GlDevice::wantsMultisampling(Mode mode, std::string_view renderer) {
@@ -166,12 +117,7 @@ bool GlDevice::open(Mode mode, const std::string& title, int width, int height, 
 }
 
 void GlDevice::finishOpen(Mode mode) {
-#ifdef __EMSCRIPTEN__
-    // The browser paces frames itself, with the display.
-    vsync_ = mode == Mode::Window;
-#else
-    vsync_ = mode == Mode::Window && SDL_GL_SetSwapInterval(1) == 0;
-#endif
+    vsync_ = mode == Mode::Window && (kind_.hostPacesFrames || SDL_GL_SetSwapInterval(1) == 0);
 }
 
 int GlDevice::refreshRate() const {
@@ -203,10 +149,8 @@ bool GlDevice::isSoftwareRenderer(std::string_view renderer) {
 }
 
 std::string GlDevice::rendererName() const {
-#ifdef __EMSCRIPTEN__
-    char unmasked[256];
-    if (unmaskedWebGlRenderer(unmasked, int(sizeof unmasked))) return unmasked;
-#endif
+    if (kind_.unmaskedRenderer != nullptr)
+        if (std::string unmasked = kind_.unmaskedRenderer(); !unmasked.empty()) return unmasked;
     const GLubyte* s = gl_.GetString(GL_RENDERER);
     return s == nullptr ? std::string() : std::string(reinterpret_cast<const char*>(s));
 }

@@ -1,7 +1,8 @@
 #pragma once
-// An OpenGL 3.3 core context through SDL: in a resizable window, or offscreen (SDL's offscreen video
+// A GL context through SDL of the kind the platform makes (glContextKind(): OpenGL 3.3 core on a desktop,
+// OpenGL ES 3.0 as WebGL 2 in a browser): in a resizable window, or offscreen (SDL's offscreen video
 // driver, real GL on Mesa's llvmpipe where there is no display). Offscreen frames are drawn into a
-// RenderTarget, never to the hidden window.
+// RenderTarget, never to the hidden window. What runs on the context asks the context which kind it is.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,15 +14,30 @@
 
 struct SDL_Window;
 
+// How a platform's GL contexts are made. Each platform's window file (engine/platform/) defines
+// glContextKind().
+struct GlContextKind {
+    int major = 3;
+    int minor = 3;
+    bool es = false;
+    // The renderer a throwaway context reports, asked before the window's: where a surface keeps the
+    // first context made on it (a page's canvas), whether it multisamples is chosen before. Empty when it
+    // does not say; null: the window opens single-sampled and is replaced by a multisampled one on a GPU.
+    std::string (*probeRenderer)() = nullptr;
+    // The renderer below the context where its own GL_RENDERER hides it (a browser's WebGL); empty when
+    // it does not say. Null: GL_RENDERER says.
+    std::string (*unmaskedRenderer)() = nullptr;
+    // The host paces frames with the display itself (a browser): no swap interval is asked for.
+    bool hostPacesFrames = false;
+};
+GlContextKind glContextKind();
+
 class GlDevice {
 public:
     enum class Mode { Window, Offscreen };
 
     // Throws std::runtime_error saying why there is no context (SDL's own reason included).
     GlDevice(Mode mode, const std::string& title, int width, int height);
-    // What SDL's video reads as it starts: called by the constructor, and by whoever starts the video
-    // before a device is made.
-    static void prepareVideo();
     ~GlDevice();
     GlDevice(const GlDevice&) = delete;
     GlDevice& operator=(const GlDevice&) = delete;
@@ -67,6 +83,7 @@ private:
     void release();
 
     Mode mode_;
+    GlContextKind kind_;
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     bool videoStarted_ = false;

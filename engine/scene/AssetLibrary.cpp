@@ -20,31 +20,50 @@ uint32_t readLittleEndian32(const unsigned char* p) {
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
 
-// Seconds of audio in a PCM WAV file.
-float wavLength(const std::string& bytes, const std::string& path) {
+// Seconds of audio in a PCM WAV file; nothing where the file's ends do not hold its header.
+std::optional<float> wavLength(const AssetFile::Ends& file, const std::string& path) {
     try {
-        const WavHeader data = WavHeader::read(bytes);
-        return float(double(data.size) / double(data.byteRate));
+        const std::optional<WavHeader> data = WavHeader::read(file.head, file.size);
+        if (!data) return std::nullopt;
+        return float(double(data->size) / double(data->byteRate));
     } catch (const std::runtime_error& e) {
         throw std::runtime_error(path + ": " + e.what());
     }
 }
 
 // Seconds of an Ogg Vorbis file: the last page's sample position over the rate in the identification
-// header; 1 when either cannot be read.
-float oggLength(const std::string& bytes) {
-    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
-    const size_t id = bytes.find("\x01vorbis");
-    const size_t last = bytes.rfind("OggS");
-    if (id == std::string::npos || id + 16 > bytes.size() || last == std::string::npos ||
-        last + 14 > bytes.size())
+// header (the file's first), 1 when either cannot be read; nothing where the file's ends do not hold
+// both (a page is at most 65307 bytes, so the last starts in the last 64 KiB).
+std::optional<float> oggLength(const AssetFile::Ends& file) {
+    const std::string_view head = file.head;
+    const std::string_view tail = file.whole ? head : std::string_view(file.tail);
+    const size_t id = head.find("\x01vorbis");
+    const size_t last = tail.rfind("OggS");
+    if (!file.whole &&
+        (id == std::string_view::npos || id + 16 > head.size() || last == std::string_view::npos))
+        return std::nullopt;
+    if (id == std::string_view::npos || id + 16 > file.size || last == std::string_view::npos ||
+        last + 14 > tail.size())
         return 1.0f;
-    const uint32_t rate = readLittleEndian32(b + id + 12);
+    const auto* h = reinterpret_cast<const unsigned char*>(head.data());
+    const auto* t = reinterpret_cast<const unsigned char*>(tail.data());
+    const uint32_t rate = readLittleEndian32(h + id + 12);
     const uint64_t samples =
-        uint64_t(readLittleEndian32(b + last + 6)) | (uint64_t(readLittleEndian32(b + last + 10)) << 32);
+        uint64_t(readLittleEndian32(t + last + 6)) | (uint64_t(readLittleEndian32(t + last + 10)) << 32);
     if (rate == 0 || samples == 0 || samples == UINT64_MAX) return 1.0f;
     return float(double(samples) / double(rate));
 }
+
+// The length of a sound file held whole.
+float soundLength(const std::string& bytes, bool isOgg, const std::string& path) {
+    const AssetFile::Ends whole{bytes, {}, bytes.size(), true};
+    return *(isOgg ? oggLength(whole) : wavLength(whole, path));
+}
+
+constexpr size_t kSoundHead = 4096;
+// A PNG file's signature and its first chunk, which holds the size.
+constexpr size_t kPngHead = 64;
+constexpr size_t kOggTail = 65536;
 } // namespace
 
 AssetLibrary::AssetLibrary(std::string dataDir)
@@ -164,7 +183,11 @@ const Texture& AssetLibrary::texture(std::string_view name) {
     const auto it = textures_.find(name);
     if (it != textures_.end()) return *it->second;
     const std::string path = texturePath(name);
-    std::string bytes = readFile(path);
+    std::optional<AssetFile::Ends> head;
+    if (measureTexturesOnly_)
+        head = AssetFile::readEndsIfPresent(AssetFile::join(dataDir_, path), path, kPngHead, 0);
+    // A file that is not there is the error a whole read gives.
+    std::string bytes = head ? std::move(head->head) : readFile(path);
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
     if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0 || bytes.compare(12, 4, "IHDR") != 0)
         throw std::runtime_error(path + ": not a PNG file");
@@ -172,7 +195,7 @@ const Texture& AssetLibrary::texture(std::string_view name) {
     tex->name = std::string(name);
     tex->width = static_cast<int>(readBigEndian32(b + 16));
     tex->height = static_cast<int>(readBigEndian32(b + 20));
-    tex->png = std::move(bytes);
+    if (!measureTexturesOnly_) tex->png = std::move(bytes);
     const Texture& ref = *tex;
     textures_.emplace(std::string(name), std::move(tex));
     return ref;
@@ -203,23 +226,39 @@ const AudioClip& AssetLibrary::sound(std::string_view name) {
     // A sound is NAME.wav or, for longer pieces such as music, NAME.ogg (Ogg Vorbis).
     const std::string wav = checkedPath("Sounds", name, ".wav");
     const std::string ogg = checkedPath("Sounds", name, ".ogg");
-    std::optional<std::string> bytes = readFileIfPresent(wav);
-    bool isOgg = false;
-    if (!bytes) {
-        bytes = readFileIfPresent(ogg);
-        isOgg = bytes.has_value();
-    }
-    if (!bytes)
-        throw std::runtime_error("sound \"" + std::string(name) + "\": neither " + wav + " nor " + ogg +
-                                 " exists");
     auto clip = std::make_unique<AudioClip>();
     clip->name = std::string(name);
-    clip->file = isOgg ? ogg : wav;
-    clip->bytes = std::move(*bytes);
-    clip->length = isOgg ? oggLength(clip->bytes) : wavLength(clip->bytes, clip->file);
+    if (!(measureSoundsOnly_ ? measureSound(wav, ogg, *clip) : readSound(wav, ogg, *clip)))
+        throw std::runtime_error("sound \"" + std::string(name) + "\": neither " + wav + " nor " + ogg +
+                                 " exists");
     const AudioClip& ref = *clip;
     sounds_.emplace(std::string(name), std::move(clip));
     return ref;
+}
+
+bool AssetLibrary::readSound(const std::string& wav, const std::string& ogg, AudioClip& clip) const {
+    std::optional<std::string> bytes = readFileIfPresent(wav);
+    const bool isOgg = !bytes;
+    if (isOgg) bytes = readFileIfPresent(ogg);
+    if (!bytes) return false;
+    clip.file = isOgg ? ogg : wav;
+    clip.bytes = std::move(*bytes);
+    clip.length = soundLength(clip.bytes, isOgg, clip.file);
+    return true;
+}
+
+bool AssetLibrary::measureSound(const std::string& wav, const std::string& ogg, AudioClip& clip) const {
+    const auto ends = [this](const std::string& path, size_t tail) {
+        return AssetFile::readEndsIfPresent(AssetFile::join(dataDir_, path), path, kSoundHead, tail);
+    };
+    std::optional<AssetFile::Ends> file = ends(wav, 0);
+    const bool isOgg = !file;
+    if (isOgg) file = ends(ogg, kOggTail);
+    if (!file) return false;
+    clip.file = isOgg ? ogg : wav;
+    const std::optional<float> length = isOgg ? oggLength(*file) : wavLength(*file, clip.file);
+    clip.length = length ? *length : soundLength(readFile(clip.file), isOgg, clip.file);
+    return true;
 }
 
 Model AssetLibrary::readModel(std::string_view name) const {

@@ -62,7 +62,13 @@ public:
     // Every texture read so far; each stays, unchanged, as long as the library.
     std::vector<const Texture*> loadedTextures() const;
     size_t loadedTextureCount() const { return textures_.size(); }
+    // A sound by name (NAME.wav, else NAME.ogg), kept once read. In a run that plays no sound
+    // (measureSoundsOnly) only its length is read, from the ends of its file, and its bytes stay empty.
     const AudioClip& sound(std::string_view name);
+    void measureSoundsOnly(bool only) { measureSoundsOnly_ = only; }
+    // In a run that draws nothing (measureTexturesOnly) a texture's file is read only as far as its
+    // header, for its size; its PNG bytes stay empty.
+    void measureTexturesOnly(bool only) { measureTexturesOnly_ = only; }
     // Every sound read so far; each stays, unchanged, as long as the library.
     std::vector<const AudioClip*> loadedSounds() const;
     // A built-in mesh by its name, or else the model Assets/Meshes/NAME.glb; kept once read. In a run
@@ -93,6 +99,10 @@ private:
     };
     FileDesc& loadTemplate(std::string_view name);
     std::string checkedPath(std::string_view folder, std::string_view name, std::string_view ext) const;
+    // The clip's file, bytes and length; false where neither file is there.
+    bool readSound(const std::string& wav, const std::string& ogg, AudioClip& clip) const;
+    // The clip's file and length, from the ends of its file where they hold it; false as readSound.
+    bool measureSound(const std::string& wav, const std::string& ogg, AudioClip& clip) const;
 
     std::string dataDir_;
     std::unique_ptr<Generation> current_;
@@ -106,4 +116,6 @@ private:
     std::map<std::string, std::unique_ptr<AudioClip>, std::less<>> sounds_;
     std::map<std::string, std::unique_ptr<Model>, std::less<>> models_;
     bool decodeModels_ = true;
+    bool measureSoundsOnly_ = false;
+    bool measureTexturesOnly_ = false;
 };

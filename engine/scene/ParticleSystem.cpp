@@ -30,7 +30,9 @@ float objectScale(const SceneObject& o) {
 
 } // namespace
 
-ParticleSystem::ParticleSystem(size_t capacity) : pool_(capacity), random_(0x5eed) {}
+ParticleSystem::ParticleSystem(size_t capacity) : capacity_(capacity), random_(0x5eed) {
+    pool_.reserve(capacity);
+}
 
 void ParticleSystem::runFrame(std::span<SceneObject* const> objects, float dt) {
     simulate(dt);
@@ -46,7 +48,8 @@ void ParticleSystem::emit(const ParticleEmitterDesc& d, const SceneObject& objec
     const bool local = d.space == ParticleSpace::Local;
     const Quat rotation = object.rotation();
     const Vec3 origin = object.position();
-    for (int i = 0; i < count && count_ < pool_.size(); ++i) {
+    for (int i = 0; i < count && count_ < capacity_; ++i) {
+        if (count_ == pool_.size()) pool_.emplace_back();
         Particle& p = pool_[count_++];
         const Vec3 dir = coneDirection(random_, d.direction, d.spread);
         const float speed = random_.range(d.speed.x, d.speed.y) * scale;

@@ -54,12 +54,15 @@ public:
     void clear() { count_ = 0; }
 
     std::span<const Particle> particles() const { return {pool_.data(), count_}; }
-    size_t capacity() const { return pool_.size(); }
+    size_t capacity() const { return capacity_; }
 
 private:
     void emit(const ParticleEmitterDesc& d, const SceneObject& object, int count);
 
+    // Room for the capacity from the start; a particle is made there the first time the pool reaches it,
+    // so memory a run never fills (a run without effects) is never touched.
     std::vector<Particle> pool_;
+    size_t capacity_;
     size_t count_ = 0;
     Random random_;
     bool enabled_ = true;
