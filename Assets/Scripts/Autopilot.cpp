@@ -79,6 +79,31 @@ Vec3 interceptDirection(const Vec3& from, const Vec3& shooter, const Vec3& at, c
     return glm::length(aim) > 1e-4f ? glm::normalize(aim) : glm::normalize(r + Vec3(0, 0, 1e-6f));
 }
 
+// The item nearest to `at` on the playfield plane and closer than `within` (the first of equals);
+// nullptr when none. look(item, position) gives an item's position, or false to pass it by. The root is
+// taken only of a squared distance no greater than the best one's: the root of a greater one is never
+// less than the best distance, so the answer is the one the roots give.
+template <class Items, class Look>
+auto nearestOf(const Items& items, const Vec3& at, float within, Look look) -> decltype(&*items.begin()) {
+    decltype(&*items.begin()) best = nullptr;
+    float bestDistance = within;
+    float bestSquared = std::numeric_limits<float>::infinity();
+    Vec3 position(0.0f);
+    for (const auto& item : items) {
+        if (!look(item, position)) continue;
+        const Vec3 r = flat(position - at);
+        const float squared = glm::dot(r, r);
+        if (!(squared <= bestSquared)) continue;
+        const float d = std::sqrt(squared);
+        if (d < bestDistance) {
+            bestDistance = d;
+            bestSquared = squared;
+            best = &item;
+        }
+    }
+    return best;
+}
+
 } // namespace
 
 void Autopilot::describe(FieldTable<Autopilot>& t) {
@@ -88,6 +113,10 @@ void Autopilot::describe(FieldTable<Autopilot>& t) {
 void Autopilot::sceneStart() {
     ship = object().getScript<Ship>();
     mode = "idle";
+    // Room for what a level shows at once, so that a frame step allocates nothing.
+    constexpr size_t kRoom = 256;
+    for (std::vector<Seen>* seen : {&targetsSeen, &huntersSeen, &bigEnemiesSeen})
+        seen->reserve(kRoom);
 }
 
 void Autopilot::frameStep() {
@@ -96,6 +125,7 @@ void Autopilot::frameStep() {
         mode = "idle";
         return;
     }
+    look();
     Plan plan = planGoal();
     evadeBigEnemies(plan);
     avoidCollisions(plan);
@@ -106,10 +136,27 @@ void Autopilot::frameStep() {
 
 // A mini enemy close by first; gold when it is on the way, or near and the clock allows; else the
 // nearest target.
+void Autopilot::look() {
+    const auto see = [this](std::string_view tag, std::vector<Seen>& seen) {
+        seen.clear();
+        for (const SceneObject* o : scene().findAllWithTag(tag))
+            if (alive(o)) seen.push_back(Seen{o, o->position(), velocityOf(*o), radiusOf(*o)});
+    };
+    see(Tags::kAsteroid, targetsSeen);
+    see(Tags::kMiniEnemy, huntersSeen);
+    see(Tags::kBigEnemy, bigEnemiesSeen);
+    targets = static_cast<int>(targetsSeen.size());
+}
+
 Autopilot::Plan Autopilot::planGoal() {
-    const SceneObject* const hunter = nearestTagged(Tags::kMiniEnemy, kHunterAlert);
+    const Seen* const nearHunter =
+        nearestOf(huntersSeen, object().position(), kHunterAlert, [](const Seen& s, Vec3& position) {
+            position = s.position;
+            return true;
+        });
+    const SceneObject* const hunter = nearHunter != nullptr ? nearHunter->object : nullptr;
     const SceneObject* const target = nearestTarget();
-    const SceneObject* const gold = nearestTagged(Tags::kGold, kAnywhere);
+    const SceneObject* const gold = nearestGold();
     goldLeft = gold != nullptr;
     Plan plan;
     if (hunter != nullptr) {
@@ -165,18 +212,16 @@ void Autopilot::planGold(const SceneObject& piece, Plan& plan) const {
 void Autopilot::avoidCollisions(Plan& plan) const {
     const Vec3 at = object().position();
     const Vec3 v = velocityOf(object());
-    for (const std::string_view tag : {Tags::kAsteroid, Tags::kMiniEnemy}) {
-        for (const SceneObject* o : scene().findAllWithTag(tag)) {
-            if (!alive(o)) continue;
+    for (const std::vector<Seen>* seen : {&targetsSeen, &huntersSeen}) {
+        for (const Seen& o : *seen) {
             float t = 0.0f;
-            const Vec3 miss =
-                closestApproach(flat(o->position() - at), flat(velocityOf(*o) - v), kLookAhead, t);
-            const float reach = radiusOf(*o) + kShipRadius + 1.5f;
+            const Vec3 miss = closestApproach(flat(o.position - at), flat(o.velocity - v), kLookAhead, t);
+            const float reach = o.radius + kShipRadius + 1.5f;
             const float gap = glm::length(miss);
             if (gap >= reach) continue;
             const Vec3 away =
                 gap > 1e-3f ? -miss / gap
-                            : glm::cross(kUp, glm::normalize(flat(o->position() - at) + Vec3(1e-4f, 0, 0)));
+                            : glm::cross(kUp, glm::normalize(flat(o.position - at) + Vec3(1e-4f, 0, 0)));
             plan.steer += away * (14.0f * (1.0f - t / kLookAhead) + 4.0f);
         }
     }
@@ -187,9 +232,8 @@ void Autopilot::avoidCollisions(Plan& plan) const {
 void Autopilot::evadeBigEnemies(Plan& plan) const {
     const Vec3 at = object().position();
     const Vec3 v = velocityOf(object());
-    for (const SceneObject* o : scene().findAllWithTag(Tags::kBigEnemy)) {
-        if (!alive(o)) continue;
-        const Vec3 r = flat(at - o->position());
+    for (const Seen& o : bigEnemiesSeen) {
+        const Vec3 r = flat(at - o.position);
         const float d = glm::length(r);
         if (d > kBigEnemyRange || d < 1e-3f) continue;
         const Vec3 line = r / d;
@@ -257,22 +301,22 @@ bool Autopilot::shotWouldHit() const {
     const Vec3 v = velocityOf(object());
     const Vec3 muzzle = object().position() + object().forward() * kMuzzleAhead;
     const Vec3 beam = v + object().forward() * kBeamSpeed;
-    for (const std::string_view tag : {Tags::kAsteroid, Tags::kMiniEnemy, Tags::kBigEnemy}) {
-        for (const SceneObject* o : scene().findAllWithTag(tag)) {
-            if (!alive(o) || !mayShoot(*o)) continue;
+    for (const std::vector<Seen>* seen : {&targetsSeen, &huntersSeen, &bigEnemiesSeen}) {
+        for (const Seen& o : *seen) {
+            if (!mayShoot(o, seen == &targetsSeen)) continue;
             float t = 0.0f;
             const Vec3 miss =
-                closestApproach(flat(o->position() - muzzle), flat(velocityOf(*o) - beam), kBeamLifetime, t);
-            if (t > 0.0f && t < kBeamLifetime && glm::length(miss) < 0.8f * radiusOf(*o) + 0.1f) return true;
+                closestApproach(flat(o.position - muzzle), flat(o.velocity - beam), kBeamLifetime, t);
+            if (t > 0.0f && t < kBeamLifetime && glm::length(miss) < 0.8f * o.radius + 0.1f) return true;
         }
     }
     return false;
 }
 
 // The last target ends the level: it waits while gold is left and there is time to pick it up.
-bool Autopilot::mayShoot(const SceneObject& target) const {
-    if (!target.compareTag(Tags::kAsteroid) || targets > 1) return true;
-    return !goldLeft || !timeForGold(target);
+bool Autopilot::mayShoot(const Seen& seen, bool isTarget) const {
+    if (!isTarget || targets > 1) return true;
+    return !goldLeft || !timeForGold(*seen.object);
 }
 
 // Whether there is time to collect gold before the last target must be shot.
@@ -281,48 +325,33 @@ bool Autopilot::timeForGold(const SceneObject& lastTarget) const {
     return secondsLeft() > kLastTargetReserve + way / kReserveSpeed;
 }
 
-const SceneObject* Autopilot::nearestTarget() {
+const SceneObject* Autopilot::nearestTarget() const {
     const Vec3 at = object().position();
     const Vec3 nose = object().forward();
     const SceneObject* best = nullptr;
     float bestCost = std::numeric_limits<float>::max();
-    targets = 0;
-    for (const SceneObject* o : scene().findAllWithTag(Tags::kAsteroid)) {
-        if (!alive(o)) continue;
-        ++targets;
-        const Vec3 r = flat(o->position() - at);
+    for (const Seen& o : targetsSeen) {
+        const Vec3 r = flat(o.position - at);
         const float d = glm::length(r);
         // A target behind the nose costs the turn as well as the way.
         const float turn = d > 1e-4f ? 1.0f - glm::dot(r / d, nose) : 0.0f;
         const float cost = d + 10.0f * turn;
         if (cost < bestCost) {
             bestCost = cost;
-            best = o;
+            best = o.object;
         }
     }
     return best;
 }
 
-const SceneObject* Autopilot::nearestTagged(std::string_view tag, float within) const {
-    const Vec3 at = object().position();
-    const SceneObject* best = nullptr;
-    float bestDistance = within;
-    // The root is taken only of a squared distance no greater than the best one's: the root of a
-    // greater one is never less than the best distance, so the answer is the one the roots give.
-    float bestSquared = std::numeric_limits<float>::infinity();
-    for (const SceneObject* o : scene().findAllWithTag(tag)) {
-        if (!alive(o)) continue;
-        const Vec3 r = flat(o->position() - at);
-        const float squared = glm::dot(r, r);
-        if (!(squared <= bestSquared)) continue;
-        const float d = std::sqrt(squared);
-        if (d < bestDistance) {
-            bestDistance = d;
-            bestSquared = squared;
-            best = o;
-        }
-    }
-    return best;
+const SceneObject* Autopilot::nearestGold() const {
+    SceneObject* const* const nearest = nearestOf(scene().findAllWithTag(Tags::kGold), object().position(),
+                                                  kAnywhere, [](const SceneObject* o, Vec3& position) {
+                                                      if (!alive(o)) return false;
+                                                      position = o->position();
+                                                      return true;
+                                                  });
+    return nearest != nullptr ? *nearest : nullptr;
 }
 
 Vec3 Autopilot::velocityOf(const SceneObject& o) const {

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/scene/Script.h"
 
@@ -27,6 +28,15 @@ private:
         Vec3 face{0.0f};  // wanted facing; zero faces along `steer`
     };
 
+    // What the pilot sees of a target or an enemy in this frame step, read once for all the scans that
+    // follow: nothing it looks at moves or goes before it has flown.
+    struct Seen {
+        const SceneObject* object;
+        Vec3 position;
+        Vec3 velocity;
+        float radius;
+    };
+    void look();
     Plan planGoal();
     void planAttack(const SceneObject& target, Plan& plan) const;
     void planGold(const SceneObject& piece, Plan& plan) const;
@@ -36,13 +46,13 @@ private:
     void fly(const Plan& plan) const;
     void turnToward(const Vec3& direction) const;
     bool shotWouldHit() const;
-    bool mayShoot(const SceneObject& target) const;
+    bool mayShoot(const Seen& seen, bool isTarget) const;
     bool timeForGold(const SceneObject& lastTarget) const;
 
-    // The cheapest target to reach (the way and the turn), counting the targets left.
-    const SceneObject* nearestTarget();
-    // The nearest live object with `tag` closer than `within`, on the playfield plane.
-    const SceneObject* nearestTagged(std::string_view tag, float within) const;
+    // The cheapest target to reach (the way and the turn).
+    const SceneObject* nearestTarget() const;
+    // The nearest live gold piece, on the playfield plane.
+    const SceneObject* nearestGold() const;
     Vec3 velocityOf(const SceneObject& o) const;
     bool timeToSpare() const;
     float secondsLeft() const;
@@ -50,6 +60,9 @@ private:
     Ship* ship = nullptr;
     float flown = 0.0f; // seconds since the level began
     int targets = 0;    // targets left, counted at the start of each frame step
+    std::vector<Seen> targetsSeen;
+    std::vector<Seen> huntersSeen;
+    std::vector<Seen> bigEnemiesSeen;
     bool goldLeft = false;
     std::string mode; // "attack", "hunter", "gold", "dodge" or "idle", for dumps
 };

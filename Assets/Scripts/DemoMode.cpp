@@ -7,6 +7,7 @@
 #include "MenuGui.h"
 #include "ProgressKeys.h"
 #include "Ship.h"
+#include "Tags.h"
 #include "engine/gui/Gui.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/PrefStore.h"
@@ -76,7 +77,7 @@ void DemoMode::flyLevel() {
         stop();
         return;
     }
-    SceneObject* const ship = scene().find("ship");
+    SceneObject* const ship = scene().find(Tags::kShipName);
     if (ship != nullptr && ship->getScript<Ship>() != nullptr && ship->getScript<Autopilot>() == nullptr)
         scene().addScript<Autopilot>(*ship);
 }

@@ -1,12 +1,13 @@
 #include "GameConfig.h"
 
 #include "MenuGui.h"
+#include "Tags.h"
 
 AppConfig gameConfig() {
     AppConfig config;
-    // The game's own pilot flies the ship the level spawns, named "ship", under --autopilot.
+    // The game's own pilot flies the ship the level spawns under --autopilot.
     config.autopilotScript = "Autopilot";
-    config.autopilotShip = "ship";
+    config.autopilotShip = Tags::kShipName;
     config.autopilotCarrier = "Ship";
     config.firstScene = "entrance";
     // The runs of the four levels are recorded (docs/REPLAYS.md).

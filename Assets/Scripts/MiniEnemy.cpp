@@ -1,7 +1,6 @@
 #include "MiniEnemy.h"
 
 #include "Tags.h"
-#include "Target.h"
 #include "engine/audio/Audio.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/scene/Scene.h"
@@ -25,20 +24,17 @@ SceneObject* chaseStep(SceneObject& hunter, const std::string& shipTag, Ref<Scen
     return ship;
 }
 
+// The dump lists fields by name, so those shared with the other targets may come from Target.
 void MiniEnemy::describe(FieldTable<MiniEnemy>& t) {
-    t.inherit<Damageable>()
-        .readOnly("target", &MiniEnemy::target)
+    t.readOnly("target", &MiniEnemy::target)
         .readOnly("fallowSpeed", &MiniEnemy::fallowSpeed)
         .field("distance", &MiniEnemy::distance)
         .field("rotationDamping", &MiniEnemy::rotationDamping)
         .field("targetShipName", &MiniEnemy::targetShipName)
         .readOnly("crateGoldv2", &MiniEnemy::crateGoldv2)
-        .field("explSound", &MiniEnemy::explSound)
-        .field("asteroidExplosion", &MiniEnemy::asteroidExplosion)
         .readOnly("velocity", &MiniEnemy::velocity)
-        .readOnly("asteroidHitTimes", &MiniEnemy::asteroidHitTimes)
         .readOnly("minVelocity", &MiniEnemy::minVelocity)
-        .readOnly("maxVelocity", &MiniEnemy::maxVelocity);
+        .inherit<Target>();
 }
 
 // Without a holder or burster the mini enemy still flies and chases; its kill then leaves no gold.
@@ -70,10 +66,6 @@ void MiniEnemy::keepSpeedInBand() {
     if (glm::dot(v, v) < minVelocity) body.setVelocity(kSpeedUp * v);
     const Vec3 w = body.velocity();
     if (glm::dot(w, w) > maxVelocity) body.setVelocity(kSlowDown * w);
-}
-
-void MiniEnemy::Hit() {
-    if (countHit(object(), asteroidHitTimes)) Explode();
 }
 
 // Destruction waits for the end of the frame, so the pose is still readable after it.

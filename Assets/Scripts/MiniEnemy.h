@@ -1,8 +1,7 @@
 #pragma once
 #include <string>
 
-#include "Damageable.h"
-#include "engine/audio/AudioClip.h"
+#include "Target.h"
 #include "goldCreatorV2.h"
 
 // Helpers of the hunters (mini and big enemies).
@@ -13,43 +12,32 @@ SceneObject* chaseStep(SceneObject& hunter, const std::string& shipTag, Ref<Scen
 
 // A small enemy released by a dying drone: one hit kills it, it keeps its speed inside a band and, in
 // the last level only, chases the ship. It leaves an explosion and a gold burst.
-class MiniEnemy : public Damageable {
+class MiniEnemy : public Target {
     SCRIPT_CLASS(MiniEnemy)
 
-private:
-    Ref<SceneObject> target;
-    float fallowSpeed = 5.0f;
-
 public:
+    MiniEnemy() : Target(1) { maxVelocity = 1500.0f; }
+
     float distance = 10.0f;
     float rotationDamping = 0.003f;
     // Set at scene start to the selected ship's tag, whatever the data held.
     std::string targetShipName;
 
-private:
-    Ref<goldCreatorV2> crateGoldv2;
-
-public:
-    const AudioClip* explSound = nullptr;
-    TemplateRef asteroidExplosion;
-
-private:
-    Vec3 velocity{0.0f};
-    int asteroidHitTimes = 1;
-    // Both limits compare the squared speed.
-    float minVelocity = 20.0f;
-    float maxVelocity = 1500.0f;
-
-public:
     static void describe(FieldTable<MiniEnemy>& t);
 
     void sceneStart() override;
     void frameStep() override;
-    void Hit() override;
-    void Explode();
+    void Explode() override;
 
 private:
     void findBurster();
     void FallowTheShip();
     void keepSpeedInBand();
+
+    Ref<SceneObject> target;
+    float fallowSpeed = 5.0f;
+    Ref<goldCreatorV2> crateGoldv2;
+    Vec3 velocity{0.0f};
+    // Compared with the squared speed, as maxVelocity is.
+    float minVelocity = 20.0f;
 };

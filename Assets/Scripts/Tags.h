@@ -16,6 +16,9 @@ constexpr std::string_view kGold = "gold";
 constexpr std::string_view kScripts = "scripts";
 // The child of a ship where its beams leave.
 constexpr std::string_view kBeamPosition = "beamPosition";
+// Not a tag: the name a level gives the ship it spawns, by which the autopilot, the demo and the edges
+// of the playfield know it.
+constexpr std::string_view kShipName = "ship";
 
 // The tag of ship `number` (1 to 6): "ship" and the number.
 std::string ship(int number);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ProgressKeys.h"
+#include "Tags.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/scene/SceneObject.h"
@@ -26,7 +27,7 @@ void gameInitializer::created() {
 
 void gameInitializer::sceneStart() {
     const TemplateRef* const chosen = shipTemplate(prefs().getInt(ProgressKeys::kSelectedShip));
-    if (chosen != nullptr) spawn(*chosen, Vec3(0.0f), eulerToQuat(Vec3(0.0f)))->setName("ship");
+    if (chosen != nullptr) spawn(*chosen, Vec3(0.0f), eulerToQuat(Vec3(0.0f)))->setName(Tags::kShipName);
 }
 
 const TemplateRef* gameInitializer::shipTemplate(int shipNumber) const {

@@ -11,9 +11,6 @@
 #include "engine/scene/SceneBuilder.h"
 
 namespace {
-ObjectId unpackId(uint64_t v) {
-    return ObjectId{uint32_t(v >> 32), uint32_t(v & 0xFFFFFFFFu)};
-}
 const std::vector<SceneObject*> kNoObjects;
 
 // Drops `gone` from `list`, both in the order `before` gives (the order of creation): each is found by
@@ -77,15 +74,15 @@ SceneObject& Scene::createFromTemplate(const ObjectDesc& part) {
     }
     const bool reused = spare != nullptr;
     SceneObject& o = placeInSlot(std::move(spare), part.name);
-    o.templateDesc_ = &part;
+    o.setTemplatePart(SceneKey(), &part);
     if (reused)
-        for (const auto& s : o.scripts_)
+        for (const auto& s : o.scripts())
             listScript(*s);
     return o;
 }
 
 void Scene::listScript(Script& script) {
-    const ScriptClass& cls = *script.class_;
+    const ScriptClass& cls = script.scriptClass();
     unstarted_.push_back(&script);
     if (cls.hasFrameStep) frameStepScripts_.push_back(&script);
     if (cls.hasPhysicsStep) physicsStepScripts_.push_back(&script);
@@ -93,18 +90,18 @@ void Scene::listScript(Script& script) {
 }
 
 bool Scene::keepForReuse(std::unique_ptr<SceneObject>& o) {
-    const ObjectDesc* part = o->templateDesc_;
-    if (part == nullptr || o->scripts_.size() != part->scripts.size()) return false;
+    const ObjectDesc* part = o->templatePart();
+    const auto& scripts = o->scripts();
+    if (part == nullptr || scripts.size() != part->scripts.size()) return false;
     for (size_t i = 0; i < part->scripts.size(); ++i)
-        if (o->scripts_[i]->class_ != part->scripts[i].cls) return false;
+        if (&scripts[i]->scriptClass() != part->scripts[i].cls) return false;
     // The scripts end now, as they would with their object; fresh ones wait for the next spawn.
     for (size_t i = 0; i < part->scripts.size(); ++i) {
-        Script& s = *o->scripts_[i];
+        Script& s = *scripts[i];
         part->scripts[i].cls->renew(s);
-        s.object_ = o.get();
-        s.class_ = part->scripts[i].cls;
+        s.bind(SceneKey(), *o, *part->scripts[i].cls);
     }
-    o->retireAudioSources();
+    o->retireAudioSources(SceneKey());
     spares_[part].push_back(std::move(o));
     return true;
 }
@@ -128,24 +125,13 @@ void Scene::makeSpares(const ObjectDesc& part, size_t count, SpareRoom& room) {
     room.colliders += static_cast<uint32_t>(count * part.colliders.size());
     if (!part.tag.empty()) tags_[part.tag].reserve(tags_[part.tag].size() + count);
     for (const ColliderDesc& c : part.colliders)
-        if (!c.group.empty()) colliderGroup(c.group);
+        if (!c.group.empty()) physics_.nameGroup(c.group);
     while (list.size() < count) {
         auto o = std::make_unique<SceneObject>(*this, static_cast<ObjectHost&>(*this), ObjectId{});
-        o->templateDesc_ = &part;
-        o->name_.reserve(part.name.size());
-        o->tag_.reserve(part.tag.size());
-        o->children_.reserve(part.children.size());
-        o->colliders_.reserve(part.colliders.size());
-        o->particles.reserve(part.particles.size());
-        o->audioSources_.reserve(part.audio.size());
-        for (size_t i = 0; i < part.audio.size(); ++i)
-            o->spareAudioSources_.push_back(std::make_unique<AudioSource>());
-        for (const ScriptDesc& s : part.scripts) {
-            std::unique_ptr<Script> script = s.cls->create();
-            script->object_ = o.get();
-            script->class_ = s.cls;
-            o->scripts_.push_back(std::move(script));
-        }
+        o->setTemplatePart(SceneKey(), &part);
+        o->makeRoomFor(SceneKey(), part);
+        for (const ScriptDesc& s : part.scripts)
+            o->addScript(SceneKey(), s.cls->create(), *s.cls);
         list.push_back(std::move(o));
     }
     for (const ObjectDesc& child : part.children)
@@ -162,12 +148,9 @@ void Scene::reserveRoom(const SpareRoom& room) {
     released_.reserve(objects);
     releasedTags_.reserve(objects);
     releasedByCreation_.reserve(objects);
-    dirtyColliders_.reserve(objects);
-    bodies_.reserve(bodies_.size() + room.bodies);
     for (std::vector<Script*>* list : scriptLists())
         list->reserve(list->size() + room.scripts);
-    entries_.reserve(objects);
-    physics_.reserveMore(room.bodies, room.colliders);
+    physics_.reserve(objects, room.bodies, room.colliders);
 }
 
 SceneObject& Scene::placeInSlot(std::unique_ptr<SceneObject> spare, std::string_view name) {
@@ -182,16 +165,13 @@ SceneObject& Scene::placeInSlot(std::unique_ptr<SceneObject> spare, std::string_
     Slot& slot = slots_[index];
     const ObjectId id{index, slot.generation};
     if (spare != nullptr) {
-        spare->renew(id);
+        spare->renew(SceneKey(), id);
         slot.object = std::move(spare);
     } else {
         slot.object = std::make_unique<SceneObject>(*this, static_cast<ObjectHost&>(*this), id);
     }
     SceneObject& o = *slot.object;
-    o.name_ = name;
-    o.creationIndex_ = nextCreationIndex_++;
-    o.assetGeneration_ = context_.assets.generation();
-    o.spawnDepth_ = spawnDepth_;
+    o.enter(SceneKey(), name, nextCreationIndex_++, context_.assets.generation(), spawnDepth_);
     ordered_.push_back(&o);
     indexTag(o, "");
     return o;
@@ -204,13 +184,9 @@ SceneObject* Scene::resolve(ObjectId id) const {
 }
 
 Script& Scene::attachScript(SceneObject& object, const ScriptClass& cls) {
-    std::unique_ptr<Script> script = cls.create();
-    script->object_ = &object;
-    script->class_ = &cls;
-    Script& ref = *script;
-    object.scripts_.push_back(std::move(script));
-    listScript(ref);
-    return ref;
+    Script& script = object.addScript(SceneKey(), cls.create(), cls);
+    listScript(script);
+    return script;
 }
 
 void Scene::callCreated(Script& script) {
@@ -243,34 +219,15 @@ Ref<SceneObject> Scene::spawn(const TemplateRef& objectTemplate, const Vec3& pos
 }
 
 void Scene::setParent(SceneObject& child, SceneObject* parent) {
-    if (child.parent_ != nullptr) {
-        auto& siblings = child.parent_->children_;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), &child), siblings.end());
-    }
-    child.parent_ = parent;
-    if (parent != nullptr) parent->children_.push_back(&child);
+    child.setParent(SceneKey(), parent);
 }
 
 void Scene::addRigidBody(SceneObject& o, const BodySettings& settings) {
-    if (o.body_.valid()) throw std::logic_error("\"" + o.name_ + "\" already has a rigid body");
-    o.body_ = physics_.createBody(settings, Pose{o.position(), o.rotation()});
-    bodies_.push_back(&o);
+    physics_.addBody(o, settings);
 }
 
 void Scene::addCollider(SceneObject& o, const ColliderShape& shape, bool isTrigger, std::string_view group) {
-    const SceneObject* owner = bodyOwner(o);
-    const BodyHandle body = owner == nullptr ? BodyHandle{} : owner->body_;
-    const uint64_t user = (uint64_t(o.id_.index) << 32) | o.id_.generation;
-    o.colliders_.push_back(physics_.createCollider(shape, isTrigger, body, Pose{}, o.lossyScale(), user));
-    if (!group.empty()) physics_.setGroup(o.colliders_.back(), colliderGroup(group));
-    placeCollider(o, o.colliders_.size() - 1);
-}
-
-uint32_t Scene::colliderGroup(std::string_view group) {
-    auto found = colliderGroups_.find(group);
-    if (found == colliderGroups_.end())
-        found = colliderGroups_.emplace(std::string(group), uint32_t(colliderGroups_.size() + 1)).first;
-    return found->second;
+    physics_.addCollider(o, shape, isTrigger, group);
 }
 
 void Scene::setUiElement(SceneObject& o, const UiElement& element) {
@@ -279,7 +236,7 @@ void Scene::setUiElement(SceneObject& o, const UiElement& element) {
 
 SceneObject* Scene::find(std::string_view name) const {
     for (SceneObject* o : ordered_)
-        if (o->name_ == name) return o;
+        if (o->name() == name) return o;
     return nullptr;
 }
 
@@ -298,19 +255,24 @@ void Scene::tagChanged(SceneObject& object, std::string_view oldTag) {
     indexTag(object, oldTag);
 }
 
+void Scene::collidersMoved(SceneObject& object) {
+    physics_.collidersMoved(object);
+}
+
 void Scene::indexTag(SceneObject& object, std::string_view oldTag) {
-    if (const auto it = tags_.find(oldTag); it != tags_.end() && !(oldTag.empty() && object.tag_.empty())) {
+    const std::string& tag = object.tag();
+    if (const auto it = tags_.find(oldTag); it != tags_.end() && !(oldTag.empty() && tag.empty())) {
         auto& list = it->second;
         list.erase(std::remove(list.begin(), list.end(), &object), list.end());
     }
-    if (object.tag_.empty()) return;
-    auto it = tags_.find(object.tag_);
-    if (it == tags_.end()) it = tags_.emplace(object.tag_, std::vector<SceneObject*>()).first;
+    if (tag.empty()) return;
+    auto it = tags_.find(tag);
+    if (it == tags_.end()) it = tags_.emplace(tag, std::vector<SceneObject*>()).first;
     // Kept in creation order, so "the first object with a tag" is well defined.
     auto& list = it->second;
     const auto pos =
         std::upper_bound(list.begin(), list.end(), &object, [](const SceneObject* a, const SceneObject* b) {
-            return a->creationIndex_ < b->creationIndex_;
+            return a->creationIndex() < b->creationIndex();
         });
     list.insert(pos, &object);
 }
@@ -322,16 +284,18 @@ SceneObject* Scene::mainCamera() const {
 }
 
 SceneObject* Scene::raycast(const Vec3& origin, const Vec3& direction, std::optional<RayHit>* hit) {
-    const std::optional<RayHit> found = physics_.raycast(origin, direction);
+    const std::optional<RayHit> found = physics_.world().raycast(origin, direction);
     if (hit != nullptr) *hit = found;
     if (!found) return nullptr;
-    SceneObject* const collider = resolve(unpackId(physics_.userData(found->collider)));
-    return collider == nullptr ? nullptr : bodyOwner(*collider) != nullptr ? bodyOwner(*collider) : collider;
+    SceneObject* const collider = resolve(physics_.objectOf(found->collider));
+    return collider == nullptr                ? nullptr
+           : collider->bodyOwner() != nullptr ? collider->bodyOwner()
+                                              : collider;
 }
 
 void Scene::sendMessage(SceneObject& target, std::string_view message) {
-    for (const auto& script : target.scripts_) {
-        const MessageHandler* handler = script->class_->findMessage(message);
+    for (const auto& script : target.scripts()) {
+        const MessageHandler* handler = script->scriptClass().findMessage(message);
         if (handler != nullptr) handler->call(*script);
     }
 }
@@ -403,15 +367,10 @@ void Scene::startStep() {
         Script* s = unstarted_[i];
         // An object removed before its start (a duplicate that gives way to a kept one at its
         // creation) never starts: no scene start, no sound on start, no frame steps or GUI passes.
-        if (s->started_ || s->object_->destroyed_) continue;
-        s->started_ = true;
-        for (size_t a = 0; a < s->object_->audioSources_.size(); ++a) {
-            AudioSource& src = *s->object_->audioSources_[a];
-            if (src.playOnStart && !src.isPlaying() && src.clip != nullptr)
-                context_.audio->play(src, s->object_->position());
-            src.playOnStart = false;
-        }
-        spawnDepth_ = s->object_->spawnDepth_;
+        if (s->started() || s->object().isDestroyed()) continue;
+        s->markStarted(SceneKey());
+        s->object().playSoundsOnStart(SceneKey(), *context_.audio);
+        spawnDepth_ = s->object().spawnDepth();
         guard(*s, "sceneStart", [s] { s->sceneStart(); });
     }
     // What did not start now never starts: its object is already gone.
@@ -423,22 +382,19 @@ void Scene::physicsSteps() {
     while (context_.clock.takePhysicsStep()) {
         for (size_t i = 0; i < physicsStepScripts_.size(); ++i) {
             Script* s = physicsStepScripts_[i];
-            if (s->started_) guard(*s, "physicsStep", [s] { s->physicsStep(); });
+            if (s->started()) guard(*s, "physicsStep", [s] { s->physicsStep(); });
         }
-        syncColliders();
-        entries_.clear();
-        physics_.step(context_.clock.fixedDeltaTime(), entries_);
-        writeBackBodies();
+        physics_.step(context_.clock.fixedDeltaTime());
         deliverEntries();
     }
 }
 
 void Scene::deliverEntries() {
-    for (size_t i = 0; i < entries_.size(); ++i) {
-        const TriggerEntry e = entries_[i];
-        if (!physics_.isValid(e.a) || !physics_.isValid(e.b)) continue;
-        SceneObject* a = resolve(unpackId(physics_.userData(e.a)));
-        SceneObject* b = resolve(unpackId(physics_.userData(e.b)));
+    const PhysicsWorld& world = physics_.world();
+    for (const TriggerEntry e : physics_.entries()) {
+        if (!world.isValid(e.a) || !world.isValid(e.b)) continue;
+        SceneObject* a = resolve(physics_.objectOf(e.a));
+        SceneObject* b = resolve(physics_.objectOf(e.b));
         if (a == nullptr || b == nullptr) continue;
         deliverContact(*a, *b);
     }
@@ -449,8 +405,8 @@ void Scene::deliverEntries() {
 // first (the lower collider slot, which depends on what the slots held before) could hide the contact
 // from the other.
 void Scene::deliverContact(SceneObject& a, SceneObject& b) {
-    SceneObject* bodyA = bodyOwner(a);
-    SceneObject* bodyB = bodyOwner(b);
+    SceneObject* bodyA = a.bodyOwner();
+    SceneObject* bodyB = b.bodyOwner();
     holdDestroys_ = true;
     deliverTriggerEntry(a, b);
     if (bodyA != nullptr && bodyA != &a) deliverTriggerEntry(*bodyA, b);
@@ -473,8 +429,8 @@ bool Scene::queueDestroy(SceneObject& object) {
 
 void Scene::deliverTriggerEntry(SceneObject& object, SceneObject& other) {
     // A handler may add scripts to this object; index so none is skipped or invalidated.
-    for (size_t i = 0; i < object.scripts_.size(); ++i) {
-        Script* s = object.scripts_[i].get();
+    for (size_t i = 0; i < object.scripts().size(); ++i) {
+        Script* s = object.scripts()[i].get();
         guard(*s, "triggerEntered", [s, &other] { s->triggerEntered(other); });
     }
 }
@@ -482,7 +438,7 @@ void Scene::deliverTriggerEntry(SceneObject& object, SceneObject& other) {
 void Scene::frameSteps() {
     for (size_t i = 0; i < frameStepScripts_.size(); ++i) {
         Script* s = frameStepScripts_[i];
-        if (s->started_ && (!paused_ || s->class_->runsWhilePaused))
+        if (s->started() && (!paused_ || s->scriptClass().runsWhilePaused))
             guard(*s, "frameStep", [s] { s->frameStep(); });
     }
 }
@@ -541,7 +497,7 @@ void Scene::guiPasses() {
             ui_.draw(context_.gui, context_.assets, context_.input, screenSize_);
         for (size_t i = 0; i < guiPassScripts_.size(); ++i) {
             Script* s = guiPassScripts_[i];
-            if (!s->started_ || (paused_ && !s->class_->runsWhilePaused)) continue;
+            if (!s->started() || (paused_ && !s->scriptClass().runsWhilePaused)) continue;
             context_.gui.setDepth(s->guiDepth);
             guard(*s, "guiPass", [s] { s->guiPass(); });
         }
@@ -560,7 +516,7 @@ void Scene::endOfFrame() {
     // Destroyed callbacks may destroy more objects; the list grows while it is walked.
     for (size_t i = 0; i < pendingDestroy_.size(); ++i) {
         SceneObject* o = pendingDestroy_[i];
-        for (const auto& s : o->scripts_) {
+        for (const auto& s : o->scripts()) {
             Script* script = s.get();
             guard(*script, "destroyed", [script] { script->destroyed(); });
         }
@@ -581,19 +537,16 @@ void Scene::endOfFrame() {
 // Frees the object's slot and physics now; the object itself is released with the others of its frame
 // (dropReleased), once the scene's lists no longer hold it.
 void Scene::destroyNow(SceneObject& o) {
-    const ObjectId id = o.id_;
+    const ObjectId id = o.id();
     if (resolve(id) != &o) return;
-    for (const ColliderHandle c : o.colliders_)
-        physics_.destroyCollider(c);
-    if (o.body_.valid()) physics_.destroyBody(o.body_);
-    if (!o.tag_.empty()) {
-        std::vector<SceneObject*>* list = &tags_[o.tag_];
+    physics_.remove(o);
+    if (!o.tag().empty()) {
+        std::vector<SceneObject*>* list = &tags_[o.tag()];
         if (std::find(releasedTags_.begin(), releasedTags_.end(), list) == releasedTags_.end())
             releasedTags_.push_back(list);
     }
-    if (o.parent_ != nullptr) setParent(o, nullptr);
-    for (SceneObject* c : o.children_)
-        c->parent_ = nullptr;
+    if (o.parent() != nullptr) o.setParent(SceneKey(), nullptr);
+    o.releaseChildren(SceneKey());
     Slot& slot = slots_[id.index];
     ++slot.generation;
     released_.push_back(std::move(slot.object));
@@ -603,83 +556,25 @@ void Scene::destroyNow(SceneObject& o) {
 // One pass over each list drops every object released in this frame (an object whose slot no longer
 // leads to it), keeping the order of the rest; then the objects are kept for reuse or freed.
 void Scene::dropReleased() {
-    const auto gone = [this](const SceneObject* o) { return resolve(o->id_) != o; };
+    const auto gone = [this](const SceneObject* o) { return resolve(o->id()) != o; };
     const auto createdBefore = [](const SceneObject* a, const SceneObject* b) {
-        return a->creationIndex_ < b->creationIndex_;
+        return a->creationIndex() < b->creationIndex();
     };
     releasedByCreation_.clear();
     for (const std::unique_ptr<SceneObject>& o : released_)
         releasedByCreation_.push_back(o.get());
     std::sort(releasedByCreation_.begin(), releasedByCreation_.end(), createdBefore);
     dropInOrder(ordered_, releasedByCreation_, createdBefore);
-    std::erase_if(bodies_, gone);
+    physics_.forget(gone);
     ui_.forget(gone);
-    std::erase_if(dirtyColliders_, gone);
     for (std::vector<Script*>* list : scriptLists())
-        std::erase_if(*list, [&](const Script* s) { return gone(s->object_); });
+        std::erase_if(*list, [&](const Script* s) { return gone(&s->object()); });
     for (std::vector<SceneObject*>* list : releasedTags_)
         dropInOrder(*list, releasedByCreation_, createdBefore);
     releasedTags_.clear();
     for (std::unique_ptr<SceneObject>& o : released_)
         if (!keepForReuse(o)) o.reset();
     released_.clear();
-}
-
-// --- physics glue ----------------------------------------------------------------------------------
-
-SceneObject* Scene::bodyOwner(const SceneObject& object) const {
-    for (const SceneObject* o = &object; o != nullptr; o = o->parent_)
-        if (o->body_.valid()) return const_cast<SceneObject*>(o);
-    return nullptr;
-}
-
-void Scene::placeCollider(const SceneObject& o, size_t index) {
-    const SceneObject* owner = bodyOwner(o);
-    Pose pose; // on the body's own object: no offset from it
-    if (owner != &o) pose = Pose{o.position(), o.rotation()};
-    if (owner != nullptr && owner != &o) {
-        const Quat inv = glm::inverse(owner->rotation());
-        pose = Pose{inv * (pose.position - owner->position()), inv * pose.rotation};
-    }
-    physics_.setColliderPose(o.colliders_[index], pose, o.lossyScale());
-}
-
-void Scene::collidersMoved(SceneObject& object) {
-    markCollidersDirty(object);
-}
-
-void Scene::markCollidersDirty(SceneObject& object) {
-    if (!object.collidersDirty_ && (!object.colliders_.empty() || !object.children_.empty())) {
-        object.collidersDirty_ = true;
-        dirtyColliders_.push_back(&object);
-    }
-}
-
-void Scene::syncColliders() {
-    for (size_t i = 0; i < dirtyColliders_.size(); ++i) {
-        SceneObject* o = dirtyColliders_[i];
-        if (o == nullptr) continue;
-        o->collidersDirty_ = false;
-        for (size_t c = 0; c < o->colliders_.size(); ++c)
-            placeCollider(*o, c);
-        for (SceneObject* child : o->children_)
-            markCollidersDirty(*child);
-    }
-    dirtyColliders_.clear();
-}
-
-void Scene::writeBackBodies() {
-    for (SceneObject* o : bodies_) {
-        if (o == nullptr) continue;
-        const Pose p = physics_.bodyPose(o->body_);
-        if (o->parent_ == nullptr) {
-            o->localPosition_ = p.position;
-            o->localRotation_ = p.rotation;
-        } else {
-            o->localPosition_ = o->parent_->inverseTransformPoint(p.position);
-            o->localRotation_ = glm::inverse(o->parent_->rotation()) * p.rotation;
-        }
-    }
 }
 
 // --- loading ---------------------------------------------------------------------------------------
@@ -690,7 +585,7 @@ void Scene::loadScene(std::string_view name) {
 
 void Scene::clearScene() {
     for (SceneObject* o : ordered_)
-        if (o != nullptr && !o->surviveLoads_ && o->parent_ == nullptr) o->destroy();
+        if (o != nullptr && !o->survivesSceneLoad() && o->parent() == nullptr) o->destroy();
     endOfFrame();
     effects_.clear();
 }
@@ -715,8 +610,8 @@ void Scene::buildLoaded(const FileDesc& file) {
     spares_.clear();
     std::vector<uint64_t> inUse;
     for (SceneObject* o : ordered_) {
-        o->templateDesc_ = nullptr;
-        inUse.push_back(o->assetGeneration_);
+        o->setTemplatePart(SceneKey(), nullptr);
+        inUse.push_back(o->assetGeneration());
     }
     context_.assets.releaseRetired(inUse);
     pauseWanted_ = false;

@@ -1,7 +1,9 @@
 #pragma once
-// The loaded scene: its objects, tags, routines and the order of a frame's steps. What lives across
-// scene loads (assets, progress, sound, input, GUI, clock, random source, platform) is the engine
-// context it works in; the services scripts call here forward to it.
+// The loaded scene: its objects, tags, routines and the order of a frame's steps. The parts of one
+// scene with jobs of their own are its members: physics (ScenePhysics), particles (ParticleSystem),
+// screen-space controls (UiLayer) and scene loads (SceneLoads). What lives across scene loads (assets,
+// progress, sound, input, GUI, clock, random source, platform, notices) is the engine context it works
+// in. The services scripts call here forward to these.
 #include <array>
 #include <functional>
 #include <memory>
@@ -15,15 +17,16 @@
 
 #include "engine/core/Routine.h"
 #include "engine/input/TouchControls.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/EngineContext.h"
 #include "engine/scene/ObjectHost.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneBuildSite.h"
 #include "engine/scene/SceneBuilder.h"
+#include "engine/scene/SceneKey.h"
 #include "engine/scene/SceneLoads.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/ScenePhysics.h"
 #include "engine/scene/Script.h"
 #include "engine/scene/UiLayer.h"
 
@@ -161,7 +164,7 @@ public:
     Clock& clock() { return context_.clock; }
     const Clock& clock() const { return context_.clock; }
     AssetLibrary& assets() override { return context_.assets; }
-    PhysicsWorld& physics() { return physics_; }
+    PhysicsWorld& physics() { return physics_.world(); }
     // Particles: looks only, run after the GUI passes; off, nothing is emitted.
     ParticleSystem& effects() { return effects_; }
     const ParticleSystem& effects() const { return effects_; }
@@ -204,8 +207,6 @@ private:
     bool keepForReuse(std::unique_ptr<SceneObject>& object);
     // Tops up the spares of every template of this load that asks for some, and of its parts.
     void makeTemplateSpares();
-    // The physics world's number for a collider group's name (given one at its first use).
-    uint32_t colliderGroup(std::string_view group);
     struct SpareRoom {
         size_t objects = 0;
         size_t scripts = 0;
@@ -233,11 +234,6 @@ private:
     void clearScene();
     void buildLoaded(const FileDesc& file);
     void indexTag(SceneObject& object, std::string_view oldTag);
-    void markCollidersDirty(SceneObject& object);
-    void syncColliders();
-    void writeBackBodies();
-    SceneObject* bodyOwner(const SceneObject& object) const;
-    void placeCollider(const SceneObject& object, size_t index);
     // Calls fn inside the callback guard: an error ends that callback only and is logged once.
     template <class F> void guard(Script& script, const char* callback, F&& fn);
     void reportError(const Script& script, const char* callback, const char* what);
@@ -245,7 +241,7 @@ private:
     // Set when the scene made its own context; destroyed last.
     std::unique_ptr<EngineContext> ownedContext_;
     EngineContext& context_;
-    PhysicsWorld physics_;
+    ScenePhysics physics_{SceneKey()};
     ParticleSystem effects_;
     UiLayer ui_;
 
@@ -266,15 +262,10 @@ private:
     std::vector<std::unique_ptr<SceneObject>> released_;
     std::vector<std::vector<SceneObject*>*> releasedTags_;
     std::vector<SceneObject*> releasedByCreation_; // dropReleased's: released_ in creation order
-    std::vector<SceneObject*> dirtyColliders_;
-    std::vector<SceneObject*> bodies_;
     std::vector<RoutineSlot> routines_;
-    std::vector<TriggerEntry> entries_;
     bool holdDestroys_ = false;
     std::vector<SceneObject*> heldDestroys_;
     TagIndex tags_;
-    // Collider group names by their number in the physics world (1 up; 0 is no group).
-    std::unordered_map<std::string, uint32_t, StringHash, std::equal_to<>> colliderGroups_;
     // Destroyed objects by the template part they came from, for its next spawns; emptied by every
     // scene load (the templates themselves are read afresh).
     std::unordered_map<const ObjectDesc*, std::vector<std::unique_ptr<SceneObject>>> spares_;

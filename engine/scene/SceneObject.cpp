@@ -1,12 +1,25 @@
 #include "engine/scene/SceneObject.h"
 
+#include <algorithm>
+
+#include "engine/audio/Audio.h"
+#include "engine/scene/ObjectDesc.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Script.h"
 
 SceneObject::SceneObject(Scene& scene, ObjectHost& host, ObjectId id)
     : scene_(&scene), host_(&host), id_(id) {}
 SceneObject::~SceneObject() = default;
 
-void SceneObject::renew(ObjectId id) {
+void SceneObject::enter(SceneKey, std::string_view name, uint64_t creationIndex, uint64_t assetGeneration,
+                        uint32_t spawnDepth) {
+    name_ = name;
+    creationIndex_ = creationIndex;
+    assetGeneration_ = assetGeneration;
+    spawnDepth_ = spawnDepth;
+}
+
+void SceneObject::renew(SceneKey, ObjectId id) {
     id_ = id;
     name_.clear();
     tag_.clear();
@@ -22,6 +35,55 @@ void SceneObject::renew(ObjectId id) {
     destroyed_ = false;
     surviveLoads_ = false;
     collidersDirty_ = false;
+}
+
+void SceneObject::makeRoomFor(SceneKey, const ObjectDesc& part) {
+    name_.reserve(part.name.size());
+    tag_.reserve(part.tag.size());
+    children_.reserve(part.children.size());
+    colliders_.reserve(part.colliders.size());
+    particles.reserve(part.particles.size());
+    audioSources_.reserve(part.audio.size());
+    for (size_t i = 0; i < part.audio.size(); ++i)
+        spareAudioSources_.push_back(std::make_unique<AudioSource>());
+}
+
+Script& SceneObject::addScript(SceneKey key, std::unique_ptr<Script> script, const ScriptClass& cls) {
+    script->bind(key, *this, cls);
+    scripts_.push_back(std::move(script));
+    return *scripts_.back();
+}
+
+void SceneObject::playSoundsOnStart(SceneKey, Audio& audio) {
+    for (const std::unique_ptr<AudioSource>& src : audioSources_) {
+        if (src->playOnStart && !src->isPlaying() && src->clip != nullptr) audio.play(*src, position());
+        src->playOnStart = false;
+    }
+}
+
+void SceneObject::setParent(SceneKey, SceneObject* parent) {
+    if (parent_ != nullptr) {
+        auto& siblings = parent_->children_;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    }
+    parent_ = parent;
+    if (parent != nullptr) parent->children_.push_back(this);
+}
+
+void SceneObject::releaseChildren(SceneKey) {
+    for (SceneObject* c : children_)
+        c->parent_ = nullptr;
+}
+
+void SceneObject::takePoseBelowParent(const Pose& pose) {
+    localPosition_ = parent_->inverseTransformPoint(pose.position);
+    localRotation_ = glm::inverse(parent_->rotation()) * pose.rotation;
+}
+
+SceneObject* SceneObject::bodyOwner() const {
+    for (const SceneObject* o = this; o != nullptr; o = o->parent_)
+        if (o->body_.valid()) return const_cast<SceneObject*>(o);
+    return nullptr;
 }
 
 void SceneObject::setTag(std::string_view tag) {

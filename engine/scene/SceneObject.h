@@ -13,11 +13,14 @@
 #include "engine/scene/ParticleEmitter.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/RigidBody.h"
+#include "engine/scene/SceneKey.h"
 
+class Audio;
 class ObjectHost;
 class Scene;
 class Script;
 struct ObjectDesc;
+struct ScriptClass;
 
 class SceneObject {
 public:
@@ -77,6 +80,9 @@ public:
     bool hasBody() const { return body_.valid(); }
     BodyHandle bodyHandle() const { return body_; }
     const std::vector<ColliderHandle>& colliders() const { return colliders_; }
+    // The object whose body carries this object's colliders: the nearest of itself and its ancestors
+    // with a body; nullptr when none has one.
+    SceneObject* bodyOwner() const;
 
     Ref<AudioSource> addAudioSource(const AudioClip* clip);
     // The n-th audio source; throws MissingReference when there is none.
@@ -108,15 +114,55 @@ public:
     void keepOnSceneLoad() { surviveLoads_ = true; }
     bool survivesSceneLoad() const { return surviveLoads_; }
 
-private:
-    // The scene that owns it manages its state.
-    friend class Scene;
-    void transformChanged(bool scaleChanged = false);
+    // Its place in the scene: the order of creation, the asset generation (templates, styles) current
+    // when it was made (its scripts may point into it), the template part it was spawned from (nullptr
+    // for scene data) and how many spawns deep it was made within one start step (0: from scene data).
+    uint64_t creationIndex() const { return creationIndex_; }
+    uint64_t assetGeneration() const { return assetGeneration_; }
+    const ObjectDesc* templatePart() const { return templateDesc_; }
+    uint32_t spawnDepth() const { return spawnDepth_; }
+
+    // --- what only the scene that owns it does ------------------------------------------------------
+    // Its name and place as it enters the scene.
+    void enter(SceneKey, std::string_view name, uint64_t creationIndex, uint64_t assetGeneration,
+               uint32_t spawnDepth);
     // Clears the object for another spawn from the same template part; keeps its scripts (renewed
     // already) and the room of its lists.
-    void renew(ObjectId id);
+    void renew(SceneKey, ObjectId id);
+    // A destroyed object waits for the next spawn of its part; nullptr when it is to stay as it is.
+    void setTemplatePart(SceneKey, const ObjectDesc* part) { templateDesc_ = part; }
+    // Room in its lists for what a spawn of `part` puts there.
+    void makeRoomFor(SceneKey, const ObjectDesc& part);
+    Script& addScript(SceneKey key, std::unique_ptr<Script> script, const ScriptClass& cls);
     // Stops the audio sources and keeps them for the next addAudioSource.
+    void retireAudioSources(SceneKey) { retireAudioSources(); }
+    // Plays the sources that play on start, once.
+    void playSoundsOnStart(SceneKey, Audio& audio);
+    // Leaves its parent's children for `parent`'s (nullptr: none).
+    void setParent(SceneKey, SceneObject* parent);
+    // Its children lose it as their parent (it is destroyed).
+    void releaseChildren(SceneKey);
+    void setBody(SceneKey, BodyHandle body) { body_ = body; }
+    void addCollider(SceneKey, ColliderHandle collider) { colliders_.push_back(collider); }
+    // Marks its colliders (and its children's) to be placed again; false when they are marked already or
+    // there is nothing to place.
+    bool markCollidersMoved(SceneKey) {
+        if (collidersDirty_ || (colliders_.empty() && children_.empty())) return false;
+        collidersDirty_ = true;
+        return true;
+    }
+    void collidersPlaced(SceneKey) { collidersDirty_ = false; }
+    // Takes the world pose its body reached in a physics step (inline: every body takes one each step).
+    void takeBodyPose(SceneKey, const Pose& pose) {
+        if (parent_ != nullptr) return takePoseBelowParent(pose);
+        localPosition_ = pose.position;
+        localRotation_ = pose.rotation;
+    }
+
+private:
+    void transformChanged(bool scaleChanged = false);
     void retireAudioSources();
+    void takePoseBelowParent(const Pose& pose);
 
     Scene* scene_;
     ObjectHost* host_;

@@ -5,6 +5,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Routine.h"
 #include "engine/scene/Ref.h"
+#include "engine/scene/SceneKey.h"
 #include "engine/scene/ScriptRegistry.h"
 #include "engine/scene/TemplateRef.h"
 
@@ -39,6 +40,14 @@ public:
     // Draw depth of this script's GUI pass: lower depth lies in front.
     int guiDepth = 0;
 
+    // What only the scene does: ties a new (or renewed) script to its object and class, and marks it
+    // started once its scene start has been called for.
+    void bind(SceneKey, SceneObject& object, const ScriptClass& cls) {
+        object_ = &object;
+        class_ = &cls;
+    }
+    void markStarted(SceneKey) { started_ = true; }
+
 protected:
     // Shortcuts to the services of the scene.
     Input& input() const;
@@ -59,7 +68,6 @@ protected:
     Vec3 mainCameraPosition() const;
 
 private:
-    friend class Scene;
     SceneObject* object_ = nullptr;
     const ScriptClass* class_ = nullptr;
     bool started_ = false;
