@@ -45,6 +45,14 @@ protected:
         renderer = std::make_unique<OffscreenRenderer>(scene->assets(), kSize, kSize);
     }
 
+    // The scene and renderer again, reading the test fixtures' assets.
+    void useFixtures() {
+        renderer.reset();
+        scene = makeTestScene(PROSPECTOR_FIXTURES);
+        scene->setScreenSize(Vec2(float(kSize)));
+        renderer = std::make_unique<OffscreenRenderer>(scene->assets(), kSize, kSize);
+    }
+
     // Scene objects after a main camera at the origin looking along +z.
     void load(const std::string& objects) {
         loadTestScene(*scene, R"({"scene": "t", "objects": [
@@ -153,10 +161,7 @@ TEST_F(RenderTest, AMissingTextureIsOneWarningAndDrawsNothing) {
 }
 
 TEST_F(RenderTest, AModelShowsItsSilhouetteWithItsRightSideOnTheRight) {
-    renderer.reset();
-    scene = makeTestScene(PROSPECTOR_FIXTURES);
-    scene->setScreenSize(Vec2(float(kSize)));
-    renderer = std::make_unique<OffscreenRenderer>(scene->assets(), kSize, kSize);
+    useFixtures();
     load(R"({"name": "box", "position": [0, 0, 4], "mesh": {"mesh": "box"}})");
     draw();
     const Pixel centre = at(kSize / 2, kSize / 2);
@@ -176,6 +181,27 @@ TEST_F(RenderTest, AModelShowsItsSilhouetteWithItsRightSideOnTheRight) {
     EXPECT_TRUE(isBackground(at(kSize / 2 - 14, kSize / 2)));
     EXPECT_TRUE(isBackground(at(kSize / 2, kSize / 2 - 12)));
     EXPECT_TRUE(isBackground(at(1, 1)));
+}
+
+// A mesh of specks is lit at its vertices, not at each pixel: a speck shows the colour that a plate of
+// the same material beside it shows, lit at each of its pixels. (Barely see-through, the model is drawn
+// on its own as star sheets are, not among the instanced draws.)
+TEST_F(RenderTest, SpecksLitAtTheirVerticesShowTheColourOfTheSameSurfaceLitAtEachPixel) {
+    useFixtures();
+    load(
+        R"({"name": "specks", "position": [0, 0, 4], "mesh": {"mesh": "specks", "color": [1, 1, 1, 0.99]}})");
+    draw();
+    // The grid of specks covers about x 15 to 29 and y 25 to 39; its brightest pixels are whole.
+    Pixel speck{0, 0, 0, 0};
+    for (int y = 20; y < 44; ++y)
+        for (int x = 8; x < 31; ++x)
+            if (const Pixel p = at(x, y); p.r + p.g + p.b > speck.r + speck.g + speck.b) speck = p;
+    const Pixel plate = at(42, kSize / 2);
+    EXPECT_GT(plate.r, 60) << "the plate is lit";
+    EXPECT_TRUE(isBackground(at(32, kSize / 2))) << "the specks and the plate stand apart";
+    EXPECT_NEAR(speck.r, plate.r, 8);
+    EXPECT_NEAR(speck.g, plate.g, 8);
+    EXPECT_NEAR(speck.b, plate.b, 8);
 }
 
 TEST_F(RenderTest, AdditiveParticlesBrightenWhatIsBehindThem) {

@@ -125,6 +125,8 @@ private:
     static void applyPending(BodyMotion& motion, float h);
     // Gravity, drag, frozen axes and the move of a step.
     void moveBody(BodyMotion& motion, const BodySettings& settings, float h) const;
+    // The velocity `v` with its frozen axes zeroed becomes the body's, and moves it for a step.
+    static void takeMove(BodyMotion& motion, const BodySettings& settings, Vec3 v, float h);
     static void turnBody(BodyMotion& motion, const BodySettings& settings, float h);
     void turnSpinners(float h);
     WorldShape placedShape(uint32_t slot) const;

@@ -1,5 +1,7 @@
 #include "engine/render/TextureCache.h"
 
+#include <chrono>
+
 #include <stb_image.h>
 
 #include <stdexcept>
@@ -33,6 +35,35 @@ TextureCache::Decodings TextureCache::decodeAhead(const AssetLibrary& assets) {
 TextureCache::TextureCache(const GlApi& gl, const AssetLibrary& assets, Decodings ahead)
     : gl_(gl), assets_(assets), white_(gl, kWhiteSize, kWhiteSize, GlTexture::Format::Rgba, kWhite),
       ahead_(std::move(ahead)) {}
+
+// From the frame after the one in which the library has more, which draws what it shows and no more.
+void TextureCache::prepare() {
+    if (listTextures_) {
+        listTextures_ = false;
+        for (const Texture* t : assets_.loadedTextures()) {
+            if (textures_.contains(t->name)) continue;
+            if (!ahead_.contains(t->name) && System::hasThreads())
+                ahead_.emplace(t->name,
+                               std::async(std::launch::async, [t, file = assets_.texturePath(t->name)] {
+                                   return decode(t->png, file);
+                               }));
+            preparing_.push_back(t->name);
+        }
+    }
+    if (assets_.loadedTextureCount() != texturesListed_) {
+        texturesListed_ = assets_.loadedTextureCount();
+        listTextures_ = true;
+    }
+    for (auto it = preparing_.begin(); it != preparing_.end(); ++it) {
+        const auto ahead = ahead_.find(*it);
+        if (ahead != ahead_.end() &&
+            ahead->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            continue;
+        if (!textures_.contains(*it)) load(*it);
+        preparing_.erase(it);
+        return;
+    }
+}
 
 TextureCache::Decoded TextureCache::decode(const std::string& png, const std::string& file) {
     // The decoder reads a dozen formats; textures are PNG files, and only their decoder sees the bytes

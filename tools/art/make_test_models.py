@@ -5,6 +5,9 @@ box.glb         a red unit box with a 4x4 textured face, and a glowing green mar
                 in the game, glTF's -x)
 no_texture.glb  the same box whose colour texture is a file beside it that does not exist
 broken.glb      the first half of box.glb
+specks.glb      a 4x4 grid of specks 0.2 across (with two more specks 30 to each side, so that the part
+                is a spread of specks) on the game's left of the origin, and a plate of the same
+                material 1 across on its right, both facing -z
 """
 import os
 import sys
@@ -34,11 +37,22 @@ def write_box(path, texture):
     glb.write(path, [body, light])
 
 
+def write_specks(path):
+    specks = glb.Part(glb.Material("specks", (0.8, 0.6, 0.3), roughness=1.0))
+    spots = [(0.2 + 0.25 * i, -0.5 + 0.25 * j) for i in range(4) for j in range(4)] + [(30, 0), (-30, 0)]
+    for x, y in spots:
+        specks.quad((x, y, 0), (x, y + 0.2, 0), (x + 0.2, y + 0.2, 0), (x + 0.2, y, 0))
+    plate = glb.Part(glb.Material("plate", (0.8, 0.6, 0.3), roughness=1.0))
+    plate.quad((-1.2, -0.5, 0), (-1.2, 0.5, 0), (-0.2, 0.5, 0), (-0.2, -0.5, 0))
+    glb.write(path, [specks, plate])
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     white = glb.png_bytes(4, 4, [b"\xff\xff\xff\xff" * 4] * 4)
     write_box(os.path.join(OUT, "box.glb"), white)
     write_box(os.path.join(OUT, "no_texture.glb"), "missing.png")
+    write_specks(os.path.join(OUT, "specks.glb"))
     data = open(os.path.join(OUT, "box.glb"), "rb").read()
     with open(os.path.join(OUT, "broken.glb"), "wb") as f:
         f.write(data[: len(data) // 2])
