@@ -1,7 +1,7 @@
 /* Counts the heap allocations a running SDL program makes per presented frame, its GL driver's
    included: LD_PRELOAD it. Allocations (malloc, calloc, realloc, the aligned ones) are counted from the
    frame FRAME_ALLOCS_WARMUP (default 300) on; at exit it appends "frames N allocations M bytes B" for
-   those frames to the file named by FRAME_ALLOCS_OUT (or stderr), and "new N" for those made through
+   those frames, up to the last presented one, to the file named by FRAME_ALLOCS_OUT (or stderr), and "new N" for those made through
    C++ operator new (the game's own code, and the C++ inside the driver's shader compiler). */
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -65,13 +65,20 @@ int posix_memalign(void** out, size_t alignment, size_t size) {
     return *out != NULL ? 0 : 12; /* ENOMEM */
 }
 
+/* The counts as they stood at the last presented frame: what the program does after it (ending, saving
+   its files, freeing) is no frame's. */
+static unsigned long lastFrames;
+static unsigned long lastAllocations;
+static unsigned long lastBytes;
+static unsigned long lastNews;
+
 static void report(void) {
     __atomic_store_n(&counting, 0, __ATOMIC_RELAXED);
     const char* path = getenv("FRAME_ALLOCS_OUT");
     FILE* out = path != NULL ? fopen(path, "a") : stderr;
     if (out == NULL) return;
-    const unsigned long counted = frames > warmup ? frames - warmup : 0;
-    fprintf(out, "frames %lu allocations %lu bytes %lu new %lu\n", counted, allocations, bytes, news);
+    fprintf(out, "frames %lu allocations %lu bytes %lu new %lu\n", lastFrames, lastAllocations, lastBytes,
+            lastNews);
     if (out != stderr) fclose(out);
 }
 
@@ -86,4 +93,9 @@ void SDL_GL_SwapWindow(void* window) {
     if (real == NULL) real = (void (*)(void*))realSymbol("SDL_GL_SwapWindow", (void*)SDL_GL_SwapWindow);
     real(window);
     if (++frames == warmup) __atomic_store_n(&counting, 1, __ATOMIC_RELAXED);
+    if (frames <= warmup) return;
+    lastFrames = frames - warmup;
+    lastAllocations = __atomic_load_n(&allocations, __ATOMIC_RELAXED);
+    lastBytes = __atomic_load_n(&bytes, __ATOMIC_RELAXED);
+    lastNews = __atomic_load_n(&news, __ATOMIC_RELAXED);
 }

@@ -100,11 +100,13 @@ function writeBack() {
 
 // Device motion from the page's start: the game asks in its first frame whether the device has a tilt
 // sensor (a first visit calibrates it), and a browser's first motion event comes a moment after one
-// listens. The start waits for that event, at most MOTION_WAIT_MS (the download mostly covers it), and
-// the game's own reader begins from the latest reading (engine/input/DeviceMotion).
+// listens. The start waits for that event until MOTION_WAIT_MS after the listening began (the download
+// mostly covers it; a device without the sensor never sends one), and the game's own reader begins from
+// the latest reading (engine/input/DeviceMotion).
 var MOTION_WAIT_MS = 500;
 Module.motionReading = null;
 var motionSeen = null;
+var motionListenedAt = performance.now();
 window.addEventListener('devicemotion', function (e) {
   var a = e.accelerationIncludingGravity;
   var axes = a ? [a.x, a.y, a.z] : [];
@@ -124,7 +126,7 @@ Module.preRun.push(function () {
       if (waiting) removeRunDependency('device-motion');
       waiting = false;
     };
-    setTimeout(motionSeen, MOTION_WAIT_MS);
+    setTimeout(motionSeen, Math.max(0, motionListenedAt + MOTION_WAIT_MS - performance.now()));
   }
   FS.mkdir(SAVES);
   FS.mount(IDBFS, {}, SAVES);

@@ -43,29 +43,37 @@ private:
 template <class Visit>
 void AxisSweep::forEachPair(std::span<const uint8_t> queried, std::span<const uint32_t> groups,
                             Visit&& visit) const {
-    const auto meets = [&](uint32_t a, uint32_t b) {
-        return (queried[a] || queried[b]) && (groups[a] == 0 || groups[a] != groups[b]);
+    // What an item brings to its pairs, copied out so that the visits (which store pairs) do not make
+    // the compiler read it again for every partner.
+    struct Side {
+        Aabb box;
+        bool queried;
+        uint32_t group;
+        bool meets(uint32_t other, std::span<const uint8_t> queried, std::span<const uint32_t> groups) const {
+            return (this->queried || queried[other]) && (group == 0 || group != groups[other]);
+        }
     };
     for (size_t k = 0; k < order.size(); ++k) {
         const uint32_t a = order[k].item;
-        const Aabb& box = itemBounds[a];
-        for (size_t j = k + 1; j < order.size() && order[j].low <= box.hi.x; ++j) {
+        const Side side{itemBounds[a], queried[a] != 0, groups[a]};
+        for (size_t j = k + 1; j < order.size() && order[j].low <= side.box.hi.x; ++j) {
             const uint32_t b = order[j].item;
-            if (meets(a, b) && itemBounds[b].overlaps(box)) visit(a, b);
+            if (side.meets(b, queried, groups) && itemBounds[b].overlaps(side.box)) visit(a, b);
         }
     }
     for (size_t w = 0; w < wide.size(); ++w) {
         const uint32_t a = wide[w];
-        const Aabb& box = itemBounds[a];
+        const Side side{itemBounds[a], queried[a] != 0, groups[a]};
         // A narrow item reaches at most kWideExtent beyond its low x; twice that leaves room for rounding.
-        const float from = box.lo.x - 2.0f * kWideExtent;
+        const float from = side.box.lo.x - 2.0f * kWideExtent;
         const auto first = std::lower_bound(order.begin(), order.end(), from,
                                             [](const Entry& e, float x) { return e.low < x; });
-        for (auto entry = first; entry != order.end() && entry->low <= box.hi.x; ++entry)
-            if (meets(a, entry->item) && itemBounds[entry->item].overlaps(box)) visit(a, entry->item);
+        for (auto entry = first; entry != order.end() && entry->low <= side.box.hi.x; ++entry)
+            if (side.meets(entry->item, queried, groups) && itemBounds[entry->item].overlaps(side.box))
+                visit(a, entry->item);
         for (size_t v = w + 1; v < wide.size(); ++v) {
             const uint32_t b = wide[v];
-            if (meets(a, b) && itemBounds[b].overlaps(box)) visit(a, b);
+            if (side.meets(b, queried, groups) && itemBounds[b].overlaps(side.box)) visit(a, b);
         }
     }
 }

@@ -46,10 +46,6 @@ bool PhysicsWorld::isValid(BodyHandle body) const {
     return isLiveBody(body);
 }
 
-Pose PhysicsWorld::bodyPose(BodyHandle body) const {
-    return isLiveBody(body) ? bodyMotions[body.index].pose : Pose{};
-}
-
 void PhysicsWorld::setBodyPose(BodyHandle body, const Pose& pose) {
     if (!isLiveBody(body)) return;
     bodyMotions[body.index].pose = pose;
@@ -221,13 +217,13 @@ void PhysicsWorld::integrate(float h) {
         BodyMotion& motion = bodyMotions[body];
         const BodySettings& settings = bodySettings[body];
         if (std::exchange(state.pending, false)) applyPending(motion, h);
-        const bool spinsInPlace =
-            !settings.useGravity && isZero(motion.velocity) && !isZero(motion.angularVelocity);
-        moveBody(motion, settings, h);
-        if (spinsInPlace) {
+        if (!settings.useGravity && isZero(motion.velocity) && !isZero(motion.angularVelocity)) {
+            // At rest without gravity there is nothing to add and no drag to apply.
+            takeMove(motion, settings, motion.velocity, h);
             spinners.push_back(body);
             continue;
         }
+        moveBody(motion, settings, h);
         if (!isZero(motion.angularVelocity)) turnBody(motion, settings, h);
         const bool translated = !isZero(motion.velocity);
         state.translated = state.translated || translated;
@@ -253,6 +249,10 @@ void PhysicsWorld::moveBody(BodyMotion& motion, const BodySettings& settings, fl
     // rest stays at rest.
     const float linearDivisor = 1.0f + settings.drag * h;
     if (linearDivisor != 1.0f && !isZero(v)) v = v / linearDivisor;
+    takeMove(motion, settings, v, h);
+}
+
+void PhysicsWorld::takeMove(BodyMotion& motion, const BodySettings& settings, Vec3 v, float h) {
     for (int k = 0; k < 3; ++k)
         if (settings.freezePosition[k]) v[k] = 0.0f;
     motion.velocity = v;

@@ -22,7 +22,8 @@ public:
     // The body's colliders are destroyed with it.
     void destroyBody(BodyHandle body);
     bool isValid(BodyHandle body) const;
-    Pose bodyPose(BodyHandle body) const;
+    // Inline: the scene takes every body's pose after each step.
+    Pose bodyPose(BodyHandle body) const { return isLiveBody(body) ? bodyMotions[body.index].pose : Pose{}; }
     // Teleport: overlaps are re-evaluated at the next step.
     void setBodyPose(BodyHandle body, const Pose& pose);
     // Drag and the other settings may be changed at any time.
@@ -125,6 +126,8 @@ private:
     static void applyPending(BodyMotion& motion, float h);
     // Gravity, drag, frozen axes and the move of a step.
     void moveBody(BodyMotion& motion, const BodySettings& settings, float h) const;
+    // The velocity `v` with its frozen axes zeroed becomes the body's, and moves it for a step.
+    static void takeMove(BodyMotion& motion, const BodySettings& settings, Vec3 v, float h);
     static void turnBody(BodyMotion& motion, const BodySettings& settings, float h);
     void turnSpinners(float h);
     WorldShape placedShape(uint32_t slot) const;

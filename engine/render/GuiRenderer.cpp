@@ -51,6 +51,8 @@ constexpr int kDefaultFontSize = 16;
 constexpr size_t kTextEntries = 32;
 constexpr size_t kTextEntryRoom = 64;
 constexpr size_t kGlyphRoom = 48;
+// The frame's quads: room for a busy screen's (a results screen over a level with its controls).
+constexpr size_t kVertexRoom = 6 * 2048;
 
 } // namespace
 
@@ -65,6 +67,8 @@ GuiRenderer::GuiRenderer(const GlApi& gl, TextureCache& textures, const AssetLib
     gl_.BindVertexArray(0);
     shader_.use();
     shader_.set(shader_.uniform("u_texture"), 0);
+    vertices_.reserve(kVertexRoom);
+    batches_.reserve(kVertexRoom / 6);
     texts_.reserve(2 * kTextEntries);
     texts_.resize(kTextEntries);
     for (CachedText& c : texts_) {

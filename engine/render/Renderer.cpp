@@ -28,6 +28,7 @@ void Renderer::drawFrame(Scene& scene, const DrawTarget& target, Vec2 sceneSize)
     guiRenderer_.setLanguage(LanguageNames::tagOf(scene.systemLanguage()));
     const std::span<const GuiDraw> lists[2] = {worldLabels_, scene.gui().draws()};
     guiRenderer_.draw(lists, scene.screenSize(), target.size);
+    textures_.prepare();
 }
 
 DrawTarget Renderer::sceneTarget(const DrawTarget& target, Vec2 sceneSize) {

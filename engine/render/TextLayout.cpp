@@ -84,7 +84,16 @@ float lineWidth(const std::vector<Shaped>& glyphs, const Line& line) {
 
 } // namespace
 
-TextLayout::TextLayout() : buffer_(hb_buffer_create()) {}
+// Room for a few lines of text from the start, so that a longer text than any before (a results screen's
+// rows) grows no list in the middle of a level.
+TextLayout::TextLayout() : buffer_(hb_buffer_create()) {
+    constexpr size_t kRoom = 256;
+    text_.reserve(kRoom);
+    paragraph_.reserve(kRoom);
+    glyphs_.reserve(kRoom);
+    lines_.reserve(kRoom / 8);
+    placed_.reserve(kRoom);
+}
 
 TextLayout::~TextLayout() {
     hb_buffer_destroy(buffer_);

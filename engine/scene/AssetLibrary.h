@@ -61,6 +61,7 @@ public:
     const Texture* loadedTexture(std::string_view name) const;
     // Every texture read so far; each stays, unchanged, as long as the library.
     std::vector<const Texture*> loadedTextures() const;
+    size_t loadedTextureCount() const { return textures_.size(); }
     // A sound by name (NAME.wav, else NAME.ogg), kept once read. In a run that plays no sound
     // (measureSoundsOnly) only its length is read, from the ends of its file, and its bytes stay empty.
     const AudioClip& sound(std::string_view name);
