@@ -423,6 +423,9 @@ TEST(SceneReader, ErrorsNameFileObjectFieldAndWhatWasFound) {
          "case.json:1: nesting deeper than 64 levels"},
         {"{\"scene\":\"x\",\n\"objects\":[\n{\"name\":\"o\",\"position\":[0,0,1e400]}]}",
          "case.json:3: number 1e400 is beyond the range of a double"},
+        // No exponent, but more digits than a double's range: 1 and 400 zeros.
+        {R"({"scene":"x","objects":[{"name":"o","position":[0,0,1)" + std::string(400, '0') + "]}]}",
+         "case.json:1: number 1" + std::string(39, '0') + " is beyond the range of a double"},
         {R"({"scene":"x","objects":[{"name":"o","position":[0,0,1e39]}]})",
          "case.json: object \"o\": field \"position\": expected an array of 3 numbers (finite, within float "
          "range)"},

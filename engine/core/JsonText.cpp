@@ -39,9 +39,13 @@ JsonTextProblem checkJsonText(std::string_view text, int maxDepth) {
             size_t end = i;
             while (end < text.size() && isNumberChar(text[end]))
                 ++end;
-            const std::string number(text.substr(i, end - i));
-            if (std::isinf(std::strtod(number.c_str(), nullptr)))
-                return {line, "number " + number.substr(0, 40) + " is beyond the range of a double"};
+            // Only an exponent, or more digits than the range of a double has, takes a number past it.
+            const std::string_view token = text.substr(i, end - i);
+            if (token.size() > 300 || token.find_first_of("eE") != std::string_view::npos) {
+                const std::string number(token);
+                if (std::isinf(std::strtod(number.c_str(), nullptr)))
+                    return {line, "number " + number.substr(0, 40) + " is beyond the range of a double"};
+            }
             i = end - 1;
         }
     }

@@ -46,10 +46,6 @@ bool PhysicsWorld::isValid(BodyHandle body) const {
     return isLiveBody(body);
 }
 
-Pose PhysicsWorld::bodyPose(BodyHandle body) const {
-    return isLiveBody(body) ? bodyMotions[body.index].pose : Pose{};
-}
-
 void PhysicsWorld::setBodyPose(BodyHandle body, const Pose& pose) {
     if (!isLiveBody(body)) return;
     bodyMotions[body.index].pose = pose;

@@ -22,7 +22,8 @@ public:
     // The body's colliders are destroyed with it.
     void destroyBody(BodyHandle body);
     bool isValid(BodyHandle body) const;
-    Pose bodyPose(BodyHandle body) const;
+    // Inline: the scene takes every body's pose after each step.
+    Pose bodyPose(BodyHandle body) const { return isLiveBody(body) ? bodyMotions[body.index].pose : Pose{}; }
     // Teleport: overlaps are re-evaluated at the next step.
     void setBodyPose(BodyHandle body, const Pose& pose);
     // Drag and the other settings may be changed at any time.

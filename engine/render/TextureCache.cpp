@@ -19,6 +19,9 @@ namespace {
 constexpr int kWhiteSize = 2;
 const uint8_t kWhite[kWhiteSize * kWhiteSize * 4] = {255, 255, 255, 255, 255, 255, 255, 255,
                                                      255, 255, 255, 255, 255, 255, 255, 255};
+template <class T> bool decoding(const std::future<T>& f) {
+    return f.valid() && f.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+}
 } // namespace
 
 TextureCache::Decodings TextureCache::decodeAhead(const AssetLibrary& assets) {
@@ -36,29 +39,37 @@ TextureCache::TextureCache(const GlApi& gl, const AssetLibrary& assets, Decoding
     : gl_(gl), assets_(assets), white_(gl, kWhiteSize, kWhiteSize, GlTexture::Format::Rgba, kWhite),
       ahead_(std::move(ahead)) {}
 
-// From the frame after the one in which the library has more, which draws what it shows and no more.
+// From the frame after the one in which the library has more, which draws what it shows and no more. One
+// thread decodes them in turn, so a level's start does not take every core from the rasteriser.
 void TextureCache::prepare() {
-    if (listTextures_) {
+    if (listTextures_ && !decoding(preparingThread_)) {
         listTextures_ = false;
-        for (const Texture* t : assets_.loadedTextures()) {
-            if (textures_.contains(t->name)) continue;
-            if (!ahead_.contains(t->name) && System::hasThreads())
-                ahead_.emplace(t->name,
-                               std::async(std::launch::async, [t, file = assets_.texturePath(t->name)] {
-                                   return decode(t->png, file);
-                               }));
-            preparing_.push_back(t->name);
+        std::vector<const Texture*> order;
+        for (const Texture* t : assets_.loadedTextures())
+            if (!textures_.contains(t->name) && !ahead_.contains(t->name)) order.push_back(t);
+        std::vector<std::promise<Decoded>> results(order.size());
+        for (size_t i = 0; i < order.size(); ++i) {
+            ahead_.emplace(order[i]->name, results[i].get_future());
+            preparing_.push_back(order[i]->name);
         }
+        preparingThread_ =
+            std::async(std::launch::async, [this, order, results = std::move(results)]() mutable {
+                for (size_t i = 0; i < order.size(); ++i) {
+                    try {
+                        results[i].set_value(decode(order[i]->png, assets_.texturePath(order[i]->name)));
+                    } catch (...) {
+                        results[i].set_exception(std::current_exception());
+                    }
+                }
+            });
     }
     if (assets_.loadedTextureCount() != texturesListed_) {
         texturesListed_ = assets_.loadedTextureCount();
-        listTextures_ = true;
+        listTextures_ = System::hasThreads();
     }
     for (auto it = preparing_.begin(); it != preparing_.end(); ++it) {
         const auto ahead = ahead_.find(*it);
-        if (ahead != ahead_.end() &&
-            ahead->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
-            continue;
+        if (ahead != ahead_.end() && decoding(ahead->second)) continue;
         if (!textures_.contains(*it)) load(*it);
         preparing_.erase(it);
         return;

@@ -50,9 +50,9 @@ public:
     Image findImage(std::string_view name);
     // nullptr for a texture that could not be had.
     const GlTexture* find(std::string_view name) { return findImage(name).texture; }
-    // Once a frame: the textures a scene load has read that are not here yet start decoding on threads
-    // of their own (without threads, each is decoded in a frame of its own), and one whose decoding is
-    // done is made a texture, one a frame. A texture first drawn in the middle of a level (its results
+    // Once a frame: the textures a scene load has read that are not here yet start decoding on a thread
+    // (not in a browser, where they are decoded at their first use), and one whose decoding is done is
+    // made a texture, one a frame. A texture first drawn in the middle of a level (its results
     // screen's) had been decoded in the frame that first drew it.
     void prepare();
     // Opaque white, for untextured draws.
@@ -75,6 +75,7 @@ private:
     Decodings ahead_;
     // The library's textures being decoded for prepare(), and how many it had when they were listed.
     std::vector<std::string> preparing_;
+    std::future<void> preparingThread_; // decoding them, the one after the other
     size_t texturesListed_ = 0;
     bool listTextures_ = false;
 };

@@ -65,37 +65,40 @@ private:
     std::optional<std::string> string() {
         if (!take('"')) return std::nullopt;
         std::string out;
-        while (at_ < text_.size()) {
-            const auto c = static_cast<unsigned char>(text_[at_++]);
-            if (c == '"') return out;
-            if (c < 0x20) return std::nullopt;
-            if (c == '\\') {
-                if (at_ >= text_.size()) return std::nullopt;
-                const char* const escapes = "\"\"\\\\//b\bf\fn\nr\rt\t";
-                const char e = text_[at_++];
-                const char* found = nullptr;
-                for (const char* p = escapes; *p != '\0'; p += 2)
-                    if (*p == e) found = p;
-                if (found == nullptr) return std::nullopt;
-                out += found[1];
-            } else if (c < 0x80) {
-                // The run of plain characters from here, at once.
-                const size_t from = at_ - 1;
-                while (at_ < text_.size() && isPlain(static_cast<unsigned char>(text_[at_])))
-                    ++at_;
-                out.append(text_.substr(from, at_ - from));
-            } else if (!utf8(c, out)) {
-                return std::nullopt;
+        for (;;) {
+            // The run of plain characters from here, at once.
+            const size_t from = at_;
+            while (stepPlain()) {
             }
+            out.append(text_.substr(from, at_ - from));
+            if (at_ >= text_.size()) return std::nullopt;
+            const char c = text_[at_++];
+            if (c == '"') return out;
+            // A control character, or bytes that are not UTF-8.
+            if (c != '\\' || at_ >= text_.size()) return std::nullopt;
+            const char* const escapes = "\"\"\\\\//b\bf\fn\nr\rt\t";
+            const char e = text_[at_++];
+            const char* found = nullptr;
+            for (const char* p = escapes; *p != '\0'; p += 2)
+                if (*p == e) found = p;
+            if (found == nullptr) return std::nullopt;
+            out += found[1];
         }
-        return std::nullopt;
     }
-    static bool isPlain(unsigned char c) { return c >= 0x20 && c < 0x80 && c != '"' && c != '\\'; }
-    // A UTF-8 sequence that starts with `lead` (already taken), checked as the library checks it.
-    bool utf8(unsigned char lead, std::string& out) {
+    // Steps over the character at the reading place where it is plain: printable ASCII but a quote or a
+    // backslash, or a UTF-8 sequence as the library accepts it (no overlong form, no surrogate, nothing
+    // past U+10FFFF).
+    bool stepPlain() {
+        if (at_ >= text_.size()) return false;
+        const auto lead = static_cast<unsigned char>(text_[at_]);
+        if (lead < 0x80) {
+            if (lead < 0x20 || lead == '"' || lead == '\\') return false;
+            ++at_;
+            return true;
+        }
         unsigned char low = 0x80;
         unsigned char high = 0xBF;
-        int more = 0;
+        size_t more = 0;
         if (lead >= 0xC2 && lead <= 0xDF) {
             more = 1;
         } else if (lead >= 0xE0 && lead <= 0xEF) {
@@ -109,13 +112,12 @@ private:
         } else {
             return false;
         }
-        out += char(lead);
-        for (int i = 0; i < more; ++i, low = 0x80, high = 0xBF) {
-            if (at_ >= text_.size()) return false;
-            const auto c = static_cast<unsigned char>(text_[at_++]);
+        if (at_ + more >= text_.size()) return false;
+        for (size_t i = 1; i <= more; ++i, low = 0x80, high = 0xBF) {
+            const auto c = static_cast<unsigned char>(text_[at_ + i]);
             if (c < low || c > high) return false;
-            out += char(c);
         }
+        at_ += more + 1;
         return true;
     }
 
