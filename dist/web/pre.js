@@ -98,35 +98,26 @@ function writeBack() {
   });
 }
 
-// Device motion from the page's start: the game asks in its first frame whether the device has a tilt
-// sensor (a first visit calibrates it), and a browser's first motion event comes a moment after one
-// listens. The start waits for that event until MOTION_WAIT_MS after the listening began (the download
-// mostly covers it; a device without the sensor never sends one), and the game's own reader begins from
-// the latest reading (engine/input/DeviceMotion).
+// Device motion: the game asks in its first frame whether the device has a tilt sensor (a first visit
+// calibrates it), and a browser's first motion event comes a moment after one listens. The page listens
+// from its start (index.html: Module.motionReading, Module.motionListenedAt, Module.onMotionReading);
+// the start waits for a first reading until MOTION_WAIT_MS after the listening began (the download
+// mostly covers it; a device without the sensor never sends one), and the game's own reader begins
+// from the latest reading (engine/input/DeviceMotion). A device without a touch screen (a desktop) is
+// not waited for.
 var MOTION_WAIT_MS = 500;
-Module.motionReading = null;
-var motionSeen = null;
-var motionListenedAt = performance.now();
-window.addEventListener('devicemotion', function (e) {
-  var a = e.accelerationIncludingGravity;
-  var axes = a ? [a.x, a.y, a.z] : [];
-  if (axes.length !== 3 || !axes.every(function (v) { return typeof v === 'number' && isFinite(v); }) ||
-      axes.every(function (v) { return v === 0; }))
-    return;
-  Module.motionReading = axes;
-  if (motionSeen) motionSeen();
-});
 
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
-  if (!Module.motionReading) {
+  if (!Module.motionReading && navigator.maxTouchPoints > 0) {
     addRunDependency('device-motion');
     var waiting = true;
-    motionSeen = function () {
+    var motionSeen = function () {
       if (waiting) removeRunDependency('device-motion');
       waiting = false;
     };
-    setTimeout(motionSeen, Math.max(0, motionListenedAt + MOTION_WAIT_MS - performance.now()));
+    Module.onMotionReading = motionSeen;
+    setTimeout(motionSeen, Math.max(0, Module.motionListenedAt + MOTION_WAIT_MS - performance.now()));
   }
   FS.mkdir(SAVES);
   FS.mount(IDBFS, {}, SAVES);

@@ -222,11 +222,7 @@ SceneRenderer::LitProgram::LitProgram(const GlApi& gl, const char* name, const s
 // every instruction of a shader, branches not taken included.
 SceneRenderer::SceneRenderer(const GlApi& gl, TextureCache& textures, const PictureCopy& pictureCopy,
                              const AssetLibrary& assets)
-    : gl_(gl), textures_(textures), assets_(assets), plain_(gl, "scene", ""),
-      mapped_(gl, "scene, mapped", "#define MAPPED\n"),
-      plainInstanced_(gl, "scene, instanced", "#define INSTANCED\n"),
-      mappedInstanced_(gl, "scene, mapped, instanced", "#define MAPPED\n#define INSTANCED\n"),
-      vertexLit_(gl, "scene, lit at vertices", "#define VERTEX_LIT\n"),
+    : gl_(gl), textures_(textures), assets_(assets),
       unlitShader_(gl, "unlit", kVertexShader, kUnlitFragmentShader), particles_(gl), instances_(gl),
       pictureCopy_(pictureCopy), unlitMvp_(unlitShader_.uniform("u_mvp")),
       unlitColor_(unlitShader_.uniform("u_color")) {
@@ -302,12 +298,39 @@ void SceneRenderer::bindMaterial(const LitProgram& p, const GpuModel& model, con
     if (maps != 0) p.program.set(p.maps, maps);
 }
 
+const SceneRenderer::LitProgram& SceneRenderer::lit(LitKind kind) const {
+    static constexpr struct {
+        const char* name;
+        const char* defines;
+    } kKinds[kLitKinds] = {{"scene", ""},
+                           {"scene, mapped", "#define MAPPED\n"},
+                           {"scene, instanced", "#define INSTANCED\n"},
+                           {"scene, mapped, instanced", "#define MAPPED\n#define INSTANCED\n"},
+                           {"scene, lit at vertices", "#define VERTEX_LIT\n"}};
+    std::unique_ptr<LitProgram>& slot = lit_[size_t(kind)];
+    if (!slot) {
+        slot = std::make_unique<LitProgram>(gl_, kKinds[kind].name, kKinds[kind].defines);
+        slot->program.set(slot->eye, eye_);
+        slot->program.set(slot->viewProjection, viewProjection_);
+    }
+    return *slot;
+}
+
+bool SceneRenderer::makeNextLit() const {
+    for (size_t kind = 0; kind < kLitKinds; ++kind)
+        if (!lit_[kind]) {
+            lit(LitKind(kind));
+            return true;
+        }
+    return false;
+}
+
 const SceneRenderer::LitProgram& SceneRenderer::programFor(const GpuModel& model, const GpuModel::Part& part,
                                                            bool instanced) const {
     for (const int image : mapsOf(part.material))
-        if (model.image(image) != nullptr) return instanced ? mappedInstanced_ : mapped_;
-    if (instanced) return plainInstanced_;
-    return part.mesh->specks() ? vertexLit_ : plain_;
+        if (model.image(image) != nullptr) return lit(instanced ? kMappedInstanced : kMapped);
+    if (instanced) return lit(kPlainInstanced);
+    return lit(part.mesh->specks() ? kVertexLit : kPlain);
 }
 
 void SceneRenderer::drawObject(const SceneObject& object, const Mat4& viewProjection) {
@@ -384,7 +407,9 @@ void SceneRenderer::drawInstances(const Mat4& viewProjection) {
     for (const Batched& b : batched_)
         instanceData_.push_back(b.instance);
     instances_.stream(instanceData_.data(), instanceData_.size());
-    for (const LitProgram* p : {&plainInstanced_, &mappedInstanced_}) {
+    viewProjection_ = viewProjection;
+    for (const auto& p : lit_) {
+        if (!p) continue;
         p->program.use();
         p->program.set(p->viewProjection, viewProjection);
     }
@@ -544,6 +569,10 @@ void SceneRenderer::prepareModels() {
 
 void SceneRenderer::draw(const Scene& scene, const DrawTarget& target) {
     prepareModels();
+    if (drawnOnce_)
+        while (makeNextLit()) {
+        }
+    drawnOnce_ = true;
     const Vec2 viewport = target.size;
     gl_.BindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
     const SceneObject* const camera = scene.mainCamera();
@@ -561,9 +590,11 @@ void SceneRenderer::draw(const Scene& scene, const DrawTarget& target) {
     culled_ = GL_NONE;
     gl_.DepthFunc(GL_LESS);
     gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    for (const LitProgram* p : {&plain_, &mapped_, &plainInstanced_, &mappedInstanced_, &vertexLit_}) {
+    eye_ = camera->position();
+    for (const auto& p : lit_) {
+        if (!p) continue;
         p->program.use();
-        p->program.set(p->eye, camera->position());
+        p->program.set(p->eye, eye_);
     }
     const bool unchanged = collectBackdrops(scene, *camera, projection);
     // The picture serves framebuffers of single samples (a window on a CPU rasteriser); a multisampled
