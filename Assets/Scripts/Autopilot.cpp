@@ -170,17 +170,18 @@ void Autopilot::look() {
     targetGrid.build(targetsSeen.size(), [this](size_t i) { return targetsSeen[i].position; });
 }
 
-template <class Visit> void Autopilot::visitTargetsIn(const Vec3& low, const Vec3& high, Visit visit) const {
+template <class Visit> bool Autopilot::visitTargetsIn(const Vec3& low, const Vec3& high, Visit visit) const {
     if (!targetsIndexed) {
         for (const Seen& o : targetsSeen)
-            visit(o);
-        return;
+            if (visit(o)) return true;
+        return false;
     }
     nearTargets.clear();
     targetGrid.gather(low, high, nearTargets);
     std::sort(nearTargets.begin(), nearTargets.end());
     for (const uint32_t i : nearTargets)
-        visit(targetsSeen[i]);
+        if (visit(targetsSeen[i])) return true;
+    return false;
 }
 
 Autopilot::Plan Autopilot::planGoal() {
@@ -252,11 +253,12 @@ void Autopilot::avoidCollisions(Plan& plan) const {
         const Vec3 miss = closestApproach(flat(o.position - at), flat(o.velocity - v), kLookAhead, t);
         const float reach = o.radius + kShipRadius + 1.5f;
         const float gap = glm::length(miss);
-        if (gap >= reach) return;
+        if (gap >= reach) return false;
         const Vec3 away = gap > 1e-3f
                               ? -miss / gap
                               : glm::cross(kUp, glm::normalize(flat(o.position - at) + Vec3(1e-4f, 0, 0)));
         plan.steer += away * (14.0f * (1.0f - t / kLookAhead) + 4.0f);
+        return false;
     };
     // A target farther than its reach and a second's closing at the top speeds comes nowhere near.
     const float reach = biggestTarget + kShipRadius + 1.5f +
@@ -351,10 +353,9 @@ bool Autopilot::shotWouldHit() const {
     // reach and the target's own flight in the beam's lifetime.
     const Vec3 end = muzzle + beam * kBeamLifetime;
     const Vec3 margin(0.8f * biggestTarget + 0.1f + fastestTarget * kBeamLifetime + kReachSlack);
-    bool hit = false;
-    visitTargetsIn(glm::min(muzzle, end) - margin, glm::max(muzzle, end) + margin,
-                   [&](const Seen& o) { hit = hit || hits(o, true); });
-    if (hit) return true;
+    if (visitTargetsIn(glm::min(muzzle, end) - margin, glm::max(muzzle, end) + margin,
+                       [&](const Seen& o) { return hits(o, true); }))
+        return true;
     for (const std::vector<Seen>* seen : {&huntersSeen, &bigEnemiesSeen})
         for (const Seen& o : *seen)
             if (hits(o, false)) return true;
@@ -386,6 +387,7 @@ const SceneObject* Autopilot::nearestTarget() const {
             bestCost = cost;
             best = o.object;
         }
+        return false;
     });
     return best;
 }

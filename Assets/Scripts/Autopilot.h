@@ -40,7 +40,8 @@ private:
     void look();
     // Visits, in the order of targetsSeen, every target inside the rectangle from `low` to `high` on the
     // playfield plane, and maybe some outside it; all of them while there are too few for the grid to pay.
-    template <class Visit> void visitTargetsIn(const Vec3& low, const Vec3& high, Visit visit) const;
+    // visit(target) returns true to stop there; then this returns true.
+    template <class Visit> bool visitTargetsIn(const Vec3& low, const Vec3& high, Visit visit) const;
     // A cost no less than that of the cheapest target (see nearestTarget), from the targets nearest `at`.
     float costBound(const Vec3& at, const Vec3& nose) const;
     Plan planGoal();
