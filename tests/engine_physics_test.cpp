@@ -369,6 +369,86 @@ const SpinCase kSpinCases[] = {
 INSTANTIATE_TEST_SUITE_P(, PhysicsSpinAlike, ::testing::ValuesIn(kSpinCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A body that only turns keeps its turn from step to step; whatever changes how it moves must reach
+// it. Each case changes a spinner and its drifting partner alike halfway through; both must end alike
+// to the bit, and the change must show.
+struct SpinChangeCase {
+    const char* name;
+    void (*change)(PhysicsWorld&, BodyHandle);
+};
+
+class PhysicsSpinChange : public ::testing::TestWithParam<SpinChangeCase> {};
+
+TEST_P(PhysicsSpinChange, ReachesTheTurningBody) {
+    PhysicsWorld world;
+    std::vector<std::pair<BodyHandle, BodyHandle>> pairs;
+    const auto addPair = [&](float i) {
+        const Pose pose = at(Vec3(i, 0, 0), Vec3(5.0f * i, 3.0f, 0));
+        const BodyHandle still = world.createBody(BodySettings{}, pose);
+        const BodyHandle drifting = world.createBody(BodySettings{}, pose);
+        for (const BodyHandle b : {still, drifting})
+            world.setAngularVelocity(b, Vec3(0.5f, 3.0f + 0.1f * i, -0.2f));
+        world.setVelocity(drifting, Vec3(0, 0, 1));
+        pairs.emplace_back(still, drifting);
+    };
+    for (int i = 0; i < 10; ++i)
+        addPair(float(i));
+    // Pair 3's still body, left unchanged.
+    const BodyHandle witness = world.createBody(BodySettings{}, world.bodyPose(pairs[3].first));
+    world.setAngularVelocity(witness, world.angularVelocity(pairs[3].first));
+    std::vector<TriggerEntry> entries;
+    for (int s = 0; s < 50; ++s)
+        world.step(0.02f, entries);
+    // Pairs 3 and 7 change, with the pairs between them left turning.
+    for (const size_t i : {size_t(3), size_t(7)}) {
+        GetParam().change(world, pairs[i].first);
+        GetParam().change(world, pairs[i].second);
+    }
+    for (int s = 0; s < 50; ++s)
+        world.step(0.02f, entries);
+    addPair(10.0f); // into the lanes left empty
+    for (int s = 0; s < 50; ++s)
+        world.step(0.02f, entries);
+    const auto bits = [](const Quat& q) {
+        return std::array{std::bit_cast<uint32_t>(q.w), std::bit_cast<uint32_t>(q.x),
+                          std::bit_cast<uint32_t>(q.y), std::bit_cast<uint32_t>(q.z)};
+    };
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        const BodyHandle still = pairs[i].first, drifting = pairs[i].second;
+        EXPECT_EQ(bits(world.bodyPose(still).rotation), bits(world.bodyPose(drifting).rotation)) << i;
+        EXPECT_EQ(world.angularVelocity(still), world.angularVelocity(drifting)) << i;
+    }
+    EXPECT_NE(bits(world.bodyPose(pairs[3].first).rotation), bits(world.bodyPose(witness).rotation))
+        << "the change did not show";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , PhysicsSpinChange,
+    ::testing::Values(
+        SpinChangeCase{"NewSpin",
+                       [](PhysicsWorld& w, BodyHandle b) { w.setAngularVelocity(b, Vec3(0, -2, 1)); }},
+        SpinChangeCase{
+            "Torque",
+            [](PhysicsWorld& w, BodyHandle b) { w.addTorque(b, Vec3(0, 40, 0), ForceMode::Acceleration); }},
+        SpinChangeCase{
+            "TurnedByHand",
+            [](PhysicsWorld& w, BodyHandle b) {
+                w.setBodyPose(b, Pose{w.bodyPose(b).position, at(Vec3(0.0f), Vec3(0, 0, 40)).rotation});
+            }},
+        SpinChangeCase{"MoreDrag", [](PhysicsWorld& w, BodyHandle b) { w.settings(b).angularDrag = 2.0f; }},
+        SpinChangeCase{"FrozenYaw",
+                       [](PhysicsWorld& w, BodyHandle b) { w.settings(b).freezeRotation[1] = true; }},
+        SpinChangeCase{"Slowed",
+                       [](PhysicsWorld& w, BodyHandle b) { w.settings(b).maxAngularVelocity = 1.0f; }},
+        SpinChangeCase{"SleptAndWoken",
+                       [](PhysicsWorld& w, BodyHandle b) {
+                           w.sleep(b);
+                           w.setAngularVelocity(b, Vec3(1, 1, 0));
+                       }},
+        SpinChangeCase{"Stopped",
+                       [](PhysicsWorld& w, BodyHandle b) { w.setAngularVelocity(b, Vec3(0.0f)); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // --- Sleep ---------------------------------------------------------------------------------------
 
 TEST_F(PhysicsWorldTest, SleepStopsBodyAndDropsPendingForces) {

@@ -209,17 +209,20 @@ TEST(UiElementData, BadSizesAndMissingTexturesAreReaderErrors) {
 } // namespace
 
 // A notice is shown in the player's language, its detail (a path) put in the translated text's "{0}".
+// The same text posted again replaces the one still showing, with its new detail.
 TEST(SceneNotices, TheDetailTakesItsPlaceInTheTranslatedText) {
     auto scene = makeTestScene();
     loadTestScene(*scene, R"({"scene": "s", "objects": []})");
     scene->context().words = [](std::string_view text) {
         return text == "Saved: {0}" ? std::string("Gespeichert: {0}") : std::string(text);
     };
-    scene->postNotice("Saved: {0}", "/home/player/shot.png");
+    scene->postNotice("Saved: {0}", "/home/player/first.png");
+    scene->runFrame(1.0f / 60.0f);
     scene->postNotice("Nothing to fill in");
+    scene->postNotice("Saved: {0}", "/home/player/shot.png");
     scene->runFrame(1.0f / 60.0f);
     std::vector<std::string> labels;
     for (const GuiDraw& d : scene->gui().draws())
         if (d.kind == GuiDrawKind::Label) labels.push_back(d.text);
-    EXPECT_EQ(labels, (std::vector<std::string>{"Gespeichert: /home/player/shot.png", "Nothing to fill in"}));
+    EXPECT_EQ(labels, (std::vector<std::string>{"Nothing to fill in", "Gespeichert: /home/player/shot.png"}));
 }

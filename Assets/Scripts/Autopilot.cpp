@@ -40,11 +40,24 @@ constexpr float kReserveSpeed = 12.0f;     // besides the flight to it at this s
 constexpr float kSecondsPerTarget = 3.0f;  // what a target costs, flight and shots, roughly
 constexpr float kGoldOnTheWay = 5.0f;      // gold this close is always taken
 constexpr float kAnywhere = std::numeric_limits<float>::max();
+// The targets are looked up by place only when there are at least this many. A played level has 20 to
+// 40; up to about ten thousand, a full scan of a list that stays in the cache costs less than binning.
+constexpr size_t kIndexedTargets = 16384;
+constexpr float kReachSlack = 1.0f; // added to every reach looked up, for the rounding of the distances
 const Vec3 kUp(0.0f, 1.0f, 0.0f);
 
 Vec3 flat(Vec3 v) {
     v.y = 0.0f;
     return v;
+}
+
+// What reaching `target` from `at` with the nose along `nose` costs: the way, and the turn when it lies
+// behind the nose.
+float costOf(const Vec3& target, const Vec3& at, const Vec3& nose) {
+    const Vec3 r = flat(target - at);
+    const float d = glm::length(r);
+    const float turn = d > 1e-4f ? 1.0f - glm::dot(r / d, nose) : 0.0f;
+    return d + 10.0f * turn;
 }
 
 float radiusOf(const SceneObject& o) {
@@ -146,6 +159,28 @@ void Autopilot::look() {
     see(Tags::kMiniEnemy, huntersSeen);
     see(Tags::kBigEnemy, bigEnemiesSeen);
     targets = static_cast<int>(targetsSeen.size());
+    targetsIndexed = targetsSeen.size() >= kIndexedTargets;
+    if (!targetsIndexed) return;
+    fastestTarget = 0.0f;
+    biggestTarget = 0.0f;
+    for (const Seen& s : targetsSeen) {
+        fastestTarget = std::max(fastestTarget, glm::length(flat(s.velocity)));
+        biggestTarget = std::max(biggestTarget, s.radius);
+    }
+    targetGrid.build(targetsSeen.size(), [this](size_t i) { return targetsSeen[i].position; });
+}
+
+template <class Visit> void Autopilot::visitTargetsIn(const Vec3& low, const Vec3& high, Visit visit) const {
+    if (!targetsIndexed) {
+        for (const Seen& o : targetsSeen)
+            visit(o);
+        return;
+    }
+    nearTargets.clear();
+    targetGrid.gather(low, high, nearTargets);
+    std::sort(nearTargets.begin(), nearTargets.end());
+    for (const uint32_t i : nearTargets)
+        visit(targetsSeen[i]);
 }
 
 Autopilot::Plan Autopilot::planGoal() {
@@ -212,19 +247,23 @@ void Autopilot::planGold(const SceneObject& piece, Plan& plan) const {
 void Autopilot::avoidCollisions(Plan& plan) const {
     const Vec3 at = object().position();
     const Vec3 v = velocityOf(object());
-    for (const std::vector<Seen>* seen : {&targetsSeen, &huntersSeen}) {
-        for (const Seen& o : *seen) {
-            float t = 0.0f;
-            const Vec3 miss = closestApproach(flat(o.position - at), flat(o.velocity - v), kLookAhead, t);
-            const float reach = o.radius + kShipRadius + 1.5f;
-            const float gap = glm::length(miss);
-            if (gap >= reach) continue;
-            const Vec3 away =
-                gap > 1e-3f ? -miss / gap
-                            : glm::cross(kUp, glm::normalize(flat(o.position - at) + Vec3(1e-4f, 0, 0)));
-            plan.steer += away * (14.0f * (1.0f - t / kLookAhead) + 4.0f);
-        }
-    }
+    const auto avoid = [&](const Seen& o) {
+        float t = 0.0f;
+        const Vec3 miss = closestApproach(flat(o.position - at), flat(o.velocity - v), kLookAhead, t);
+        const float reach = o.radius + kShipRadius + 1.5f;
+        const float gap = glm::length(miss);
+        if (gap >= reach) return;
+        const Vec3 away = gap > 1e-3f
+                              ? -miss / gap
+                              : glm::cross(kUp, glm::normalize(flat(o.position - at) + Vec3(1e-4f, 0, 0)));
+        plan.steer += away * (14.0f * (1.0f - t / kLookAhead) + 4.0f);
+    };
+    // A target farther than its reach and a second's closing at the top speeds comes nowhere near.
+    const float reach = biggestTarget + kShipRadius + 1.5f +
+                        (fastestTarget + glm::length(flat(v))) * kLookAhead + kReachSlack;
+    visitTargetsIn(at - Vec3(reach), at + Vec3(reach), avoid);
+    for (const Seen& o : huntersSeen)
+        avoid(o);
 }
 
 // A big enemy fires where the ship is, without leading it: in its range the ship keeps moving across
@@ -301,15 +340,24 @@ bool Autopilot::shotWouldHit() const {
     const Vec3 v = velocityOf(object());
     const Vec3 muzzle = object().position() + object().forward() * kMuzzleAhead;
     const Vec3 beam = v + object().forward() * kBeamSpeed;
-    for (const std::vector<Seen>* seen : {&targetsSeen, &huntersSeen, &bigEnemiesSeen}) {
-        for (const Seen& o : *seen) {
-            if (!mayShoot(o, seen == &targetsSeen)) continue;
-            float t = 0.0f;
-            const Vec3 miss =
-                closestApproach(flat(o.position - muzzle), flat(o.velocity - beam), kBeamLifetime, t);
-            if (t > 0.0f && t < kBeamLifetime && glm::length(miss) < 0.8f * o.radius + 0.1f) return true;
-        }
-    }
+    const auto hits = [&](const Seen& o, bool isTarget) {
+        if (!mayShoot(o, isTarget)) return false;
+        float t = 0.0f;
+        const Vec3 miss =
+            closestApproach(flat(o.position - muzzle), flat(o.velocity - beam), kBeamLifetime, t);
+        return t > 0.0f && t < kBeamLifetime && glm::length(miss) < 0.8f * o.radius + 0.1f;
+    };
+    // A target the beam meets lies, when the beam leaves, no farther from the beam's path than the hit's
+    // reach and the target's own flight in the beam's lifetime.
+    const Vec3 end = muzzle + beam * kBeamLifetime;
+    const Vec3 margin(0.8f * biggestTarget + 0.1f + fastestTarget * kBeamLifetime + kReachSlack);
+    bool hit = false;
+    visitTargetsIn(glm::min(muzzle, end) - margin, glm::max(muzzle, end) + margin,
+                   [&](const Seen& o) { hit = hit || hits(o, true); });
+    if (hit) return true;
+    for (const std::vector<Seen>* seen : {&huntersSeen, &bigEnemiesSeen})
+        for (const Seen& o : *seen)
+            if (hits(o, false)) return true;
     return false;
 }
 
@@ -330,18 +378,31 @@ const SceneObject* Autopilot::nearestTarget() const {
     const Vec3 nose = object().forward();
     const SceneObject* best = nullptr;
     float bestCost = std::numeric_limits<float>::max();
-    for (const Seen& o : targetsSeen) {
-        const Vec3 r = flat(o.position - at);
-        const float d = glm::length(r);
-        // A target behind the nose costs the turn as well as the way.
-        const float turn = d > 1e-4f ? 1.0f - glm::dot(r / d, nose) : 0.0f;
-        const float cost = d + 10.0f * turn;
+    // A cost is never less than the way, so a target farther than some target's cost is never cheapest.
+    const float reach = targetsIndexed ? costBound(at, nose) + kReachSlack : kAnywhere;
+    visitTargetsIn(at - Vec3(reach), at + Vec3(reach), [&](const Seen& o) {
+        const float cost = costOf(o.position, at, nose);
         if (cost < bestCost) {
             bestCost = cost;
             best = o.object;
         }
-    }
+    });
     return best;
+}
+
+// Looks in squares around `at`, twice as wide each time, until one holds a target.
+float Autopilot::costBound(const Vec3& at, const Vec3& nose) const {
+    float bound = kAnywhere;
+    for (float half = targetGrid.cellSize(); bound == kAnywhere && std::isfinite(half); half *= 2.0f) {
+        const Vec3 low = at - Vec3(half);
+        const Vec3 high = at + Vec3(half);
+        nearTargets.clear();
+        targetGrid.gather(low, high, nearTargets);
+        for (const uint32_t i : nearTargets)
+            bound = std::min(bound, costOf(targetsSeen[i].position, at, nose));
+        if (targetGrid.covers(low, high)) break;
+    }
+    return bound;
 }
 
 const SceneObject* Autopilot::nearestGold() const {

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "PlaneGrid.h"
 #include "engine/scene/Script.h"
 
 class Ship;
@@ -37,6 +38,11 @@ private:
         float radius;
     };
     void look();
+    // Visits, in the order of targetsSeen, every target inside the rectangle from `low` to `high` on the
+    // playfield plane, and maybe some outside it; all of them while there are too few for the grid to pay.
+    template <class Visit> void visitTargetsIn(const Vec3& low, const Vec3& high, Visit visit) const;
+    // A cost no less than that of the cheapest target (see nearestTarget), from the targets nearest `at`.
+    float costBound(const Vec3& at, const Vec3& nose) const;
     Plan planGoal();
     void planAttack(const SceneObject& target, Plan& plan) const;
     void planGold(const SceneObject& piece, Plan& plan) const;
@@ -63,6 +69,12 @@ private:
     std::vector<Seen> targetsSeen;
     std::vector<Seen> huntersSeen;
     std::vector<Seen> bigEnemiesSeen;
+    // Where the targets lie, and bounds on how fast and how big one is, while there are many of them.
+    bool targetsIndexed = false;
+    PlaneGrid targetGrid;
+    float fastestTarget = 0.0f;
+    float biggestTarget = 0.0f;
+    mutable std::vector<uint32_t> nearTargets;
     bool goldLeft = false;
     std::string mode; // "attack", "hunter", "gold", "dodge" or "idle", for dumps
 };

@@ -37,6 +37,7 @@ BodyHandle PhysicsWorld::createBody(const BodySettings& settings, const Pose& po
 
 void PhysicsWorld::destroyBody(BodyHandle body) {
     if (!isLiveBody(body)) return;
+    leaveSpinners(body.index);
     while (bodyStates[body.index].firstCollider != kNone)
         destroyCollider(colliderHandle(bodyStates[body.index].firstCollider));
     bodyPool.release(body.index);
@@ -48,6 +49,7 @@ bool PhysicsWorld::isValid(BodyHandle body) const {
 
 void PhysicsWorld::setBodyPose(BodyHandle body, const Pose& pose) {
     if (!isLiveBody(body)) return;
+    leaveSpinners(body.index);
     bodyMotions[body.index].pose = pose;
     bodyStates[body.index].posed = true;
 }
@@ -57,6 +59,7 @@ BodySettings& PhysicsWorld::settings(BodyHandle body) {
         scratchSettings = BodySettings{};
         return scratchSettings;
     }
+    leaveSpinners(body.index);
     return bodySettings[body.index];
 }
 
@@ -66,6 +69,7 @@ Vec3 PhysicsWorld::velocity(BodyHandle body) const {
 
 void PhysicsWorld::setVelocity(BodyHandle body, const Vec3& velocity) {
     if (!isLiveBody(body)) return;
+    leaveSpinners(body.index);
     bodyMotions[body.index].velocity = velocity;
     // A sleeping body is already still: setting it still again leaves it asleep.
     if (velocity != Vec3(0.0f)) wake(body.index);
@@ -77,6 +81,7 @@ Vec3 PhysicsWorld::angularVelocity(BodyHandle body) const {
 
 void PhysicsWorld::setAngularVelocity(BodyHandle body, const Vec3& angularVelocity) {
     if (!isLiveBody(body)) return;
+    leaveSpinners(body.index);
     bodyMotions[body.index].angularVelocity = angularVelocity;
     if (angularVelocity != Vec3(0.0f)) wake(body.index);
 }
@@ -91,6 +96,7 @@ void PhysicsWorld::addTorque(BodyHandle body, const Vec3& v, ForceMode mode) {
 
 void PhysicsWorld::addPending(BodyHandle body, const Vec3& v, ForceMode mode, bool angular) {
     if (!isLiveBody(body) || bodySettings[body.index].kinematic) return;
+    leaveSpinners(body.index);
     BodyMotion& motion = bodyMotions[body.index];
     const bool acceleration = mode == ForceMode::Acceleration;
     if (angular) {
@@ -104,6 +110,7 @@ void PhysicsWorld::addPending(BodyHandle body, const Vec3& v, ForceMode mode, bo
 
 void PhysicsWorld::sleep(BodyHandle body) {
     if (!isLiveBody(body)) return;
+    leaveSpinners(body.index);
     const Pose pose = bodyMotions[body.index].pose;
     bodyMotions[body.index] = BodyMotion{};
     bodyMotions[body.index].pose = pose;
@@ -206,13 +213,17 @@ std::optional<RayHit> PhysicsWorld::raycast(const Vec3& origin, const Vec3& dire
 }
 
 void PhysicsWorld::integrate(float h) {
-    spinners.clear();
     const std::span<const uint8_t> live = bodyPool.liveFlags();
+    packSpinners();
+    // Every lane a live body could need, so that taking one never allocates.
+    if (spinBlocks.size() < spinBlocksFor(live.size())) spinBlocks.resize(spinBlocksFor(live.size()));
     for (uint32_t body = 0; body < live.size(); ++body) {
         BodyState& state = bodyStates[body];
         state.moved = state.posed;
         state.translated = state.posed;
         state.posed = false;
+        // A body in a lane moves by no more than a zero step, which it took when it joined.
+        if (state.spinLane != kNone) continue;
         if (!live[body] || state.sleeping || bodySettings[body].kinematic) continue;
         BodyMotion& motion = bodyMotions[body];
         const BodySettings& settings = bodySettings[body];
@@ -220,7 +231,7 @@ void PhysicsWorld::integrate(float h) {
         if (!settings.useGravity && isZero(motion.velocity) && !isZero(motion.angularVelocity)) {
             // At rest without gravity there is nothing to add and no drag to apply.
             takeMove(motion, settings, motion.velocity, h);
-            spinners.push_back(body);
+            joinSpinners(body);
             continue;
         }
         moveBody(motion, settings, h);
@@ -301,76 +312,131 @@ void PhysicsWorld::turnBody(BodyMotion& motion, const BodySettings& settings, fl
     if (!isZero(w)) motion.pose.rotation = renormalized(turnOf(w * (0.5f * h)) * motion.pose.rotation);
 }
 
+void PhysicsWorld::joinSpinners(uint32_t body) {
+    const BodyMotion& motion = bodyMotions[body];
+    const BodySettings& settings = bodySettings[body];
+    SpinBlock& block = spinBlocks[spinners / kSpinBlock];
+    const size_t i = spinners % kSpinBlock;
+    bodyStates[body].spinLane = uint32_t(spinners++);
+    block.body[i] = body;
+    block.wx[i] = motion.angularVelocity.x;
+    block.wy[i] = motion.angularVelocity.y;
+    block.wz[i] = motion.angularVelocity.z;
+    block.qw[i] = motion.pose.rotation.w;
+    block.qx[i] = motion.pose.rotation.x;
+    block.qy[i] = motion.pose.rotation.y;
+    block.qz[i] = motion.pose.rotation.z;
+    block.drag[i] = settings.angularDrag;
+    block.limit[i] = std::max(0.0f, settings.maxAngularVelocity);
+    for (int k = 0; k < 3; ++k)
+        block.turns[k][i] = !settings.freezeRotation[k];
+}
+
+void PhysicsWorld::leaveSpinners(uint32_t body) {
+    uint32_t& lane = bodyStates[body].spinLane;
+    if (lane == kNone) return;
+    spinBlocks[lane / kSpinBlock].body[lane % kSpinBlock] = kNone;
+    lane = kNone;
+    ++emptyLanes;
+}
+
+void PhysicsWorld::copyLane(size_t from, size_t to) {
+    const SpinBlock& a = spinBlocks[from / kSpinBlock];
+    SpinBlock& b = spinBlocks[to / kSpinBlock];
+    const size_t i = from % kSpinBlock, j = to % kSpinBlock;
+    b.body[j] = a.body[i];
+    b.wx[j] = a.wx[i];
+    b.wy[j] = a.wy[i];
+    b.wz[j] = a.wz[i];
+    b.qw[j] = a.qw[i];
+    b.qx[j] = a.qx[i];
+    b.qy[j] = a.qy[i];
+    b.qz[j] = a.qz[i];
+    b.drag[j] = a.drag[i];
+    b.limit[j] = a.limit[i];
+    for (int k = 0; k < 3; ++k)
+        b.turns[k][j] = a.turns[k][i];
+}
+
+// Closes up the lanes left empty, keeping the others in their order.
+void PhysicsWorld::packSpinners() {
+    if (emptyLanes == 0) return;
+    size_t kept = 0;
+    for (size_t lane = 0; lane < spinners; ++lane) {
+        const uint32_t body = spinBlocks[lane / kSpinBlock].body[lane % kSpinBlock];
+        if (body == kNone) continue;
+        if (lane != kept) copyLane(lane, kept);
+        bodyStates[body].spinLane = uint32_t(kept++);
+    }
+    spinners = kept;
+    emptyLanes = 0;
+}
+
 // turnBody for the bodies that only turn, a block of them at a time as plain arrays, so that the compiler
 // turns several bodies at once. Each value comes from the same operations in the same order as in
 // turnBody (the vector and quaternion products written out), so a body turns alike either way. A body
 // over its speed limit (which needs a root), turning faster than the series hold or by a turn too small
 // to square (which includes no turn at all) is turned by turnBody itself. The flags are 32-bit wide, as
-// the floats are, and the loop has no branch: so it runs four bodies to a vector.
-void PhysicsWorld::turnSpinners(float h) {
-    constexpr size_t kBlock = 8;
+// the floats are, and the loop has no branch: so it runs four bodies to a vector. Empty lanes and those
+// of the last block past the bodies hold what they last held (zeros or an earlier body's values), and
+// what is made of them is left unused.
+void PhysicsWorld::turnBlock(SpinBlock& b, float h) {
     const float halfStep = 0.5f * h;
-    for (size_t first = 0; first < spinners.size(); first += kBlock) {
-        const size_t count = std::min(kBlock, spinners.size() - first);
-        // Lanes past `count` stand for no body: still, unit rotation, no drag.
-        float wx[kBlock] = {}, wy[kBlock] = {}, wz[kBlock] = {};
-        float qw[kBlock] = {1, 1, 1, 1, 1, 1, 1, 1}, qx[kBlock] = {}, qy[kBlock] = {}, qz[kBlock] = {};
-        float drag[kBlock] = {}, limit[kBlock] = {};
-        uint32_t turns[3][kBlock] = {};
+    for (size_t i = 0; i < kSpinBlock; ++i) {
+        const float divisor = 1.0f + b.drag[i] * h;
+        float x = b.wx[i] / divisor, y = b.wy[i] / divisor, z = b.wz[i] / divisor;
+        const bool overLimit = x * x + y * y + z * z > b.limit[i] * b.limit[i];
+        x = b.turns[0][i] ? x : 0.0f;
+        y = b.turns[1][i] ? y : 0.0f;
+        z = b.turns[2][i] ? z : 0.0f;
+        const float hx = x * halfStep, hy = y * halfStep, hz = z * halfStep;
+        const float a2 = hx * hx + hy * hy + hz * hz;
+        b.alone[i] = uint32_t(overLimit) | uint32_t(a2 > kSeriesLimit) | uint32_t(a2 == 0.0f);
+        const float tw = seriesCosine(a2);
+        const float sine = seriesSineOverAngle(a2);
+        const float tx = hx * sine, ty = hy * sine, tz = hz * sine;
+        const float nw = tw * b.qw[i] - tx * b.qx[i] - ty * b.qy[i] - tz * b.qz[i];
+        const float nx = tw * b.qx[i] + tx * b.qw[i] + ty * b.qz[i] - tz * b.qy[i];
+        const float ny = tw * b.qy[i] + ty * b.qw[i] + tz * b.qx[i] - tx * b.qz[i];
+        const float nz = tw * b.qz[i] + tz * b.qw[i] + tx * b.qy[i] - ty * b.qx[i];
+        const float scale = 1.5f - 0.5f * ((nw * nw + nx * nx) + (ny * ny + nz * nz));
+        b.wx[i] = x;
+        b.wy[i] = y;
+        b.wz[i] = z;
+        b.qw[i] = nw * scale;
+        b.qx[i] = nx * scale;
+        b.qy[i] = ny * scale;
+        b.qz[i] = nz * scale;
+    }
+}
+
+void PhysicsWorld::turnSpinners(float h) {
+    for (size_t first = 0; first < spinners; first += kSpinBlock) {
+        SpinBlock& block = spinBlocks[first / kSpinBlock];
+        turnBlock(block, h);
+        const size_t count = std::min(kSpinBlock, spinners - first);
         for (size_t i = 0; i < count; ++i) {
-            const uint32_t body = spinners[first + i];
-            const BodyMotion& motion = bodyMotions[body];
-            const BodySettings& settings = bodySettings[body];
-            wx[i] = motion.angularVelocity.x;
-            wy[i] = motion.angularVelocity.y;
-            wz[i] = motion.angularVelocity.z;
-            qw[i] = motion.pose.rotation.w;
-            qx[i] = motion.pose.rotation.x;
-            qy[i] = motion.pose.rotation.y;
-            qz[i] = motion.pose.rotation.z;
-            drag[i] = settings.angularDrag;
-            limit[i] = std::max(0.0f, settings.maxAngularVelocity);
-            for (int k = 0; k < 3; ++k)
-                turns[k][i] = !settings.freezeRotation[k];
-        }
-        uint32_t alone[kBlock];
-        for (size_t i = 0; i < kBlock; ++i) {
-            const float divisor = 1.0f + drag[i] * h;
-            float x = wx[i] / divisor, y = wy[i] / divisor, z = wz[i] / divisor;
-            const bool overLimit = x * x + y * y + z * z > limit[i] * limit[i];
-            x = turns[0][i] ? x : 0.0f;
-            y = turns[1][i] ? y : 0.0f;
-            z = turns[2][i] ? z : 0.0f;
-            const float hx = x * halfStep, hy = y * halfStep, hz = z * halfStep;
-            const float a2 = hx * hx + hy * hy + hz * hz;
-            alone[i] = uint32_t(overLimit) | uint32_t(a2 > kSeriesLimit) | uint32_t(a2 == 0.0f);
-            const float tw = seriesCosine(a2);
-            const float sine = seriesSineOverAngle(a2);
-            const float tx = hx * sine, ty = hy * sine, tz = hz * sine;
-            const float nw = tw * qw[i] - tx * qx[i] - ty * qy[i] - tz * qz[i];
-            const float nx = tw * qx[i] + tx * qw[i] + ty * qz[i] - tz * qy[i];
-            const float ny = tw * qy[i] + ty * qw[i] + tz * qx[i] - tx * qz[i];
-            const float nz = tw * qz[i] + tz * qw[i] + tx * qy[i] - ty * qx[i];
-            const float scale = 1.5f - 0.5f * ((nw * nw + nx * nx) + (ny * ny + nz * nz));
-            wx[i] = x;
-            wy[i] = y;
-            wz[i] = z;
-            qw[i] = nw * scale;
-            qx[i] = nx * scale;
-            qy[i] = ny * scale;
-            qz[i] = nz * scale;
-        }
-        for (size_t i = 0; i < count; ++i) {
-            const uint32_t body = spinners[first + i];
+            const uint32_t body = block.body[i];
+            if (body == kNone) continue;
             BodyMotion& motion = bodyMotions[body];
-            if (alone[i]) {
-                turnBody(motion, bodySettings[body], h);
-            } else {
-                motion.angularVelocity = Vec3(wx[i], wy[i], wz[i]);
-                motion.pose.rotation = Quat(qw[i], qx[i], qy[i], qz[i]);
-            }
             BodyState& state = bodyStates[body];
-            state.moved = state.moved || !isZero(motion.angularVelocity);
+            if (block.alone[i]) {
+                turnBody(motion, bodySettings[body], h);
+                state.moved = state.moved || !isZero(motion.angularVelocity);
+                // The lane goes on from where the body now is.
+                block.wx[i] = motion.angularVelocity.x;
+                block.wy[i] = motion.angularVelocity.y;
+                block.wz[i] = motion.angularVelocity.z;
+                block.qw[i] = motion.pose.rotation.w;
+                block.qx[i] = motion.pose.rotation.x;
+                block.qy[i] = motion.pose.rotation.y;
+                block.qz[i] = motion.pose.rotation.z;
+            } else {
+                // A turn that squares to more than zero has a turning axis: the body moved.
+                motion.angularVelocity = Vec3(block.wx[i], block.wy[i], block.wz[i]);
+                motion.pose.rotation = Quat(block.qw[i], block.qx[i], block.qy[i], block.qz[i]);
+                state.moved = true;
+            }
         }
     }
 }
@@ -397,7 +463,7 @@ void PhysicsWorld::reserveMore(uint32_t moreBodies, uint32_t moreColliders) {
     bodyMotions.reserve(bodies);
     bodySettings.reserve(bodies);
     bodyStates.reserve(bodies);
-    spinners.reserve(bodies);
+    spinBlocks.reserve(spinBlocksFor(bodies));
     colliderPool.reserve(colliderCount);
     colliders.reserve(colliderCount);
     colliderLinks.reserve(colliderCount);

@@ -97,6 +97,7 @@ private:
         bool moved = false;      // moved in the current step, by the step or by a pose set before it
         bool translated = false; // of that, its position changed (or may have: a pose was set)
         uint32_t firstCollider = kNone;
+        uint32_t spinLane = kNone; // its lane while it only turns
     };
     struct ColliderRecord {
         ColliderShape shape;
@@ -146,7 +147,28 @@ private:
     std::vector<BodySettings> bodySettings;
     std::vector<BodyState> bodyStates;
     BodySettings scratchSettings;
-    std::vector<uint32_t> spinners; // this step's bodies that only turn, turned after the others
+    // The bodies that only turn are kept in lanes, blocks of plain arrays, from step to step, and turned
+    // there after the others; each step writes their turn back. A body leaves its lane at any call that
+    // may change how it moves (its pose, velocities, forces, sleep, settings, destruction) and takes one
+    // again at the next step that finds it only turning.
+    static constexpr size_t kSpinBlock = 8;
+    struct SpinBlock {
+        uint32_t body[kSpinBlock]; // kNone: a lane left empty
+        float wx[kSpinBlock], wy[kSpinBlock], wz[kSpinBlock];
+        float qw[kSpinBlock], qx[kSpinBlock], qy[kSpinBlock], qz[kSpinBlock];
+        float drag[kSpinBlock], limit[kSpinBlock];
+        uint32_t turns[3][kSpinBlock];
+        uint32_t alone[kSpinBlock];
+    };
+    static size_t spinBlocksFor(size_t lanes) { return (lanes + kSpinBlock - 1) / kSpinBlock; }
+    void joinSpinners(uint32_t body);
+    void leaveSpinners(uint32_t body);
+    void packSpinners();
+    void copyLane(size_t from, size_t to);
+    static void turnBlock(SpinBlock& block, float h);
+    std::vector<SpinBlock> spinBlocks;
+    size_t spinners = 0; // lanes in use, the empty ones among them included
+    size_t emptyLanes = 0;
 
     HandlePool colliderPool;
     std::vector<ColliderRecord> colliders;

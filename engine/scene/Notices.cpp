@@ -7,6 +7,9 @@
 #include "engine/gui/Gui.h"
 
 void Notices::post(std::string text, std::string detail, double now) {
+    // A notice posted again (a second screenshot, say) takes the place of the one still showing, so
+    // repeats do not stack down over the game.
+    std::erase_if(notices_, [&text](const Notice& n) { return n.text == text; });
     notices_.push_back(Notice{std::move(text), std::move(detail), now + kSeconds, {}});
 }
 

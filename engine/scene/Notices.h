@@ -16,7 +16,7 @@ class Notices {
 public:
     static constexpr float kSeconds = 10.0f;
     // The text is English; `detail` stands for its "{0}" (a path, a system's message) once the text is
-    // in the player's language, untranslated.
+    // in the player's language, untranslated. A notice of the same text that still shows is replaced.
     void post(std::string text, std::string detail, double now);
     // Drops the notices whose time is over and draws the others as panels stacked down from the top
     // edge, in front of everything else. `words` gives a text in the player's language (empty: English);
