@@ -305,6 +305,12 @@ TEST_F(PhysicsWorldTest, ALongSpinKeepsItsAngleAndUnitLength) {
     EXPECT_NEAR(std::fabs(glm::dot(q, glm::angleAxis(angle, Vec3(0, 1, 0)))), 1.0f, 1e-4f);
 }
 
+// A rotation's floats as bits, for comparing turns to the bit.
+std::array<uint32_t, 4> bits(const Quat& q) {
+    return std::array{std::bit_cast<uint32_t>(q.w), std::bit_cast<uint32_t>(q.x),
+                      std::bit_cast<uint32_t>(q.y), std::bit_cast<uint32_t>(q.z)};
+}
+
 // Bodies that only turn are turned in blocks, apart from the bodies that also move; a body must turn
 // to the bit alike either way. Each case has more spinners than one block holds, every one with a
 // partner that drifts and so turns the other way.
@@ -339,10 +345,6 @@ TEST_P(PhysicsSpinAlike, TurnsAlikeAtRestAndMoving) {
     std::vector<TriggerEntry> entries;
     for (int s = 0; s < 500; ++s)
         world.step(0.02f, entries);
-    const auto bits = [](const Quat& q) {
-        return std::array{std::bit_cast<uint32_t>(q.w), std::bit_cast<uint32_t>(q.x),
-                          std::bit_cast<uint32_t>(q.y), std::bit_cast<uint32_t>(q.z)};
-    };
     for (size_t i = 0; i < pairs.size(); ++i) {
         const auto [still, drifting] = pairs[i];
         EXPECT_EQ(world.bodyPose(still).position, Vec3(float(i), 0, 0));
@@ -409,10 +411,6 @@ TEST_P(PhysicsSpinChange, ReachesTheTurningBody) {
     addPair(10.0f); // into the lanes left empty
     for (int s = 0; s < 50; ++s)
         world.step(0.02f, entries);
-    const auto bits = [](const Quat& q) {
-        return std::array{std::bit_cast<uint32_t>(q.w), std::bit_cast<uint32_t>(q.x),
-                          std::bit_cast<uint32_t>(q.y), std::bit_cast<uint32_t>(q.z)};
-    };
     for (size_t i = 0; i < pairs.size(); ++i) {
         const BodyHandle still = pairs[i].first, drifting = pairs[i].second;
         EXPECT_EQ(bits(world.bodyPose(still).rotation), bits(world.bodyPose(drifting).rotation)) << i;

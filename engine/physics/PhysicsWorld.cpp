@@ -312,13 +312,7 @@ void PhysicsWorld::turnBody(BodyMotion& motion, const BodySettings& settings, fl
     if (!isZero(w)) motion.pose.rotation = renormalized(turnOf(w * (0.5f * h)) * motion.pose.rotation);
 }
 
-void PhysicsWorld::joinSpinners(uint32_t body) {
-    const BodyMotion& motion = bodyMotions[body];
-    const BodySettings& settings = bodySettings[body];
-    SpinBlock& block = spinBlocks[spinners / kSpinBlock];
-    const size_t i = spinners % kSpinBlock;
-    bodyStates[body].spinLane = uint32_t(spinners++);
-    block.body[i] = body;
+void PhysicsWorld::takeTurn(SpinBlock& block, size_t i, const BodyMotion& motion) {
     block.wx[i] = motion.angularVelocity.x;
     block.wy[i] = motion.angularVelocity.y;
     block.wz[i] = motion.angularVelocity.z;
@@ -326,6 +320,16 @@ void PhysicsWorld::joinSpinners(uint32_t body) {
     block.qx[i] = motion.pose.rotation.x;
     block.qy[i] = motion.pose.rotation.y;
     block.qz[i] = motion.pose.rotation.z;
+}
+
+void PhysicsWorld::joinSpinners(uint32_t body) {
+    const BodyMotion& motion = bodyMotions[body];
+    const BodySettings& settings = bodySettings[body];
+    SpinBlock& block = spinBlocks[spinners / kSpinBlock];
+    const size_t i = spinners % kSpinBlock;
+    bodyStates[body].spinLane = uint32_t(spinners++);
+    block.body[i] = body;
+    takeTurn(block, i, motion);
     block.drag[i] = settings.angularDrag;
     block.limit[i] = std::max(0.0f, settings.maxAngularVelocity);
     for (int k = 0; k < 3; ++k)
@@ -423,14 +427,7 @@ void PhysicsWorld::turnSpinners(float h) {
             if (block.alone[i]) {
                 turnBody(motion, bodySettings[body], h);
                 state.moved = state.moved || !isZero(motion.angularVelocity);
-                // The lane goes on from where the body now is.
-                block.wx[i] = motion.angularVelocity.x;
-                block.wy[i] = motion.angularVelocity.y;
-                block.wz[i] = motion.angularVelocity.z;
-                block.qw[i] = motion.pose.rotation.w;
-                block.qx[i] = motion.pose.rotation.x;
-                block.qy[i] = motion.pose.rotation.y;
-                block.qz[i] = motion.pose.rotation.z;
+                takeTurn(block, i, motion); // the lane goes on from where the body now is
             } else {
                 // A turn that squares to more than zero has a turning axis: the body moved.
                 motion.angularVelocity = Vec3(block.wx[i], block.wy[i], block.wz[i]);

@@ -161,6 +161,8 @@ private:
         uint32_t alone[kSpinBlock];
     };
     static size_t spinBlocksFor(size_t lanes) { return (lanes + kSpinBlock - 1) / kSpinBlock; }
+    // The body's angular velocity and rotation into lane i of the block.
+    static void takeTurn(SpinBlock& block, size_t i, const BodyMotion& motion);
     void joinSpinners(uint32_t body);
     void leaveSpinners(uint32_t body);
     void packSpinners();
