@@ -281,8 +281,13 @@ TEST_F(MixerAudioTest, APlayOfAClipStillDecodingAheadStartsOnceItIsDecoded) {
     EXPECT_TRUE(kept.isPlaying());
     EXPECT_EQ(Mix_Playing(-1), 0) << "seconds of Ogg Vorbis are not decoded yet";
     audio->pause(stopped);
+    // The decoding waits for the second frame, so the first has the CPU to itself.
+    audio->beginFrame(0, 0.0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    audio->beginFrame(1, 0.0);
+    EXPECT_EQ(Mix_Playing(-1), 0) << "the decoding began before the second frame";
 
-    for (int frame = 0; frame < 5000 && Mix_Playing(-1) == 0; ++frame) {
+    for (int frame = 2; frame < 5000 && Mix_Playing(-1) == 0; ++frame) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         audio->beginFrame(frame, 0.0);
     }

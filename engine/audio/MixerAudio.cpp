@@ -103,6 +103,7 @@ void MixerAudio::applyRamp(int /*channel*/, void* stream, int bytes, void* data)
 }
 
 MixerAudio::~MixerAudio() {
+    openDecodingGate();
     if (decodingAhead_.valid()) decodingAhead_.wait();
     Mix_HaltChannel(-1);
     ahead_.clear();
@@ -123,8 +124,13 @@ void MixerAudio::decodeAhead(std::span<const AudioClip* const> clips) {
     std::vector<std::promise<Decoded>> results(order.size());
     for (size_t i = 0; i < order.size(); ++i)
         ahead_.emplace(order[i]->name, results[i].get_future());
+    openDecodingGate();
     if (decodingAhead_.valid()) decodingAhead_.wait();
-    decodingAhead_ = std::async(std::launch::async, [this, order, results = std::move(results)]() mutable {
+    decodingGate_ = std::promise<void>();
+    framesBeforeDecoding_ = kFramesBeforeDecoding;
+    decodingAhead_ = std::async(std::launch::async, [this, order, results = std::move(results),
+                                                     gate = decodingGate_.get_future()]() mutable {
+        gate.wait();
         for (size_t i = 0; i < order.size(); ++i)
             results[i].set_value(decode(*order[i]));
         // SDL keeps an error text per thread, which it frees by itself only for its own threads.
@@ -372,7 +378,14 @@ void MixerAudio::holdOutput(bool held) {
     setVolumes(-1);
 }
 
+void MixerAudio::openDecodingGate() {
+    if (framesBeforeDecoding_ == 0) return;
+    framesBeforeDecoding_ = 0;
+    decodingGate_.set_value();
+}
+
 void MixerAudio::update() {
+    if (framesBeforeDecoding_ > 0 && --framesBeforeDecoding_ == 0) decodingGate_.set_value();
     startDecodedPlays();
     settlePauses();
 }

@@ -30,9 +30,10 @@ public:
     static constexpr int kChannels = 32;
 
     // Decodes the clips on a thread of its own, the longest first (a piece of music takes the longest
-    // and is often the first to play). A play of a clip still being decoded does not wait for it: it
-    // starts at the first frame after its decoding ends (a window's first frame need not wait for its
-    // music).
+    // and is often the first to play). The decoding begins in the second frame from here, once the
+    // first has been drawn: a window's first frame, for which the GL driver may be compiling shaders
+    // on the CPU, has the CPU to itself. A play of a clip still being decoded does not wait for it: it
+    // starts at the first frame after its decoding ends.
     void decodeAhead(std::span<const AudioClip* const> clips) override;
     // The level, 0 to 1, a channel is turned to (or is turning to, over kRampSeconds).
     float channelLevel(int channel) const;
@@ -115,10 +116,16 @@ private:
     bool audible(const Channel& c) const;
     // Stops the channels that have faded out for a hold or a mute, and lets the others go on.
     void settlePauses();
+    // Lets the thread decoding ahead begin now, if it still waits.
+    void openDecodingGate();
 
     std::map<std::string, Sound, std::less<>> sounds_;
     std::map<std::string, std::future<Decoded>, std::less<>> ahead_;
     std::future<void> decodingAhead_; // the thread decoding ahead
+    // Frames (update calls) until the thread decoding ahead may begin, which decodingGate_ tells it.
+    static constexpr int kFramesBeforeDecoding = 2;
+    int framesBeforeDecoding_ = 0;
+    std::promise<void> decodingGate_;
     std::vector<Waiting> waiting_;
     std::vector<Channel> channels_;
     std::unique_ptr<Ramp[]> ramps_;
