@@ -277,7 +277,7 @@ void WindowRun::saveScreenshot() {
 void WindowRun::restorePlace() {
     const std::optional<WindowPlace> saved = settings_.windowPlace();
     if (!saved) return;
-    SDL_Rect bounds;
+    SDL_Rect bounds{};
     const bool there = saved->display < SDL_GetNumVideoDisplays() &&
                        SDL_GetDisplayUsableBounds(saved->display, &bounds) == 0;
     const SDL_Rect wanted{bounds.x + saved->x, bounds.y + saved->y, saved->width, saved->height};

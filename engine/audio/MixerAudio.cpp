@@ -113,8 +113,9 @@ MixerAudio::~MixerAudio() {
 }
 
 void MixerAudio::decodeAhead(std::span<const AudioClip* const> clips) {
-    // Without threads (a browser's page) each clip is decoded at its first play.
-    if (!System::hasThreads()) return;
+    // Without threads (a browser's page) each clip is decoded at its first play; so is every clip of a
+    // mixer left to decode whole, since the mixer's own decoders are not for two threads at once.
+    if (!System::hasThreads() || decoder_ == nullptr) return;
     std::vector<const AudioClip*> order;
     for (const AudioClip* clip : clips)
         if (!sounds_.contains(clip->name) && !ahead_.contains(clip->name)) order.push_back(clip);
@@ -188,13 +189,19 @@ MixerAudio::Chunk MixerAudio::decodeBounded(const AudioClip& clip, std::string& 
 }
 
 const MixerAudio::Sound* MixerAudio::sound(const AudioClip& clip) {
-    const auto it = sounds_.find(clip.name);
-    if (it != sounds_.end()) return it->second.chunk ? &it->second : nullptr;
-    const auto ahead = ahead_.find(clip.name);
-    if (ahead == ahead_.end()) return keep(clip.name, clip.file, decode(clip));
+    if (const std::optional<const Sound*> known = settled(clip.name, clip.file)) return *known;
+    return keep(clip.name, clip.file, decode(clip));
+}
+
+std::optional<const MixerAudio::Sound*> MixerAudio::settled(const std::string& name,
+                                                            const std::string& file) {
+    if (const auto it = sounds_.find(name); it != sounds_.end())
+        return it->second.chunk ? &it->second : nullptr;
+    const auto ahead = ahead_.find(name);
+    if (ahead == ahead_.end()) return std::nullopt;
     Decoded d = ahead->second.get();
     ahead_.erase(ahead);
-    return keep(clip.name, clip.file, std::move(d));
+    return keep(name, file, std::move(d));
 }
 
 const MixerAudio::Sound* MixerAudio::keep(const std::string& name, const std::string& file, Decoded d) {
@@ -248,16 +255,8 @@ void MixerAudio::startDecodedPlays() {
     if (waiting_.empty() || paused()) return;
     std::erase_if(waiting_, [this](const Waiting& w) {
         if (stillDecoding(w.clip)) return false;
-        const auto ahead = ahead_.find(w.clip);
-        const Sound* decoded = nullptr;
-        if (ahead != ahead_.end()) {
-            Decoded d = ahead->second.get();
-            ahead_.erase(ahead);
-            decoded = keep(w.clip, w.file, std::move(d));
-        } else if (const auto it = sounds_.find(w.clip); it != sounds_.end() && it->second.chunk) {
-            decoded = &it->second;
-        }
-        if (decoded != nullptr) start(*decoded, w.play, w.loop, w.volume, w.holdable);
+        if (const std::optional<const Sound*> decoded = settled(w.clip, w.file); decoded && *decoded)
+            start(**decoded, w.play, w.loop, w.volume, w.holdable);
         return true;
     });
 }

@@ -5,6 +5,7 @@
 #include <future>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,9 @@ private:
     };
     // The clip's decoded sound, loaded once; nullptr (after one warning) when it cannot be loaded.
     const Sound* sound(const AudioClip& clip);
+    // The clip's sound if it is kept or was decoded ahead (waiting for that decoding and keeping it):
+    // null for a clip that stays silent, nothing for a clip neither kept nor decoding.
+    std::optional<const Sound*> settled(const std::string& name, const std::string& file);
     // Keeps the clip's decoded sound (or warns once, naming `file`, that it has none).
     const Sound* keep(const std::string& name, const std::string& file, Decoded decoded);
     // Whether the clip is being decoded ahead and is not done yet.
