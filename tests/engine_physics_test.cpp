@@ -1,3 +1,4 @@
+#include "engine/physics/BroadphaseGrid.h"
 #include "engine/physics/PhysicsWorld.h"
 
 #include <gtest/gtest.h>
@@ -989,6 +990,31 @@ INSTANTIATE_TEST_SUITE_P(, PhysicsBroadphase,
                                     (c.churn ? "Churn" + std::to_string(c.churn) : "") +
                                     (c.growth ? "Growth" + std::to_string(c.growth) : "");
                          });
+
+// Leaving the grid for the sweep and taking it up again lists every item afresh: the table is then
+// the size the same items took the first time, however often the count crosses the sweep's limit.
+TEST(PhysicsBroadphaseGrid, TakenUpAgainTheTableKeepsItsSize) {
+    const size_t many = BroadphaseGrid::kMaxSweptItems + 100;
+    std::vector<Aabb> bounds(many);
+    for (size_t i = 0; i < many; ++i) {
+        const Vec3 centre(float(i % 40) * 3.0f, 0.0f, float(i / 40) * 3.0f);
+        bounds[i] = Aabb{centre - Vec3(1.0f), centre + Vec3(1.0f)};
+    }
+    const std::vector<uint8_t> all(many, 1);
+    std::vector<uint8_t> few(many, 0);
+    std::fill(few.begin(), few.begin() + 10, uint8_t(1));
+    const std::vector<uint8_t> moved(many, 1);
+    BroadphaseGrid grid;
+    grid.setCellSize(2.0f);
+    grid.update(bounds, all, moved);
+    const size_t first = grid.bucketCount();
+    for (int round = 0; round < 4; ++round) {
+        grid.update(bounds, few, moved);
+        grid.update(bounds, all, moved);
+        grid.update(bounds, all, moved);
+        EXPECT_EQ(grid.bucketCount(), first) << "round " << round;
+    }
+}
 
 // --- Ray casts -----------------------------------------------------------------------------------
 

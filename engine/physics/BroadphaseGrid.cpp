@@ -104,6 +104,7 @@ void BroadphaseGrid::relistAll() {
     listed.assign(itemPresent.size(), Listing::None);
     ranges.resize(itemPresent.size());
     oversized.clear();
+    listings = 0;
     size_t wanted = 0;
     for (uint32_t item = 0; item < itemPresent.size(); ++item) {
         if (!itemPresent[item]) continue;

@@ -33,6 +33,8 @@ public:
                 std::span<const uint8_t> moved);
     // Makes room for `items` items, each in a few cells.
     void reserve(size_t items);
+    // The hashed table's size: it follows how many cells the listed items take.
+    size_t bucketCount() const { return heads.size(); }
 
     // Calls visit(a, b) once for every pair of listed items whose bounds overlap, of which at least one
     // is queried (its `queried` flag set) and which are not of one group (`groups`, 0 for none), in no
