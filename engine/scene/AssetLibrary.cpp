@@ -54,10 +54,13 @@ std::optional<float> oggLength(const AssetFile::Ends& file) {
     return float(double(samples) / double(rate));
 }
 
-// The length of a sound file held whole.
-float soundLength(const std::string& bytes, bool isOgg, const std::string& path) {
-    const AssetFile::Ends whole{bytes, {}, bytes.size(), true};
-    return *(isOgg ? oggLength(whole) : wavLength(whole, path));
+// The length of a sound file held whole. The bytes are lent to the reading, not copied, and come back.
+float soundLength(std::string& bytes, bool isOgg, const std::string& path) {
+    const size_t size = bytes.size();
+    AssetFile::Ends whole{std::move(bytes), {}, size, true};
+    const std::optional<float> length = isOgg ? oggLength(whole) : wavLength(whole, path);
+    bytes = std::move(whole.head);
+    return *length;
 }
 
 constexpr size_t kSoundHead = 4096;
@@ -257,7 +260,12 @@ bool AssetLibrary::measureSound(const std::string& wav, const std::string& ogg, 
     if (!file) return false;
     clip.file = isOgg ? ogg : wav;
     const std::optional<float> length = isOgg ? oggLength(*file) : wavLength(*file, clip.file);
-    clip.length = length ? *length : soundLength(readFile(clip.file), isOgg, clip.file);
+    if (length) {
+        clip.length = *length;
+    } else {
+        std::string bytes = readFile(clip.file);
+        clip.length = soundLength(bytes, isOgg, clip.file);
+    }
     return true;
 }
 
