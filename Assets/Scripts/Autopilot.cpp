@@ -147,8 +147,7 @@ void Autopilot::frameStep() {
     if (shotWouldHit()) ship->Fire();
 }
 
-// A mini enemy close by first; gold when it is on the way, or near and the clock allows; else the
-// nearest target.
+// Reads the live targets and enemies once a frame step, for every scan after it.
 void Autopilot::look() {
     const auto see = [this](std::string_view tag, std::vector<Seen>& seen) {
         seen.clear();
@@ -184,6 +183,8 @@ template <class Visit> bool Autopilot::visitTargetsIn(const Vec3& low, const Vec
     return false;
 }
 
+// A mini enemy close by first; gold when it is on the way, or near and the clock allows; else the
+// nearest target.
 Autopilot::Plan Autopilot::planGoal() {
     const Seen* const nearHunter =
         nearestOf(huntersSeen, object().position(), kHunterAlert, [](const Seen& s, Vec3& position) {
