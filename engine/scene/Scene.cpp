@@ -457,7 +457,16 @@ void Scene::deliverTriggerEntry(SceneObject& object, SceneObject& other) {
 }
 
 void Scene::frameSteps() {
+    // Scripts and their objects lie apart in memory, and a step takes long enough that the next
+    // script's cache miss does not overlap it: the scripts some steps ahead, and their objects, are
+    // fetched ahead.
+    constexpr size_t kAhead = 8;
     for (size_t i = 0; i < frameStepScripts_.size(); ++i) {
+        if (i + 2 * kAhead < frameStepScripts_.size()) __builtin_prefetch(frameStepScripts_[i + 2 * kAhead]);
+        if (i + kAhead < frameStepScripts_.size()) {
+            const SceneObject* const ahead = &frameStepScripts_[i + kAhead]->object();
+            __builtin_prefetch(ahead);
+        }
         Script* s = frameStepScripts_[i];
         if (s->started() && (!paused_ || s->scriptClass().runsWhilePaused))
             guard(*s, "frameStep", [s] { s->frameStep(); });
