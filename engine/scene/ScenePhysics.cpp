@@ -93,7 +93,12 @@ void ScenePhysics::placeCollider(const SceneObject& o, size_t index) {
     world_.setColliderPose(o.colliders()[index], pose, o.lossyScale());
 }
 
+// The objects lie apart in memory: the ones some places ahead are fetched early.
 void ScenePhysics::writeBackBodies() {
-    for (SceneObject* o : bodies_)
+    constexpr size_t kAhead = 32;
+    for (size_t i = 0; i < bodies_.size(); ++i) {
+        if (i + kAhead < bodies_.size()) __builtin_prefetch(bodies_[i + kAhead], 1);
+        SceneObject* const o = bodies_[i];
         o->takeBodyPose(key_, world_.bodyPose(o->bodyHandle()));
+    }
 }
