@@ -458,14 +458,21 @@ void Scene::deliverTriggerEntry(SceneObject& object, SceneObject& other) {
 
 void Scene::frameSteps() {
     // Scripts and their objects lie apart in memory, and a step takes long enough that the next
-    // script's cache miss does not overlap it: the scripts some steps ahead, and their objects, are
-    // fetched ahead.
+    // script's cache miss does not overlap it: the first two cache lines of the scripts some steps
+    // ahead, and of their objects, are fetched ahead.
     constexpr size_t kAhead = 8;
+    constexpr size_t kLine = 64;
     for (size_t i = 0; i < frameStepScripts_.size(); ++i) {
-        if (i + 2 * kAhead < frameStepScripts_.size()) __builtin_prefetch(frameStepScripts_[i + 2 * kAhead]);
+        if (i + 2 * kAhead < frameStepScripts_.size()) {
+            const char* const script = reinterpret_cast<const char*>(frameStepScripts_[i + 2 * kAhead]);
+            __builtin_prefetch(script);
+            __builtin_prefetch(script + kLine);
+        }
         if (i + kAhead < frameStepScripts_.size()) {
-            const SceneObject* const ahead = &frameStepScripts_[i + kAhead]->object();
-            __builtin_prefetch(ahead);
+            const char* const object =
+                reinterpret_cast<const char*>(&frameStepScripts_[i + kAhead]->object());
+            __builtin_prefetch(object);
+            __builtin_prefetch(object + kLine);
         }
         Script* s = frameStepScripts_[i];
         if (s->started() && (!paused_ || s->scriptClass().runsWhilePaused))
