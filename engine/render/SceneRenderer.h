@@ -26,6 +26,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/render/GpuModel.h"
+#include "engine/render/ImageProgram.h"
 #include "engine/render/InstanceBuffer.h"
 #include "engine/render/ParticleRenderer.h"
 #include "engine/render/PictureCopy.h"
@@ -39,9 +40,9 @@ class SceneObject;
 
 class SceneRenderer {
 public:
-    // `pictureCopy` is the renderer's, shared.
+    // `pictureCopy` and `images` are the renderer's, shared.
     SceneRenderer(const GlApi& gl, TextureCache& textures, const PictureCopy& pictureCopy,
-                  const AssetLibrary& assets);
+                  const ImageProgram& images, const AssetLibrary& assets);
 
     // Into `target`, which it binds and clears first. Without a main camera only the clear happens.
     void draw(const Scene& scene, const DrawTarget& target);
@@ -127,12 +128,10 @@ private:
     Vec3 eye_{0.0f};
     Mat4 viewProjection_{1.0f};
     bool drawnOnce_ = false;
-    ShaderProgram unlitShader_;
+    const ImageProgram& images_; // textured surfaces, unlit
     ParticleRenderer particles_;
     InstanceBuffer instances_;
     const PictureCopy& pictureCopy_;
-    GLint unlitMvp_;
-    GLint unlitColor_;
     std::map<std::string, std::unique_ptr<GpuModel>, std::less<>> models_;
     std::set<std::string, std::less<>> unknownMeshes_;
     // The library's models still to copy to the GPU, and how many it had when they were listed.
