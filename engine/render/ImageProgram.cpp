@@ -4,15 +4,15 @@
 
 namespace {
 
-// A draw's colour is the same on all of a triangle's vertices (a GUI quad's, or one for a whole mesh),
-// so it is not interpolated.
+// The outputs are those of the particles' program, so that a CPU rasteriser shares its triangle set-up
+// code (compiled at every launch) between the two.
 constexpr const char* kVertexShader = R"(
 in vec3 a_position;
 in vec2 a_uv;
 in vec4 a_color;
 uniform mat4 u_transform;
 out vec2 v_uv;
-flat out vec4 v_color;
+out vec4 v_color;
 void main() {
     v_uv = a_uv;
     v_color = a_color;
@@ -25,7 +25,7 @@ void main() {
 constexpr const char* kFragmentShader = R"(
 precision mediump float;
 in vec2 v_uv;
-flat in vec4 v_color;
+in vec4 v_color;
 uniform sampler2D u_texture;
 uniform vec2 u_rows;
 out vec4 fragColor;

@@ -299,13 +299,12 @@ const SceneRenderer::LitProgram& SceneRenderer::lit(LitKind kind) const {
     return *slot;
 }
 
-bool SceneRenderer::makeNextLit() const {
+void SceneRenderer::makeNextLit() const {
     for (size_t kind = 0; kind < kLitKinds; ++kind)
         if (!lit_[kind]) {
             lit(LitKind(kind));
-            return true;
+            return;
         }
-    return false;
 }
 
 const SceneRenderer::LitProgram& SceneRenderer::programFor(const GpuModel& model, const GpuModel::Part& part,
@@ -551,9 +550,8 @@ void SceneRenderer::prepareModels() {
 
 void SceneRenderer::draw(const Scene& scene, const DrawTarget& target) {
     prepareModels();
-    if (drawnOnce_)
-        while (makeNextLit()) {
-        }
+    // One a frame: with an empty shader cache each takes a few milliseconds to compile.
+    if (drawnOnce_) makeNextLit();
     drawnOnce_ = true;
     const Vec2 viewport = target.size;
     gl_.BindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);

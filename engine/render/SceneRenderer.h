@@ -117,12 +117,12 @@ private:
     const GlApi& gl_;
     TextureCache& textures_;
     const AssetLibrary& assets_;
-    // The lit programs, each compiled at its first use or in the frame after this renderer's first: a
-    // window's first frame compiles only the programs it draws with.
+    // The lit programs, each compiled at its first use or, one a frame, in the frames after this
+    // renderer's first: a window's first frame compiles only the programs it draws with.
     enum LitKind { kPlain, kMapped, kPlainInstanced, kMappedInstanced, kVertexLit, kLitKinds };
     const LitProgram& lit(LitKind kind) const;
-    // Compiles the first lit program not made yet; false when all are.
-    bool makeNextLit() const;
+    // Compiles the first lit program not made yet, if there is one.
+    void makeNextLit() const;
     mutable std::array<std::unique_ptr<LitProgram>, kLitKinds> lit_;
     // What every lit program is given each frame, for one made in the middle of it.
     Vec3 eye_{0.0f};
