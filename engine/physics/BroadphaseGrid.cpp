@@ -3,20 +3,17 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 // Keeps cell coordinates of far-away bounds inside int32 range.
 constexpr float kCoordinateLimit = 1.0e9f;
 constexpr uint32_t kMinBuckets = 64;
-} // namespace
 
-void BroadphaseGrid::setCellSize(float size) {
-    cell = size > 0.0f ? size : 1.0f;
-    inverseCell = 1.0f / cell;
-    cellsCurrent = false;
-}
-
-int32_t BroadphaseGrid::cellCoordinate(float value) const {
+#if !defined(__SSE2__)
+int32_t cellCoordinate(float value, float inverseCell) {
     // A NaN coordinate (a body sent to infinity) goes to cell 0 instead of an undefined conversion;
     // its boxes overlap nothing anyway.
     if (std::isnan(value)) return 0;
@@ -26,10 +23,37 @@ int32_t BroadphaseGrid::cellCoordinate(float value) const {
     const int32_t truncated = static_cast<int32_t>(scaled);
     return truncated - static_cast<int32_t>(static_cast<float>(truncated) > scaled);
 }
+#endif
+} // namespace
+
+void BroadphaseGrid::setCellSize(float size) {
+    cell = size > 0.0f ? size : 1.0f;
+    inverseCell = 1.0f / cell;
+    cellsCurrent = false;
+}
 
 BroadphaseGrid::CellRange BroadphaseGrid::rangeOf(const Aabb& box) const {
-    return CellRange{{cellCoordinate(box.lo.x), cellCoordinate(box.lo.y), cellCoordinate(box.lo.z)},
-                     {cellCoordinate(box.hi.x), cellCoordinate(box.hi.y), cellCoordinate(box.hi.z)}};
+#if defined(__SSE2__)
+    // The three coordinates of a corner at once (every moved item's range is looked at each step), by
+    // the steps of cellCoordinate (which other targets use); a NaN is masked to 0 before the clamp.
+    const auto cells = [this](__m128 value) {
+        __m128 scaled = _mm_add_ps(_mm_mul_ps(value, _mm_set1_ps(inverseCell)), _mm_set1_ps(0.5f));
+        scaled = _mm_and_ps(scaled, _mm_cmpord_ps(scaled, scaled));
+        scaled =
+            _mm_min_ps(_mm_max_ps(scaled, _mm_set1_ps(-kCoordinateLimit)), _mm_set1_ps(kCoordinateLimit));
+        const __m128i truncated = _mm_cvttps_epi32(scaled);
+        return _mm_add_epi32(truncated, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(truncated), scaled)));
+    };
+    alignas(16) int32_t lo[4];
+    alignas(16) int32_t hi[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lo), cells(_mm_setr_ps(box.lo.x, box.lo.y, box.lo.z, 0.0f)));
+    _mm_store_si128(reinterpret_cast<__m128i*>(hi), cells(_mm_setr_ps(box.hi.x, box.hi.y, box.hi.z, 0.0f)));
+    return CellRange{{lo[0], lo[1], lo[2]}, {hi[0], hi[1], hi[2]}};
+#else
+    const float f = inverseCell;
+    return CellRange{{cellCoordinate(box.lo.x, f), cellCoordinate(box.lo.y, f), cellCoordinate(box.lo.z, f)},
+                     {cellCoordinate(box.hi.x, f), cellCoordinate(box.hi.y, f), cellCoordinate(box.hi.z, f)}};
+#endif
 }
 
 uint32_t BroadphaseGrid::nextStamp() {

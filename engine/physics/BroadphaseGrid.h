@@ -67,7 +67,6 @@ private:
     enum class Listing : uint8_t { None, InCells, Oversized };
 
     CellRange rangeOf(const Aabb& box) const;
-    int32_t cellCoordinate(float value) const;
     static uint32_t cellHash(int32_t x, int32_t y, int32_t z) {
         return uint32_t(x) * 73856093u ^ uint32_t(y) * 19349663u ^ uint32_t(z) * 83492791u;
     }
