@@ -367,8 +367,9 @@ TEST(RenderStateTest, FramesQueryNoGlState) {
             {"name": "box", "position": [0, 0, 4], "mesh": {"mesh": "cube", "color": [1, 0, 0, 1]},
              "text3d": {"text": "label", "size": 0.5}}]})");
         const Vec2 sceneSize = target.drawTarget().size * c.sceneScale;
-        // The first frames make what the scene needs (meshes, textures, the backdrop's picture).
-        for (int i = 0; i < 3; ++i)
+        // The first frames make what the scene needs (meshes, textures, the backdrop's picture, the lit
+        // programs one a frame).
+        for (int i = 0; i < 6; ++i)
             renderer.drawFrame(*scene, target.drawTarget(), sceneSize);
         g_queries = 0;
         for (int i = 0; i < 3; ++i) {

@@ -3,12 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-namespace {
-GLenum layout(GlTexture::Format f) {
-    return f == GlTexture::Format::Rgba ? GL_RGBA : GL_RED;
-}
-} // namespace
-
 std::vector<uint8_t> GlTexture::halveRgba(const uint8_t* pixels, int width, int height) {
     const int w = std::max(width / 2, 1);
     const int h = std::max(height / 2, 1);
@@ -35,37 +29,38 @@ std::vector<std::vector<uint8_t>> GlTexture::smallerLevels(const uint8_t* pixels
     return levels;
 }
 
-GlTexture::GlTexture(const GlApi& gl, int width, int height, Format format, const uint8_t* pixels)
-    : gl_(gl), width_(width), height_(height), format_(format) {
-    const bool mipmapped = format == Format::Rgba && pixels != nullptr;
-    upload(format == Format::Rgba ? GL_RGBA8 : GL_R8, pixels,
-           mipmapped ? smallerLevels(pixels, width, height) : std::vector<std::vector<uint8_t>>());
+GlTexture::GlTexture(const GlApi& gl, int width, int height, const uint8_t* pixels)
+    : gl_(gl), width_(width), height_(height) {
+    upload(pixels,
+           pixels != nullptr ? smallerLevels(pixels, width, height) : std::vector<std::vector<uint8_t>>());
 }
 
 GlTexture::GlTexture(const GlApi& gl, int width, int height, const uint8_t* pixels,
                      std::span<const std::vector<uint8_t>> smaller)
-    : gl_(gl), width_(width), height_(height), format_(Format::Rgba) {
-    upload(GL_RGBA8, pixels, smaller);
+    : gl_(gl), width_(width), height_(height) {
+    upload(pixels, smaller);
 }
 
 // Images are mipmapped (all their smaller levels given), atlases filled later are not. The storage of
 // every level is made at once, at its final size: level by level, the driver may make it again as the
 // levels come, and clear and copy each time.
-void GlTexture::upload(GLenum internal, const uint8_t* pixels,
-                       std::span<const std::vector<uint8_t>> smaller) {
+void GlTexture::upload(const uint8_t* pixels, std::span<const std::vector<uint8_t>> smaller) {
     gl_.GenTextures(1, &id_);
     gl_.BindTexture(GL_TEXTURE_2D, id_);
     gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gl_.TexStorage2D(GL_TEXTURE_2D, GLsizei(smaller.size() + 1), internal, width_, height_);
-    const GLenum pixelLayout = layout(format_);
+    // A texture filled later has room for one smaller level it never uses: a CPU rasteriser compiles a
+    // program's shading anew for a texture of a single level, and this one samples as an image drawn at
+    // its size (from its full-size level only) does.
+    const GLsizei levels = GLsizei(smaller.size()) + (pixels != nullptr ? 1 : 2);
+    gl_.TexStorage2D(GL_TEXTURE_2D, levels, GL_RGBA8, width_, height_);
     if (pixels != nullptr)
-        gl_.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width_, height_, pixelLayout, GL_UNSIGNED_BYTE, pixels);
+        gl_.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     int w = width_;
     int h = height_;
     for (size_t i = 0; i < smaller.size(); ++i) {
         w = std::max(w / 2, 1);
         h = std::max(h / 2, 1);
-        gl_.TexSubImage2D(GL_TEXTURE_2D, GLint(i + 1), 0, 0, w, h, pixelLayout, GL_UNSIGNED_BYTE,
+        gl_.TexSubImage2D(GL_TEXTURE_2D, GLint(i + 1), 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE,
                           smaller[i].data());
     }
     const bool mipmapped = !smaller.empty();
@@ -87,5 +82,5 @@ void GlTexture::bind(int unit) const {
 void GlTexture::update(int x, int y, int width, int height, const uint8_t* pixels) const {
     gl_.BindTexture(GL_TEXTURE_2D, id_);
     gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gl_.TexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, layout(format_), GL_UNSIGNED_BYTE, pixels);
+    gl_.TexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
 }

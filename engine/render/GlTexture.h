@@ -1,6 +1,7 @@
 #pragma once
-// A 2D texture: RGBA8 images (rows top first, as PNG files store them) or a one-channel R8 glyph atlas.
-// Linear filtering, clamped edges; images are mipmapped, so they stay smooth drawn smaller than they are.
+// A 2D RGBA8 texture: an image (rows top first, as PNG files store them) or a page filled later, such as
+// the glyph atlas's. Linear filtering, clamped edges; images are mipmapped, so they stay smooth drawn
+// smaller than they are.
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -9,10 +10,9 @@
 
 class GlTexture {
 public:
-    enum class Format { Rgba, Red };
-
-    // `pixels` may be null for a texture that is filled later with update().
-    GlTexture(const GlApi& gl, int width, int height, Format format, const uint8_t* pixels);
+    // An image with its smaller levels made here; `pixels` null: a texture filled later with update(),
+    // drawn from its full-size level only.
+    GlTexture(const GlApi& gl, int width, int height, const uint8_t* pixels);
     // An RGBA8 image whose smaller levels were made beforehand (smallerLevels, on any thread).
     GlTexture(const GlApi& gl, int width, int height, const uint8_t* pixels,
               std::span<const std::vector<uint8_t>> smaller);
@@ -34,11 +34,10 @@ public:
     static std::vector<std::vector<uint8_t>> smallerLevels(const uint8_t* pixels, int width, int height);
 
 private:
-    void upload(GLenum internal, const uint8_t* pixels, std::span<const std::vector<uint8_t>> smaller);
+    void upload(const uint8_t* pixels, std::span<const std::vector<uint8_t>> smaller);
 
     const GlApi& gl_;
     GLuint id_ = 0;
     int width_;
     int height_;
-    Format format_;
 };

@@ -9,7 +9,7 @@ namespace {
 // Clear texels around each glyph, as far as linear filtering reaches from its edges.
 constexpr int kBorder = 1;
 constexpr size_t kGlyphRoom = 4096;
-constexpr size_t kBitmapRoom = (256 + 2 * kBorder) * (256 + 2 * kBorder);
+constexpr size_t kBitmapRoom = (256 + 2 * kBorder) * (256 + 2 * kBorder) * 4;
 } // namespace
 
 GlyphAtlas::GlyphAtlas(const GlApi& gl) : gl_(gl) {
@@ -56,17 +56,19 @@ bool GlyphAtlas::place(const FT_Bitmap& bitmap, AtlasGlyph& g) {
     if (newPage) {
         // A page starts with no contents: each glyph goes in with its border, so whatever a glyph's
         // quad samples was written.
-        pages_.push_back(
-            std::make_unique<GlTexture>(gl_, kPageSize, kPageSize, GlTexture::Format::Red, nullptr));
+        pages_.push_back(std::make_unique<GlTexture>(gl_, kPageSize, kPageSize, nullptr));
         shelfX_ = 0;
         shelfY_ = 0;
         shelfHeight_ = 0;
     }
-    rows_.assign(size_t(boxWidth) * size_t(boxHeight), 0);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            rows_[size_t(y + kBorder) * size_t(boxWidth) + size_t(x + kBorder)] =
-                bitmap.buffer[y * bitmap.pitch + x];
+    // White everywhere, the border included, so that filtering at a glyph's edge blends alpha only.
+    rows_.assign(size_t(boxWidth) * size_t(boxHeight) * 4, 255);
+    for (int y = 0; y < boxHeight; ++y)
+        for (int x = 0; x < boxWidth; ++x) {
+            const bool inside = x >= kBorder && x < kBorder + w && y >= kBorder && y < kBorder + h;
+            rows_[(size_t(y) * size_t(boxWidth) + size_t(x)) * 4 + 3] =
+                inside ? bitmap.buffer[(y - kBorder) * bitmap.pitch + (x - kBorder)] : 0;
+        }
     pages_.back()->update(shelfX_, shelfY_, boxWidth, boxHeight, rows_.data());
     g.texture = pages_.back().get();
     g.uv0 = Vec2(float(shelfX_ + kBorder), float(shelfY_ + kBorder)) / float(kPageSize);

@@ -1,8 +1,10 @@
 #pragma once
-// Rendered glyphs packed in shelves into coverage textures (R8, pages), each rendered once per face and
-// pixel size. A page is made when the glyphs need it; when the last page is full, further glyphs are one
-// warning and are not drawn. The table of glyphs and the bitmap copied up have their room made at the
-// start, so a new glyph asks for no memory (until some thousands of them) but for a new page.
+// Rendered glyphs packed in shelves into texture pages, each rendered once per face and pixel size: white
+// with the glyph's coverage as alpha, so text samples as the GUI's images do (a CPU rasteriser compiles
+// a program's shading anew for every format of texture it samples). A page is made when the glyphs need it;
+// when the last page is full, further glyphs are one warning and are not drawn. The table of glyphs and the
+// bitmap copied up have their room made at the start, so a new glyph asks for no memory (until some thousands
+// of them) but for a new page.
 #include <cstdint>
 #include <memory>
 #include <tuple>
@@ -27,8 +29,8 @@ class GlyphAtlas {
 public:
     // Each page is kPageSize texels square. A driver may clear a texture's storage as it makes it, so
     // a page is made only when the glyphs need it.
-    static constexpr int kPageSize = 1024;
-    static constexpr size_t kPages = 4;
+    static constexpr int kPageSize = 512;
+    static constexpr size_t kPages = 16;
 
     explicit GlyphAtlas(const GlApi& gl);
 
@@ -44,7 +46,7 @@ private:
     std::vector<std::unique_ptr<GlTexture>> pages_; // glyphs go on the last
     using Key = std::tuple<FT_Face, unsigned, int>;
     std::vector<std::pair<Key, AtlasGlyph>> glyphs_; // sorted by key
-    std::vector<uint8_t> rows_;                      // a new glyph's bitmap with its border, packed
+    std::vector<uint8_t> rows_;                      // a new glyph's RGBA texels with its border, packed
     int shelfX_ = 0;
     int shelfY_ = 0;
     int shelfHeight_ = 0;

@@ -9,34 +9,6 @@
 
 namespace {
 
-constexpr const char* kVertexShader = R"(
-in vec2 a_position;
-in vec2 a_uv;
-in vec4 a_color;
-uniform vec2 u_screen;
-out vec2 v_uv;
-out vec4 v_color;
-void main() {
-    v_uv = a_uv;
-    v_color = a_color;
-    gl_Position = vec4(a_position.x / u_screen.x * 2.0 - 1.0, 1.0 - a_position.y / u_screen.y * 2.0, 0.0, 1.0);
-}
-)";
-
-// u_coverage: the texture's red channel is the coverage of a glyph, tinted by the vertex colour.
-constexpr const char* kFragmentShader = R"(
-precision mediump float;
-in vec2 v_uv;
-in vec4 v_color;
-uniform sampler2D u_texture;
-uniform int u_coverage;
-out vec4 fragColor;
-void main() {
-    vec4 texel = texture(u_texture, v_uv);
-    fragColor = u_coverage == 1 ? vec4(v_color.rgb, v_color.a * texel.r) : v_color * texel;
-}
-)";
-
 const Vec4 kPanel(0.08f, 0.1f, 0.16f, 0.75f);
 // A button's looks, laid over its background: lighter under the pointer, darker while held down or
 // inactive, and a frame round the focused one.
@@ -56,17 +28,14 @@ constexpr size_t kVertexRoom = 6 * 2048;
 
 } // namespace
 
-GuiRenderer::GuiRenderer(const GlApi& gl, TextureCache& textures, const AssetLibrary& assets)
-    : gl_(gl), textures_(textures), shader_(gl, "gui", kVertexShader, kFragmentShader),
-      screenAt_(shader_.uniform("u_screen")), coverageAt_(shader_.uniform("u_coverage")), fonts_(assets),
-      atlas_(gl), buffer_(gl) {
+GuiRenderer::GuiRenderer(const GlApi& gl, TextureCache& textures, const ImageProgram& images,
+                         const AssetLibrary& assets)
+    : gl_(gl), textures_(textures), images_(images), fonts_(assets), atlas_(gl), buffer_(gl) {
     constexpr GLsizei stride = sizeof(Vertex);
     buffer_.attribute(0, 2, stride, offsetof(Vertex, position));
     buffer_.attribute(2, 2, stride, offsetof(Vertex, uv));
     buffer_.attribute(3, 4, stride, offsetof(Vertex, color));
     gl_.BindVertexArray(0);
-    shader_.use();
-    shader_.set(shader_.uniform("u_texture"), 0);
     vertices_.reserve(kVertexRoom);
     batches_.reserve(kVertexRoom / 6);
     texts_.reserve(2 * kTextEntries);
@@ -75,15 +44,15 @@ GuiRenderer::GuiRenderer(const GlApi& gl, TextureCache& textures, const AssetLib
         c.text.reserve(kTextEntryRoom);
         c.quads.reserve(kGlyphRoom);
     }
-    gl_.GenSamplers(1, &magnifiedSampler_);
-    gl_.SamplerParameteri(magnifiedSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    gl_.SamplerParameteri(magnifiedSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    gl_.SamplerParameteri(magnifiedSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    gl_.SamplerParameteri(magnifiedSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl_.GenSamplers(1, &fullSizeSampler_);
+    gl_.SamplerParameteri(fullSizeSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl_.SamplerParameteri(fullSizeSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl_.SamplerParameteri(fullSizeSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl_.SamplerParameteri(fullSizeSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
 GuiRenderer::~GuiRenderer() {
-    gl_.DeleteSamplers(1, &magnifiedSampler_);
+    gl_.DeleteSamplers(1, &fullSizeSampler_);
 }
 
 bool GuiRenderer::drawnAtLeast(const Rect& r, const GlTexture& texture, float fraction) const {
@@ -92,10 +61,9 @@ bool GuiRenderer::drawnAtLeast(const Rect& r, const GlTexture& texture, float fr
 }
 
 void GuiRenderer::quad(const Rect& r, Vec2 uv0, Vec2 uv1, const Vec4& color, const GlTexture& texture,
-                       Sampling sampling, bool magnified) {
-    if (batches_.empty() || batches_.back().texture != &texture || batches_.back().sampling != sampling ||
-        batches_.back().magnified != magnified)
-        batches_.push_back({vertices_.size(), 0, &texture, sampling, magnified});
+                       bool fullSize) {
+    if (batches_.empty() || batches_.back().texture != &texture || batches_.back().fullSize != fullSize)
+        batches_.push_back({vertices_.size(), 0, &texture, fullSize});
     const Vertex tl{Vec2(r.x, r.y), uv0, color};
     const Vertex tr{Vec2(r.x + r.width, r.y), Vec2(uv1.x, uv0.y), color};
     const Vertex br{Vec2(r.x + r.width, r.y + r.height), uv1, color};
@@ -109,9 +77,8 @@ void GuiRenderer::submit() {
     buffer_.bind();
     buffer_.stream(vertices_.data(), vertices_.size() * sizeof(Vertex));
     for (const Batch& b : batches_) {
-        shader_.set(coverageAt_, b.sampling == Sampling::Coverage ? 1 : 0);
         b.texture->bind(0);
-        gl_.BindSampler(0, b.magnified ? magnifiedSampler_ : 0);
+        gl_.BindSampler(0, b.fullSize ? fullSizeSampler_ : 0);
         gl_.DrawArrays(GL_TRIANGLES, GLint(b.first), GLsizei(b.count));
     }
     gl_.BindSampler(0, 0);
@@ -126,15 +93,13 @@ void GuiRenderer::background(const GuiDraw& d) {
     }
     // A button always looks like one: without a picture of its own it stands on the panel.
     if ((d.style.empty() && d.kind == GuiDrawKind::Box) || d.kind == GuiDrawKind::Button)
-        quad(d.rect, Vec2(0.0f), Vec2(1.0f), kPanel, textures_.white(), Sampling::Rgba, false);
+        quad(d.rect, Vec2(0.0f), Vec2(1.0f), kPanel, textures_.white(), false);
 }
 
 void GuiRenderer::buttonLook(const GuiDraw& d) {
     if (d.kind != GuiDrawKind::Button) return;
     const GlTexture& white = textures_.white();
-    const auto tint = [&](const Vec4& colour) {
-        quad(d.rect, Vec2(0.0f), Vec2(1.0f), colour, white, Sampling::Rgba, false);
-    };
+    const auto tint = [&](const Vec4& colour) { quad(d.rect, Vec2(0.0f), Vec2(1.0f), colour, white, false); };
     if (d.inactive) tint(kInactive);
     if (d.pressed)
         tint(kPressed);
@@ -147,19 +112,18 @@ void GuiRenderer::buttonLook(const GuiDraw& d) {
     for (const Rect& edge :
          {Rect{r.x, r.y, r.width, t}, Rect{r.x, r.y + r.height - t, r.width, t},
           Rect{r.x, r.y + t, t, r.height - 2 * t}, Rect{r.x + r.width - t, r.y + t, t, r.height - 2 * t}})
-        quad(edge, Vec2(0.0f), Vec2(1.0f), kFocusFrame, white, Sampling::Rgba, false);
+        quad(edge, Vec2(0.0f), Vec2(1.0f), kFocusFrame, white, false);
 }
 
 void GuiRenderer::image(const Rect& r, const GlTexture& texture, const ImageCover& cover) {
     const bool magnified = drawnAtLeast(r, texture, 1.0f);
     if (!drawnAtLeast(r, texture, 0.5f)) {
-        quad(r, Vec2(0.0f), Vec2(1.0f), Vec4(1.0f), texture, Sampling::Rgba, magnified);
+        quad(r, Vec2(0.0f), Vec2(1.0f), Vec4(1.0f), texture, magnified);
         return;
     }
     for (const Rect& c : cover.rects()) {
         const Rect part{r.x + c.x * r.width, r.y + c.y * r.height, c.width * r.width, c.height * r.height};
-        quad(part, Vec2(c.x, c.y), Vec2(c.x + c.width, c.y + c.height), Vec4(1.0f), texture, Sampling::Rgba,
-             magnified);
+        quad(part, Vec2(c.x, c.y), Vec2(c.x + c.width, c.y + c.height), Vec4(1.0f), texture, magnified);
     }
 }
 
@@ -227,7 +191,8 @@ void GuiRenderer::text(const GuiDraw& d) {
     const int size = d.fontSize > 0 ? d.fontSize : kDefaultFontSize;
     const Vec4 color(d.textColor.r, d.textColor.g, d.textColor.b, d.textColor.a * (d.inactive ? 0.5f : 1.0f));
     for (const GlyphQuad& q : glyphQuads(d, *primary, size))
-        quad(q.rect, q.uv0, q.uv1, color, *q.texture, Sampling::Coverage, false);
+        // Glyphs are drawn at their size.
+        quad(q.rect, q.uv0, q.uv1, color, *q.texture, true);
 }
 
 void GuiRenderer::draw(std::span<const std::span<const GuiDraw>> lists, Vec2 screen, Vec2 viewport) {
@@ -250,7 +215,12 @@ void GuiRenderer::draw(std::span<const std::span<const GuiDraw>> lists, Vec2 scr
     gl_.Disable(GL_DEPTH_TEST);
     gl_.Enable(GL_BLEND);
     gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    shader_.use();
-    shader_.set(screenAt_, glm::max(screen, Vec2(1.0f)));
+    // Screen pixels, y down, to clip space.
+    const Vec2 size = glm::max(screen, Vec2(1.0f));
+    Mat4 toClip(1.0f);
+    toClip[0][0] = 2.0f / size.x;
+    toClip[1][1] = -2.0f / size.y;
+    toClip[3] = Vec4(-1.0f, 1.0f, 0.0f, 1.0f);
+    images_.use(toClip, ImageProgram::Rows::TopFirst);
     submit();
 }

@@ -20,14 +20,15 @@
 #include "engine/render/GlTexture.h"
 #include "engine/render/GlyphAtlas.h"
 #include "engine/render/ImageCover.h"
-#include "engine/render/ShaderProgram.h"
+#include "engine/render/ImageProgram.h"
 #include "engine/render/TextLayout.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/VertexBuffer.h"
 
 class GuiRenderer {
 public:
-    GuiRenderer(const GlApi& gl, TextureCache& textures, const AssetLibrary& assets);
+    GuiRenderer(const GlApi& gl, TextureCache& textures, const ImageProgram& images,
+                const AssetLibrary& assets);
     ~GuiRenderer();
     GuiRenderer(const GuiRenderer&) = delete;
     GuiRenderer& operator=(const GuiRenderer&) = delete;
@@ -48,13 +49,13 @@ private:
         Vec2 uv;
         Vec4 color;
     };
-    enum class Sampling { Rgba, Coverage };
     struct Batch {
         size_t first;
         size_t count;
         const GlTexture* texture;
-        Sampling sampling;
-        bool magnified; // every quad at least the texture's size on the framebuffer
+        // Sampled from the texture's full-size level alone, without blending in smaller ones: every quad
+        // is drawn at least at the size of what it shows (a glyph, an image drawn at its size or larger).
+        bool fullSize;
     };
     struct GlyphQuad {
         Rect rect;
@@ -80,10 +81,9 @@ private:
 
     // Whether `r` covers at least `fraction` of the texture's size in framebuffer pixels, both ways.
     bool drawnAtLeast(const Rect& r, const GlTexture& texture, float fraction) const;
-    // Adds a rect with texture coordinates uv0 (top left) to uv1; starts a new batch when the texture,
-    // its sampling or whether it is drawn magnified changes.
-    void quad(const Rect& r, Vec2 uv0, Vec2 uv1, const Vec4& color, const GlTexture& texture,
-              Sampling sampling, bool magnified);
+    // Adds a rect with texture coordinates uv0 (top left) to uv1; starts a new batch when the texture or
+    // whether it is sampled at full size changes.
+    void quad(const Rect& r, Vec2 uv0, Vec2 uv1, const Vec4& color, const GlTexture& texture, bool fullSize);
     void background(const GuiDraw& d);
     void buttonLook(const GuiDraw& d);
     // A texture stretched over `r`: drawn at half its size or more, as the parts of it that can show.
@@ -98,10 +98,8 @@ private:
 
     const GlApi& gl_;
     TextureCache& textures_;
-    ShaderProgram shader_;
-    GLint screenAt_;
-    GLint coverageAt_;
-    GLuint magnifiedSampler_ = 0;
+    const ImageProgram& images_;
+    GLuint fullSizeSampler_ = 0;
     Vec2 pixelScale_{1.0f}; // framebuffer pixels per screen pixel
     FontLibrary fonts_;
     GlyphAtlas atlas_;

@@ -8,8 +8,9 @@
 #include "engine/scene/Scene.h"
 
 Renderer::Renderer(const GlApi& gl, const AssetLibrary& assets, TextureCache::Decodings ahead)
-    : gl_(gl), textures_(gl, assets, std::move(ahead)), pictureCopy_(gl),
-      sceneRenderer_(gl, textures_, pictureCopy_, assets), guiRenderer_(gl, textures_, assets) {}
+    : gl_(gl), textures_(gl, assets, std::move(ahead)), pictureCopy_(gl), images_(gl),
+      sceneRenderer_(gl, textures_, pictureCopy_, images_, assets),
+      guiRenderer_(gl, textures_, images_, assets) {}
 
 Renderer::Renderer(const GlApi& gl, const AssetLibrary& assets)
     : Renderer(gl, assets, TextureCache::decodeAhead(assets)) {}

@@ -11,6 +11,7 @@
 #include "engine/gui/GuiDraw.h"
 #include "engine/render/DrawTarget.h"
 #include "engine/render/GuiRenderer.h"
+#include "engine/render/ImageProgram.h"
 #include "engine/render/PictureCopy.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/SceneRenderer.h"
@@ -39,6 +40,7 @@ private:
     const GlApi& gl_;
     TextureCache textures_;
     PictureCopy pictureCopy_;
+    ImageProgram images_;
     SceneRenderer sceneRenderer_;
     std::unique_ptr<RenderTarget> scaled_;
     bool scaledSamples_ = false; // whether scaled_ was asked for with several samples

@@ -185,19 +185,6 @@ void main() {
 #endif
 )";
 
-// A textured surface unlit: its own small program, since a software rasteriser pays for every
-// instruction of a shader it runs, branches not taken included, and a backdrop covers the screen.
-constexpr const char* kUnlitFragmentShader = R"(
-precision mediump float;
-in vec2 v_uv;
-uniform vec4 u_color;
-uniform sampler2D u_baseMap;
-out vec4 fragColor;
-void main() {
-    fragColor = u_color * texture(u_baseMap, vec2(v_uv.x, 1.0 - v_uv.y));
-}
-)";
-
 enum MapBits { kBaseMap = 1, kMetalRoughMap = 2, kNormalMap = 4, kEmissiveMap = 8 };
 
 } // namespace
@@ -221,13 +208,9 @@ SceneRenderer::LitProgram::LitProgram(const GlApi& gl, const char* name, const s
 // Materials without maps, most of them, get a program without the map reads: a CPU rasteriser pays for
 // every instruction of a shader, branches not taken included.
 SceneRenderer::SceneRenderer(const GlApi& gl, TextureCache& textures, const PictureCopy& pictureCopy,
-                             const AssetLibrary& assets)
-    : gl_(gl), textures_(textures), assets_(assets),
-      unlitShader_(gl, "unlit", kVertexShader, kUnlitFragmentShader), particles_(gl), instances_(gl),
-      pictureCopy_(pictureCopy), unlitMvp_(unlitShader_.uniform("u_mvp")),
-      unlitColor_(unlitShader_.uniform("u_color")) {
-    unlitShader_.use();
-    unlitShader_.set(unlitShader_.uniform("u_baseMap"), 0);
+                             const ImageProgram& images, const AssetLibrary& assets)
+    : gl_(gl), textures_(textures), assets_(assets), images_(images), particles_(gl), instances_(gl),
+      pictureCopy_(pictureCopy) {
     // Room for the instances of a level whose gold has piled up, so the lists do not grow in its middle.
     constexpr size_t kInstanceRoom = 1024;
     batched_.reserve(kInstanceRoom);
@@ -316,13 +299,12 @@ const SceneRenderer::LitProgram& SceneRenderer::lit(LitKind kind) const {
     return *slot;
 }
 
-bool SceneRenderer::makeNextLit() const {
+void SceneRenderer::makeNextLit() const {
     for (size_t kind = 0; kind < kLitKinds; ++kind)
         if (!lit_[kind]) {
             lit(LitKind(kind));
-            return true;
+            return;
         }
-    return false;
 }
 
 const SceneRenderer::LitProgram& SceneRenderer::programFor(const GpuModel& model, const GpuModel::Part& part,
@@ -346,9 +328,8 @@ void SceneRenderer::drawObject(const SceneObject& object, const Mat4& viewProjec
     if (!inView(world, largestScale(world), Vec3(0.0f), gpu->radius())) return;
     const Mat4 mvp = viewProjection * world;
     if (texture != nullptr) {
-        unlitShader_.use();
-        unlitShader_.set(unlitMvp_, mvp);
-        unlitShader_.set(unlitColor_, renderer.color);
+        images_.use(mvp, ImageProgram::Rows::BottomFirst);
+        images_.setColor(renderer.color);
         texture->bind(0);
         for (const GpuModel::Part& part : gpu->parts())
             drawMesh(*part.mesh, world);
@@ -569,9 +550,8 @@ void SceneRenderer::prepareModels() {
 
 void SceneRenderer::draw(const Scene& scene, const DrawTarget& target) {
     prepareModels();
-    if (drawnOnce_)
-        while (makeNextLit()) {
-        }
+    // One a frame: with an empty shader cache each takes a few milliseconds to compile.
+    if (drawnOnce_) makeNextLit();
     drawnOnce_ = true;
     const Vec2 viewport = target.size;
     gl_.BindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);

@@ -26,6 +26,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/render/GpuModel.h"
+#include "engine/render/ImageProgram.h"
 #include "engine/render/InstanceBuffer.h"
 #include "engine/render/ParticleRenderer.h"
 #include "engine/render/PictureCopy.h"
@@ -39,9 +40,9 @@ class SceneObject;
 
 class SceneRenderer {
 public:
-    // `pictureCopy` is the renderer's, shared.
+    // `pictureCopy` and `images` are the renderer's, shared.
     SceneRenderer(const GlApi& gl, TextureCache& textures, const PictureCopy& pictureCopy,
-                  const AssetLibrary& assets);
+                  const ImageProgram& images, const AssetLibrary& assets);
 
     // Into `target`, which it binds and clears first. Without a main camera only the clear happens.
     void draw(const Scene& scene, const DrawTarget& target);
@@ -116,23 +117,21 @@ private:
     const GlApi& gl_;
     TextureCache& textures_;
     const AssetLibrary& assets_;
-    // The lit programs, each compiled at its first use or in the frame after this renderer's first: a
-    // window's first frame compiles only the programs it draws with.
+    // The lit programs, each compiled at its first use or, one a frame, in the frames after this
+    // renderer's first: a window's first frame compiles only the programs it draws with.
     enum LitKind { kPlain, kMapped, kPlainInstanced, kMappedInstanced, kVertexLit, kLitKinds };
     const LitProgram& lit(LitKind kind) const;
-    // Compiles the first lit program not made yet; false when all are.
-    bool makeNextLit() const;
+    // Compiles the first lit program not made yet, if there is one.
+    void makeNextLit() const;
     mutable std::array<std::unique_ptr<LitProgram>, kLitKinds> lit_;
     // What every lit program is given each frame, for one made in the middle of it.
     Vec3 eye_{0.0f};
     Mat4 viewProjection_{1.0f};
     bool drawnOnce_ = false;
-    ShaderProgram unlitShader_;
+    const ImageProgram& images_; // textured surfaces, unlit
     ParticleRenderer particles_;
     InstanceBuffer instances_;
     const PictureCopy& pictureCopy_;
-    GLint unlitMvp_;
-    GLint unlitColor_;
     std::map<std::string, std::unique_ptr<GpuModel>, std::less<>> models_;
     std::set<std::string, std::less<>> unknownMeshes_;
     // The library's models still to copy to the GPU, and how many it had when they were listed.

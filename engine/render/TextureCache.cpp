@@ -36,8 +36,7 @@ TextureCache::Decodings TextureCache::decodeAhead(const AssetLibrary& assets) {
 }
 
 TextureCache::TextureCache(const GlApi& gl, const AssetLibrary& assets, Decodings ahead)
-    : gl_(gl), assets_(assets), white_(gl, kWhiteSize, kWhiteSize, GlTexture::Format::Rgba, kWhite),
-      ahead_(std::move(ahead)) {}
+    : gl_(gl), assets_(assets), white_(gl, kWhiteSize, kWhiteSize, kWhite), ahead_(std::move(ahead)) {}
 
 // From the frame after the one in which the library has more, which draws what it shows and no more. One
 // thread decodes them in turn, so a level's start does not take every core from the rasteriser.
