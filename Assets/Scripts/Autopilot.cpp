@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 
 #include "Ship.h"
 #include "Tags.h"
-#include "engine/scene/RigidBody.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 
@@ -44,6 +44,7 @@ constexpr float kAnywhere = std::numeric_limits<float>::max();
 // 40; up to about ten thousand, a full scan of a list that stays in the cache costs less than binning.
 constexpr size_t kIndexedTargets = 16384;
 constexpr float kReachSlack = 1.0f; // added to every reach looked up, for the rounding of the distances
+constexpr size_t kFetchAhead = 8;   // objects fetched this many places ahead of a pass over them
 const Vec3 kUp(0.0f, 1.0f, 0.0f);
 
 Vec3 flat(Vec3 v) {
@@ -151,8 +152,13 @@ void Autopilot::frameStep() {
 void Autopilot::look() {
     const auto see = [this](std::string_view tag, std::vector<Seen>& seen) {
         seen.clear();
-        for (const SceneObject* o : scene().findAllWithTag(tag))
+        const std::span<SceneObject* const> tagged = scene().findAllWithTag(tag);
+        for (size_t i = 0; i < tagged.size(); ++i) {
+            // The objects lie apart in memory: the ones some places ahead are fetched early.
+            if (i + kFetchAhead < tagged.size()) __builtin_prefetch(tagged[i + kFetchAhead]);
+            const SceneObject* const o = tagged[i];
             if (alive(o)) seen.push_back(Seen{o, o->position(), velocityOf(*o), radiusOf(*o)});
+        }
     };
     see(Tags::kAsteroid, targetsSeen);
     see(Tags::kMiniEnemy, huntersSeen);
@@ -418,8 +424,9 @@ const SceneObject* Autopilot::nearestGold() const {
     return nearest != nullptr ? *nearest : nullptr;
 }
 
+// From the scene's physics: the object's own way to it lies on another cache line than its body handle.
 Vec3 Autopilot::velocityOf(const SceneObject& o) const {
-    return o.hasBody() ? o.body().velocity() : Vec3(0.0f);
+    return o.hasBody() ? scene().physics().velocity(o.bodyHandle()) : Vec3(0.0f);
 }
 
 // Whether the clock leaves time for detours after every target left is shot, at a rough price each.

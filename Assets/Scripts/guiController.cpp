@@ -103,7 +103,11 @@ void guiController::screenResized() {
     if (::GameOver* const results = gameOverClass.get()) results->setSizes(guiImageSize);
 }
 
+// The copy is made again only when the scene's list changed.
 void guiController::findTargets() {
+    const uint64_t revision = scene().tagRevision(isAsteroidOrEnemy);
+    if (revision == enemiesRevision) return;
+    enemiesRevision = revision;
     enemies.clear();
     for (SceneObject* const target : scene().findAllWithTag(isAsteroidOrEnemy))
         enemies.push_back(target->ref());

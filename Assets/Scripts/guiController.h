@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,7 @@ private:
     int enemiesLeft = 0;
     int enemyNumber = 0;
     std::vector<Ref<SceneObject>> enemies;
+    uint64_t enemiesRevision = UINT64_MAX; // the revision of the tag list that enemies copies
     float guiSpace = 0.0f;
     float guiImageSize = 0.0f;
     int restSeconds = 0;

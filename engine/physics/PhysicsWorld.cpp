@@ -43,10 +43,6 @@ void PhysicsWorld::destroyBody(BodyHandle body) {
     bodyPool.release(body.index);
 }
 
-bool PhysicsWorld::isValid(BodyHandle body) const {
-    return isLiveBody(body);
-}
-
 void PhysicsWorld::setBodyPose(BodyHandle body, const Pose& pose) {
     if (!isLiveBody(body)) return;
     leaveSpinners(body.index);

@@ -21,7 +21,8 @@ public:
     BodyHandle createBody(const BodySettings& settings, const Pose& pose);
     // The body's colliders are destroyed with it.
     void destroyBody(BodyHandle body);
-    bool isValid(BodyHandle body) const;
+    // Inline: the scene asks it of every body when objects go.
+    bool isValid(BodyHandle body) const { return isLiveBody(body); }
     // Inline: the scene takes every body's pose after each step.
     Pose bodyPose(BodyHandle body) const { return isLiveBody(body) ? bodyMotions[body.index].pose : Pose{}; }
     // Teleport: overlaps are re-evaluated at the next step.

@@ -89,6 +89,11 @@ void Scene::listScript(Script& script) {
     if (cls.hasGuiPass) guiPassScripts_.push_back(&script);
 }
 
+bool Scene::isListed(const Script& script) {
+    const ScriptClass& cls = script.scriptClass();
+    return !script.started() || cls.hasFrameStep || cls.hasPhysicsStep || cls.hasGuiPass;
+}
+
 bool Scene::keepForReuse(std::unique_ptr<SceneObject>& o) {
     const ObjectDesc* part = o->templatePart();
     const auto& scripts = o->scripts();
@@ -123,7 +128,10 @@ void Scene::makeSpares(const ObjectDesc& part, size_t count, SpareRoom& room) {
     room.scripts += count * part.scripts.size();
     if (part.body) room.bodies += static_cast<uint32_t>(count);
     room.colliders += static_cast<uint32_t>(count * part.colliders.size());
-    if (!part.tag.empty()) tags_[part.tag].reserve(tags_[part.tag].size() + count);
+    if (!part.tag.empty()) {
+        std::vector<SceneObject*>& tagged = tags_[part.tag].objects;
+        tagged.reserve(tagged.size() + count);
+    }
     for (const ColliderDesc& c : part.colliders)
         if (!c.group.empty()) physics_.nameGroup(c.group);
     while (list.size() < count) {
@@ -148,8 +156,14 @@ void Scene::reserveRoom(const SpareRoom& room) {
     released_.reserve(objects);
     releasedTags_.reserve(objects);
     releasedByCreation_.reserve(objects);
-    for (std::vector<Script*>* list : scriptLists())
+    releasedByAddress_.reserve(objects);
+    size_t listed = 0;
+    for (std::vector<Script*>* list : scriptLists()) {
         list->reserve(list->size() + room.scripts);
+        listed += list->capacity();
+    }
+    // Each listed script is in one list at least.
+    releasedScripts_.reserve(listed);
     physics_.reserve(objects, room.bodies, room.colliders);
 }
 
@@ -248,7 +262,12 @@ SceneObject* Scene::findWithTag(std::string_view tag) const {
 std::span<SceneObject* const> Scene::findAllWithTag(std::string_view tag) const {
     const auto it = tags_.find(tag);
     return it == tags_.end() ? std::span<SceneObject* const>(kNoObjects)
-                             : std::span<SceneObject* const>(it->second);
+                             : std::span<SceneObject* const>(it->second.objects);
+}
+
+uint64_t Scene::tagRevision(std::string_view tag) const {
+    const auto it = tags_.find(tag);
+    return it == tags_.end() ? 0 : it->second.revision;
 }
 
 void Scene::tagChanged(SceneObject& object, std::string_view oldTag) {
@@ -262,14 +281,16 @@ void Scene::collidersMoved(SceneObject& object) {
 void Scene::indexTag(SceneObject& object, std::string_view oldTag) {
     const std::string& tag = object.tag();
     if (const auto it = tags_.find(oldTag); it != tags_.end() && !(oldTag.empty() && tag.empty())) {
-        auto& list = it->second;
+        auto& list = it->second.objects;
         list.erase(std::remove(list.begin(), list.end(), &object), list.end());
+        it->second.revision = ++tagRevisions_;
     }
     if (tag.empty()) return;
     auto it = tags_.find(tag);
-    if (it == tags_.end()) it = tags_.emplace(tag, std::vector<SceneObject*>()).first;
+    if (it == tags_.end()) it = tags_.emplace(tag, TagList{}).first;
+    it->second.revision = ++tagRevisions_;
     // Kept in creation order, so "the first object with a tag" is well defined.
-    auto& list = it->second;
+    auto& list = it->second.objects;
     const auto pos =
         std::upper_bound(list.begin(), list.end(), &object, [](const SceneObject* a, const SceneObject* b) {
             return a->creationIndex() < b->creationIndex();
@@ -436,7 +457,23 @@ void Scene::deliverTriggerEntry(SceneObject& object, SceneObject& other) {
 }
 
 void Scene::frameSteps() {
+    // Scripts and their objects lie apart in memory, and a step takes long enough that the next
+    // script's cache miss does not overlap it: the first two cache lines of the scripts some steps
+    // ahead, and of their objects, are fetched ahead.
+    constexpr size_t kAhead = 8;
+    constexpr size_t kLine = 64;
     for (size_t i = 0; i < frameStepScripts_.size(); ++i) {
+        if (i + 2 * kAhead < frameStepScripts_.size()) {
+            const char* const script = reinterpret_cast<const char*>(frameStepScripts_[i + 2 * kAhead]);
+            __builtin_prefetch(script);
+            __builtin_prefetch(script + kLine);
+        }
+        if (i + kAhead < frameStepScripts_.size()) {
+            const char* const object =
+                reinterpret_cast<const char*>(&frameStepScripts_[i + kAhead]->object());
+            __builtin_prefetch(object);
+            __builtin_prefetch(object + kLine);
+        }
         Script* s = frameStepScripts_[i];
         if (s->started() && (!paused_ || s->scriptClass().runsWhilePaused))
             guard(*s, "frameStep", [s] { s->frameStep(); });
@@ -541,7 +578,7 @@ void Scene::destroyNow(SceneObject& o) {
     if (resolve(id) != &o) return;
     physics_.remove(o);
     if (!o.tag().empty()) {
-        std::vector<SceneObject*>* list = &tags_[o.tag()];
+        TagList* list = &tags_[o.tag()];
         if (std::find(releasedTags_.begin(), releasedTags_.end(), list) == releasedTags_.end())
             releasedTags_.push_back(list);
     }
@@ -556,21 +593,38 @@ void Scene::destroyNow(SceneObject& o) {
 // One pass over each list drops every object released in this frame (an object whose slot no longer
 // leads to it), keeping the order of the rest; then the objects are kept for reuse or freed.
 void Scene::dropReleased() {
-    const auto gone = [this](const SceneObject* o) { return resolve(o->id()) != o; };
     const auto createdBefore = [](const SceneObject* a, const SceneObject* b) {
         return a->creationIndex() < b->creationIndex();
     };
     releasedByCreation_.clear();
-    for (const std::unique_ptr<SceneObject>& o : released_)
+    releasedByAddress_.clear();
+    releasedScripts_.clear();
+    for (const std::unique_ptr<SceneObject>& o : released_) {
         releasedByCreation_.push_back(o.get());
+        releasedByAddress_.push_back(o.get());
+        // Only a script that is listed for a step can be in the lists below.
+        for (const std::unique_ptr<Script>& s : o->scripts())
+            if (isListed(*s)) releasedScripts_.push_back(s.get());
+    }
     std::sort(releasedByCreation_.begin(), releasedByCreation_.end(), createdBefore);
     dropInOrder(ordered_, releasedByCreation_, createdBefore);
+    // The lists that are not in creation order are tested by address, so their objects and scripts
+    // are not read: a pass over every object would miss the cache at each one.
+    std::sort(releasedByAddress_.begin(), releasedByAddress_.end());
+    std::sort(releasedScripts_.begin(), releasedScripts_.end());
+    const auto gone = [this](const SceneObject* o) {
+        return std::binary_search(releasedByAddress_.begin(), releasedByAddress_.end(), o);
+    };
     physics_.forget(gone);
     ui_.forget(gone);
     for (std::vector<Script*>* list : scriptLists())
-        std::erase_if(*list, [&](const Script* s) { return gone(&s->object()); });
-    for (std::vector<SceneObject*>* list : releasedTags_)
-        dropInOrder(*list, releasedByCreation_, createdBefore);
+        std::erase_if(*list, [this](const Script* s) {
+            return std::binary_search(releasedScripts_.begin(), releasedScripts_.end(), s);
+        });
+    for (TagList* list : releasedTags_) {
+        dropInOrder(list->objects, releasedByCreation_, createdBefore);
+        list->revision = ++tagRevisions_;
+    }
     releasedTags_.clear();
     for (std::unique_ptr<SceneObject>& o : released_)
         if (!keepForReuse(o)) o.reset();

@@ -137,6 +137,9 @@ public:
     SceneObject* find(std::string_view name) const;
     SceneObject* findWithTag(std::string_view tag) const;
     std::span<SceneObject* const> findAllWithTag(std::string_view tag) const;
+    // Changes whenever the list of objects with that tag changes (0 while no object has had it): a
+    // script that keeps its own copy of the list makes it again only when this changed.
+    uint64_t tagRevision(std::string_view tag) const;
     // Every live object, in creation order.
     const std::vector<SceneObject*>& objects() const { return ordered_; }
     template <class T> T* findScript() const {
@@ -186,7 +189,12 @@ private:
         using is_transparent = void;
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
-    using TagIndex = std::unordered_map<std::string, std::vector<SceneObject*>, StringHash, std::equal_to<>>;
+    // The objects with a tag, and the revision of the scene's tag lists in which that list last changed.
+    struct TagList {
+        std::vector<SceneObject*> objects;
+        uint64_t revision = 0;
+    };
+    using TagIndex = std::unordered_map<std::string, TagList, StringHash, std::equal_to<>>;
 
     // What objects tell their scene.
     void tagChanged(SceneObject& object, std::string_view oldTag) override;
@@ -203,6 +211,8 @@ private:
     SceneObject& placeInSlot(std::unique_ptr<SceneObject> object, std::string_view name);
     // Lists a script just attached (or renewed on a reused object) for the steps it takes part in.
     void listScript(Script& script);
+    // Whether the script is in one of the step lists: it has a step, or it has not started.
+    static bool isListed(const Script& script);
     // Keeps a destroyed template object for the next spawn of its part; false when it cannot be kept.
     bool keepForReuse(std::unique_ptr<SceneObject>& object);
     // Tops up the spares of every template of this load that asks for some, and of its parts.
@@ -260,12 +270,16 @@ private:
     std::vector<SceneObject*> pendingDestroy_;
     // Destroyed in this frame's end: out of their slots, still in the lists below until dropReleased.
     std::vector<std::unique_ptr<SceneObject>> released_;
-    std::vector<std::vector<SceneObject*>*> releasedTags_;
-    std::vector<SceneObject*> releasedByCreation_; // dropReleased's: released_ in creation order
+    std::vector<TagList*> releasedTags_;
+    // dropReleased's: released_ in creation order and by address, and their listed scripts by address.
+    std::vector<SceneObject*> releasedByCreation_;
+    std::vector<const SceneObject*> releasedByAddress_;
+    std::vector<const Script*> releasedScripts_;
     std::vector<RoutineSlot> routines_;
     bool holdDestroys_ = false;
     std::vector<SceneObject*> heldDestroys_;
     TagIndex tags_;
+    uint64_t tagRevisions_ = 0;
     // Destroyed objects by the template part they came from, for its next spawns; emptied by every
     // scene load (the templates themselves are read afresh).
     std::unordered_map<const ObjectDesc*, std::vector<std::unique_ptr<SceneObject>>> spares_;

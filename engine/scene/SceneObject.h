@@ -22,7 +22,22 @@ class Script;
 struct ObjectDesc;
 struct ScriptClass;
 
-class SceneObject {
+class alignas(64) SceneObject {
+    // What the passes over every object in every frame read (the pose and scale, the parent, the body,
+    // whether it is destroyed) comes first, on the object's first cache line, so that such a pass
+    // misses the cache once per object.
+    Vec3 localPosition_{0.0f};
+    Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    Vec3 localScale_{1.0f};
+    SceneObject* parent_ = nullptr;
+    BodyHandle body_;
+    bool destroyed_ = false;
+    bool collidersDirty_ = false;
+    bool surviveLoads_ = false;
+    Scene* scene_;
+    ObjectHost* host_;
+    ObjectId id_;
+
 public:
     SceneObject(Scene& scene, ObjectHost& host, ObjectId id);
     ~SceneObject();
@@ -164,24 +179,13 @@ private:
     void retireAudioSources();
     void takePoseBelowParent(const Pose& pose);
 
-    Scene* scene_;
-    ObjectHost* host_;
-    ObjectId id_;
     std::string name_;
     std::string tag_;
-    Vec3 localPosition_{0.0f};
-    Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
-    Vec3 localScale_{1.0f};
-    SceneObject* parent_ = nullptr;
     std::vector<SceneObject*> children_;
-    BodyHandle body_;
     std::vector<ColliderHandle> colliders_;
     std::vector<std::unique_ptr<AudioSource>> audioSources_;
     std::vector<std::unique_ptr<AudioSource>> spareAudioSources_; // reset, for the next spawn
     std::vector<std::unique_ptr<Script>> scripts_;
-    bool destroyed_ = false;
-    bool surviveLoads_ = false;
-    bool collidersDirty_ = false;
     uint64_t creationIndex_ = 0;
     // The asset generation (templates, styles) current when the object was made; its scripts may
     // point into it.

@@ -15,8 +15,9 @@ ObjectId unpackId(uint64_t v) {
 
 void ScenePhysics::addBody(SceneObject& o, const BodySettings& settings) {
     if (o.hasBody()) throw std::logic_error("\"" + o.name() + "\" already has a rigid body");
-    o.setBody(key_, world_.createBody(settings, Pose{o.position(), o.rotation()}));
-    bodies_.push_back(&o);
+    const BodyHandle body = world_.createBody(settings, Pose{o.position(), o.rotation()});
+    o.setBody(key_, body);
+    bodies_.push_back(BodyLink{&o, body});
 }
 
 void ScenePhysics::addCollider(SceneObject& o, const ColliderShape& shape, bool isTrigger,
@@ -93,7 +94,12 @@ void ScenePhysics::placeCollider(const SceneObject& o, size_t index) {
     world_.setColliderPose(o.colliders()[index], pose, o.lossyScale());
 }
 
+// The objects lie apart in memory: the ones some places ahead are fetched early.
 void ScenePhysics::writeBackBodies() {
-    for (SceneObject* o : bodies_)
-        o->takeBodyPose(key_, world_.bodyPose(o->bodyHandle()));
+    constexpr size_t kAhead = 32;
+    const std::span<const BodyLink> links = bodies_;
+    for (size_t i = 0; i < links.size(); ++i) {
+        if (i + kAhead < links.size()) __builtin_prefetch(links[i + kAhead].object, 1);
+        links[i].object->takeBodyPose(key_, world_.bodyPose(links[i].body));
+    }
 }

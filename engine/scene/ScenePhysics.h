@@ -44,9 +44,9 @@ public:
 
     // Destroys the object's colliders and body.
     void remove(SceneObject& object);
-    // Forgets the objects `gone` says are gone.
+    // Forgets the objects `gone` says are gone (their bodies were destroyed with them).
     template <class Gone> void forget(const Gone& gone) {
-        std::erase_if(bodies_, gone);
+        std::erase_if(bodies_, [this](const BodyLink& link) { return !world_.isValid(link.body); });
         std::erase_if(dirty_, gone);
     }
 
@@ -62,9 +62,15 @@ private:
     void placeCollider(const SceneObject& object, size_t index);
     void writeBackBodies();
 
+    // An object with a body, and the body: a pass over them reads the body handles in this list.
+    struct BodyLink {
+        SceneObject* object;
+        BodyHandle body;
+    };
+
     SceneKey key_;
     PhysicsWorld world_;
-    std::vector<SceneObject*> bodies_;
+    std::vector<BodyLink> bodies_;
     std::vector<SceneObject*> dirty_;
     std::vector<TriggerEntry> entries_;
     std::unordered_map<std::string, uint32_t, StringHash, std::equal_to<>> groups_;
