@@ -65,6 +65,11 @@ float radiusOf(const SceneObject& o) {
     return std::max(0.5f * o.lossyScale().x, 0.5f);
 }
 
+// From the scene's physics: the object's own way to it lies on another cache line than its body handle.
+Vec3 velocityIn(const PhysicsWorld& world, const SceneObject& o) {
+    return o.hasBody() ? world.velocity(o.bodyHandle()) : Vec3(0.0f);
+}
+
 bool alive(const SceneObject* o) {
     return o != nullptr && !o->isDestroyed();
 }
@@ -150,14 +155,21 @@ void Autopilot::frameStep() {
 
 // Reads the live targets and enemies once a frame step, for every scan after it.
 void Autopilot::look() {
-    const auto see = [this](std::string_view tag, std::vector<Seen>& seen) {
+    const PhysicsWorld& world = scene().physics();
+    const auto see = [this, &world](std::string_view tag, std::vector<Seen>& seen) {
         seen.clear();
         const std::span<SceneObject* const> tagged = scene().findAllWithTag(tag);
         for (size_t i = 0; i < tagged.size(); ++i) {
             // The objects lie apart in memory: the ones some places ahead are fetched early.
             if (i + kFetchAhead < tagged.size()) __builtin_prefetch(tagged[i + kFetchAhead]);
             const SceneObject* const o = tagged[i];
-            if (alive(o)) seen.push_back(Seen{o, o->position(), velocityOf(*o), radiusOf(*o)});
+            if (!alive(o)) continue;
+            // Filled in place: a whole record built aside and copied in stalls on its own stores.
+            Seen& s = seen.emplace_back();
+            s.object = o;
+            s.position = o->position();
+            s.velocity = velocityIn(world, *o);
+            s.radius = radiusOf(*o);
         }
     };
     see(Tags::kAsteroid, targetsSeen);
@@ -424,9 +436,8 @@ const SceneObject* Autopilot::nearestGold() const {
     return nearest != nullptr ? *nearest : nullptr;
 }
 
-// From the scene's physics: the object's own way to it lies on another cache line than its body handle.
 Vec3 Autopilot::velocityOf(const SceneObject& o) const {
-    return o.hasBody() ? scene().physics().velocity(o.bodyHandle()) : Vec3(0.0f);
+    return velocityIn(scene().physics(), o);
 }
 
 // Whether the clock leaves time for detours after every target left is shot, at a rough price each.

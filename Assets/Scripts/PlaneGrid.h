@@ -40,12 +40,12 @@ private:
 };
 
 template <class PositionOf> void PlaneGrid::build(size_t count, PositionOf positionOf) {
-    Vec3 low(0.0f);
-    Vec3 high(0.0f);
-    for (size_t i = 0; i < count; ++i) {
+    Vec3 low = count > 0 ? positionOf(0) : Vec3(0.0f);
+    Vec3 high = low;
+    for (size_t i = 1; i < count; ++i) {
         const Vec3 p = positionOf(i);
-        low = i == 0 ? p : glm::min(low, p);
-        high = i == 0 ? p : glm::max(high, p);
+        low = glm::min(low, p);
+        high = glm::max(high, p);
     }
     measure(low, high, count);
     cells.clear();

@@ -93,10 +93,6 @@ void SceneObject::setTag(std::string_view tag) {
     host_->tagChanged(*this, old);
 }
 
-Vec3 SceneObject::lossyScale() const {
-    return parent_ == nullptr ? localScale_ : parent_->lossyScale() * localScale_;
-}
-
 Vec3 SceneObject::transformPoint(const Vec3& local) const {
     return position() + rotation() * (lossyScale() * local);
 }

@@ -74,7 +74,7 @@ public:
     void setLocalRotation(const Quat& q);
     const Vec3& localScale() const { return localScale_; }
     void setLocalScale(const Vec3& s);
-    Vec3 lossyScale() const;
+    Vec3 lossyScale() const { return parent_ == nullptr ? localScale_ : parent_->lossyScale() * localScale_; }
     Vec3 forward() const { return forwardOf(rotation()); }
     Vec3 right() const { return rightOf(rotation()); }
     Vec3 up() const { return upOf(rotation()); }
