@@ -30,13 +30,15 @@ constexpr size_t kVertexRoom = 6 * 2048;
 
 GuiRenderer::GuiRenderer(const GlApi& gl, TextureCache& textures, const ImageProgram& images,
                          const AssetLibrary& assets)
-    : gl_(gl), textures_(textures), images_(images), fonts_(assets), atlas_(gl), buffer_(gl) {
-    constexpr GLsizei stride = sizeof(Vertex);
-    buffer_.attribute(0, 2, stride, offsetof(Vertex, position));
-    buffer_.attribute(2, 2, stride, offsetof(Vertex, uv));
-    buffer_.attribute(3, 4, stride, offsetof(Vertex, color));
+    : gl_(gl), textures_(textures), images_(images), fonts_(assets), atlas_(gl), buffer_(gl, 2) {
+    constexpr GLsizei stride = sizeof(MeshVertex);
+    buffer_.attribute(0, 3, stride, offsetof(MeshVertex, position));
+    buffer_.attribute(2, 2, stride, offsetof(MeshVertex, uv));
+    buffer_.bind(1);
+    buffer_.attribute(3, 4, sizeof(Vec4), 0);
     gl_.BindVertexArray(0);
     vertices_.reserve(kVertexRoom);
+    colours_.reserve(kVertexRoom);
     batches_.reserve(kVertexRoom / 6);
     texts_.reserve(2 * kTextEntries);
     texts_.resize(kTextEntries);
@@ -64,18 +66,21 @@ void GuiRenderer::quad(const Rect& r, Vec2 uv0, Vec2 uv1, const Vec4& color, con
                        bool fullSize) {
     if (batches_.empty() || batches_.back().texture != &texture || batches_.back().fullSize != fullSize)
         batches_.push_back({vertices_.size(), 0, &texture, fullSize});
-    const Vertex tl{Vec2(r.x, r.y), uv0, color};
-    const Vertex tr{Vec2(r.x + r.width, r.y), Vec2(uv1.x, uv0.y), color};
-    const Vertex br{Vec2(r.x + r.width, r.y + r.height), uv1, color};
-    const Vertex bl{Vec2(r.x, r.y + r.height), Vec2(uv0.x, uv1.y), color};
+    const MeshVertex tl{Vec3(r.x, r.y, 0.0f), Vec3(0.0f), uv0};
+    const MeshVertex tr{Vec3(r.x + r.width, r.y, 0.0f), Vec3(0.0f), Vec2(uv1.x, uv0.y)};
+    const MeshVertex br{Vec3(r.x + r.width, r.y + r.height, 0.0f), Vec3(0.0f), uv1};
+    const MeshVertex bl{Vec3(r.x, r.y + r.height, 0.0f), Vec3(0.0f), Vec2(uv0.x, uv1.y)};
     vertices_.insert(vertices_.end(), {tl, tr, br, tl, br, bl});
+    colours_.insert(colours_.end(), 6, color);
     batches_.back().count += 6;
 }
 
 void GuiRenderer::submit() {
     if (vertices_.empty()) return;
-    buffer_.bind();
-    buffer_.stream(vertices_.data(), vertices_.size() * sizeof(Vertex));
+    buffer_.bind(1);
+    buffer_.stream(colours_.data(), colours_.size() * sizeof(Vec4), 1);
+    buffer_.bind(0);
+    buffer_.stream(vertices_.data(), vertices_.size() * sizeof(MeshVertex));
     for (const Batch& b : batches_) {
         b.texture->bind(0);
         gl_.BindSampler(0, b.fullSize ? fullSizeSampler_ : 0);
@@ -197,6 +202,7 @@ void GuiRenderer::text(const GuiDraw& d) {
 
 void GuiRenderer::draw(std::span<const std::span<const GuiDraw>> lists, Vec2 screen, Vec2 viewport) {
     vertices_.clear();
+    colours_.clear();
     batches_.clear();
     pixelScale_ = viewport / glm::max(screen, Vec2(1.0f));
     for (const std::span<const GuiDraw> draws : lists)

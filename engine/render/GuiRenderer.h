@@ -16,6 +16,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/gui/GuiDraw.h"
+#include "engine/model/MeshData.h"
 #include "engine/render/FontLibrary.h"
 #include "engine/render/GlTexture.h"
 #include "engine/render/GlyphAtlas.h"
@@ -44,11 +45,6 @@ public:
     }
 
 private:
-    struct Vertex {
-        Vec2 position;
-        Vec2 uv;
-        Vec4 color;
-    };
     struct Batch {
         size_t first;
         size_t count;
@@ -104,7 +100,11 @@ private:
     FontLibrary fonts_;
     GlyphAtlas atlas_;
     VertexBuffer buffer_;
-    std::vector<Vertex> vertices_;
+    // The quads' vertices are laid out as a mesh's are (no normal), their colours in a stream of their own
+    // (a mesh's colour is one constant): the image program's vertex code, which a CPU rasteriser compiles
+    // for each layout it meets, then serves the GUI and the scene's textured surfaces alike.
+    std::vector<MeshVertex> vertices_;
+    std::vector<Vec4> colours_;
     std::vector<Batch> batches_;
     std::vector<CachedText> texts_;
     TextLayout layout_;

@@ -1,29 +1,37 @@
 #pragma once
-// One vertex array with its own array buffer of interleaved float attributes.
+// One vertex array with its own array buffers (streams) of interleaved float attributes: one, or two
+// where some attributes are kept apart from the rest.
+#include <array>
 #include <cstddef>
 
 #include "engine/render/GlApi.h"
 
 class VertexBuffer {
 public:
-    // Creates both and leaves them bound, ready for attribute() and upload().
-    explicit VertexBuffer(const GlApi& gl);
+    static constexpr size_t kMaxStreams = 2;
+
+    // Creates the array and its buffers and leaves them bound (the first stream), ready for attribute()
+    // and upload().
+    explicit VertexBuffer(const GlApi& gl, size_t streams = 1);
     ~VertexBuffer();
     VertexBuffer(const VertexBuffer&) = delete;
     VertexBuffer& operator=(const VertexBuffer&) = delete;
 
-    void bind() const;
-    // Vertex attribute `index`: `size` floats at `offset` in vertices of `stride` bytes.
+    // Binds the array and the buffer of stream `stream`.
+    void bind(size_t stream = 0) const;
+    // Vertex attribute `index`: `size` floats at `offset` in vertices of `stride` bytes, in the bound
+    // stream.
     void attribute(GLuint index, GLint size, GLsizei stride, size_t offset) const;
     // Replaces the buffer's contents; the buffer must be bound.
     void upload(const void* data, size_t bytes, GLenum usage) const;
-    // Writes data drawn once per frame at the start of the buffer, whose store is kept and only grows,
-    // so a steady frame asks the driver for no new memory; the buffer must be bound.
-    void stream(const void* data, size_t bytes);
+    // Writes data drawn once per frame at the start of stream `index`'s buffer, whose store is kept and
+    // only grows, so a steady frame asks the driver for no new memory; that buffer must be bound.
+    void stream(const void* data, size_t bytes, size_t index = 0);
 
 private:
     const GlApi& gl_;
     GLuint vao_ = 0;
-    GLuint vbo_ = 0;
-    size_t capacity_ = 0; // bytes of the store stream() writes into
+    size_t streams_;
+    std::array<GLuint, kMaxStreams> vbo_{};
+    std::array<size_t, kMaxStreams> capacity_{}; // bytes of the store stream() writes into
 };
