@@ -813,16 +813,18 @@ INSTANTIATE_TEST_SUITE_P(, PhysicsShapeOverlap, ::testing::ValuesIn(kOverlapCase
 
 // Over many steps of a crowded scene with small cells (so colliders span several cells, and a wall
 // spans more cells than the grid lists an item in), the entries match a brute-force check of every pair:
-// with few colliders (ordered along x, one wall wide on x) and with many (in the grid), with many
-// triggers and with few, some colliders in one of two groups. With churn, colliders are destroyed and made
-// each step (their slots reused), a body is teleported and a static collider moved; with growth, the count
-// climbs past what the sweep takes and falls back, so the grid is left and taken up again. A trigger's
-// entries come together, by partner slot.
+// with few colliders and with many, with many triggers and with few, some colliders in one of two
+// groups. With churn, colliders are destroyed and made each step (their slots reused), a body is
+// teleported and a static collider moved; with growth, the count climbs and falls back. Settled, most
+// bodies rest or only turn (so most pairs are kept from the step before), and each step one of them
+// starts moving, a moving one is put to sleep and one collider changes its group. A trigger's entries
+// come together, by partner slot.
 struct BroadphaseCase {
     int colliders;
     int triggerEvery;
     int churn = 0;  // colliders destroyed and made again each step
     int growth = 0; // colliders more each step for the first half, fewer for the second
+    bool settled = false;
 };
 
 class PhysicsBroadphase : public ::testing::TestWithParam<BroadphaseCase> {};
@@ -833,6 +835,7 @@ TEST_P(PhysicsBroadphase, EntriesMatchBruteForceOverAllPairs) {
     const int triggerEvery = param.triggerEvery;
     const int churn = param.churn;
     const int growth = param.growth;
+    const bool settled = param.settled;
     constexpr int kSteps = 80;
     PhysicsWorld world;
     world.setCellSize(1.0f);
@@ -872,7 +875,8 @@ TEST_P(PhysicsBroadphase, EntriesMatchBruteForceOverAllPairs) {
         BodyHandle body;
         if (moving) {
             body = world.createBody(freeBody(), pose);
-            world.setVelocity(body, Vec3(coordinate(random), 0, coordinate(random)) * 0.5f);
+            if (!settled || i % 4 == 1)
+                world.setVelocity(body, Vec3(coordinate(random), 0, coordinate(random)) * 0.5f);
             world.setAngularVelocity(body, Vec3(0, 4 * unit(random), 0));
         }
         const ColliderHandle collider =
@@ -919,6 +923,24 @@ TEST_P(PhysicsBroadphase, EntriesMatchBruteForceOverAllPairs) {
             } else {
                 destroyOne();
             }
+        }
+        if (settled) {
+            const auto pick = [&] {
+                return 2 + size_t(unit(random) * float(items.size() - 2)) % (items.size() - 2);
+            };
+            for (size_t k = pick(); k < items.size(); ++k) {
+                if (!items[k].body.valid() || world.velocity(items[k].body) != Vec3(0.0f)) continue;
+                world.setVelocity(items[k].body, Vec3(coordinate(random), 0, coordinate(random)) * 0.5f);
+                break;
+            }
+            for (size_t k = pick(); k < items.size(); ++k) {
+                if (!items[k].body.valid() || world.velocity(items[k].body) == Vec3(0.0f)) continue;
+                world.sleep(items[k].body);
+                break;
+            }
+            Item& regrouped = items[pick()];
+            regrouped.group = regrouped.group == 1 ? 0 : 1;
+            world.setGroup(regrouped.collider, regrouped.group);
         }
         if (churn > 0) {
             for (Item& item : items) {
@@ -976,42 +998,37 @@ TEST_P(PhysicsBroadphase, EntriesMatchBruteForceOverAllPairs) {
     EXPECT_GT(totalEntries, 100u);
 }
 
-constexpr int kSwept = int(BroadphaseGrid::kMaxSweptItems);
+INSTANTIATE_TEST_SUITE_P(
+    , PhysicsBroadphase,
+    ::testing::Values(BroadphaseCase{300, 2}, BroadphaseCase{300, 30}, BroadphaseCase{600, 2},
+                      BroadphaseCase{600, 30}, BroadphaseCase{600, 3, 4}, BroadphaseCase{450, 3, 2, 3},
+                      BroadphaseCase{600, 2, 0, 0, true}, BroadphaseCase{600, 30, 1, 0, true}),
+    [](const auto& info) {
+        const BroadphaseCase& c = info.param;
+        return std::to_string(c.colliders) + "CollidersTriggerEvery" + std::to_string(c.triggerEvery) +
+               (c.churn ? "Churn" + std::to_string(c.churn) : "") +
+               (c.growth ? "Growth" + std::to_string(c.growth) : "") + (c.settled ? "Settled" : "");
+    });
 
-INSTANTIATE_TEST_SUITE_P(, PhysicsBroadphase,
-                         ::testing::Values(BroadphaseCase{300, 2}, BroadphaseCase{300, 30},
-                                           BroadphaseCase{kSwept + 100, 2}, BroadphaseCase{kSwept + 100, 30},
-                                           BroadphaseCase{kSwept + 100, 3, 4},
-                                           BroadphaseCase{kSwept - 60, 3, 2, 3}),
-                         [](const auto& info) {
-                             const BroadphaseCase& c = info.param;
-                             return std::to_string(c.colliders) + "CollidersTriggerEvery" +
-                                    std::to_string(c.triggerEvery) +
-                                    (c.churn ? "Churn" + std::to_string(c.churn) : "") +
-                                    (c.growth ? "Growth" + std::to_string(c.growth) : "");
-                         });
-
-// Leaving the grid for the sweep and taking it up again lists every item afresh: the table is then
-// the size the same items took the first time, however often the count crosses the sweep's limit.
-TEST(PhysicsBroadphaseGrid, TakenUpAgainTheTableKeepsItsSize) {
-    const size_t many = BroadphaseGrid::kMaxSweptItems + 100;
+// A new cell size lists every item afresh: the table is then the size the same items took the first
+// time, however often it happens.
+TEST(PhysicsBroadphaseGrid, ListedAfreshTheTableKeepsItsSize) {
+    const size_t many = 600;
     std::vector<Aabb> bounds(many);
     for (size_t i = 0; i < many; ++i) {
         const Vec3 centre(float(i % 40) * 3.0f, 0.0f, float(i / 40) * 3.0f);
         bounds[i] = Aabb{centre - Vec3(1.0f), centre + Vec3(1.0f)};
     }
     const std::vector<uint8_t> all(many, 1);
-    std::vector<uint8_t> few(many, 0);
-    std::fill(few.begin(), few.begin() + 10, uint8_t(1));
-    const std::vector<uint8_t> moved(many, 1);
+    const std::vector<uint32_t> groups(many, 0);
     BroadphaseGrid grid;
     grid.setCellSize(2.0f);
-    grid.update(bounds, all, moved);
+    grid.update(bounds, all, all, all, groups);
     const size_t first = grid.bucketCount();
     for (int round = 0; round < 4; ++round) {
-        grid.update(bounds, few, moved);
-        grid.update(bounds, all, moved);
-        grid.update(bounds, all, moved);
+        grid.setCellSize(2.0f);
+        grid.update(bounds, all, all, all, groups);
+        grid.update(bounds, all, all, all, groups);
         EXPECT_EQ(grid.bucketCount(), first) << "round " << round;
     }
 }

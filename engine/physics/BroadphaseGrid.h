@@ -1,17 +1,16 @@
 #pragma once
-// Spatial hash over a uniform grid of cubic cells, kept from one update to the next: an item is listed
-// again only when the cells its bounds cover change, so a step in which most items stay within their
-// cells costs a look at the moved items' bounds and little else.
+// Spatial hash over a uniform grid of cubic cells, and the overlapping pairs of the items in it, both
+// kept from one update to the next. An item is listed again only when the cells its bounds cover change,
+// and only the items that changed are looked up for their pairs: a pair of two items that stayed as they
+// were keeps what it was. So a step in which most items stay put (a field of gold lying where it fell)
+// costs a look at every item's flags, a query of the few that moved, and little else.
 // Cells are centred on multiples of the cell size, so a playfield on the plane y = 0 keeps its
 // colliders in one layer of cells. An item is listed in every cell its bounds cover; an item that
 // would cover more than kMaxCellsPerItem cells (a playfield edge, a big static trigger) is kept in a
 // short separate list instead, which every query visits, and a query of such a size visits every
 // item. A bucket of the table keeps its items in a chain of small chunks from a shared pool; the table
 // doubles when it holds more listings than buckets, so crowded buckets stay rare.
-// Up to kMaxSweptItems items (a level's field), ordering them along x costs less than listing the
-// cells, and an AxisSweep finds the pairs instead.
 #include "engine/physics/Aabb.h"
-#include "engine/physics/AxisSweep.h"
 
 #include <cmath>
 #include <cstdint>
@@ -21,26 +20,25 @@
 class BroadphaseGrid {
 public:
     static constexpr int64_t kMaxCellsPerItem = 64;
-    static constexpr size_t kMaxSweptItems = 512;
 
     void setCellSize(float size);
     float cellSize() const { return cell; }
 
-    // Lists item i for every i whose `present` flag is set, with bounds[i]. `moved` flags the items
-    // whose bounds changed since the last update; an item that was not listed before is looked at
-    // whatever its flag. `bounds` and `present` must stay unchanged and alive while queries run.
+    // Lists item i for every i whose `present` flag is set, with bounds[i], and brings the pairs up to
+    // date. `moved` flags the items that changed since the last update: their bounds, their `queried`
+    // flag or their group (`groups`, 0 for none), or the item itself (a slot given to a new item, so an
+    // item that was not listed before is flagged too).
     void update(std::span<const Aabb> bounds, std::span<const uint8_t> present,
-                std::span<const uint8_t> moved);
-    // Makes room for `items` items, each in a few cells.
+                std::span<const uint8_t> moved, std::span<const uint8_t> queried,
+                std::span<const uint32_t> groups);
+    // Makes room for `items` items, each in a few cells and a few pairs.
     void reserve(size_t items);
     // The hashed table's size: it follows how many cells the listed items take.
     size_t bucketCount() const { return heads.size(); }
 
-    // Calls visit(a, b) once for every pair of listed items whose bounds overlap, of which at least one
-    // is queried (its `queried` flag set) and which are not of one group (`groups`, 0 for none), in no
-    // particular order.
-    template <class Visit>
-    void forEachPair(std::span<const uint8_t> queried, std::span<const uint32_t> groups, Visit&& visit);
+    // Every pair of listed items whose bounds overlap, of which at least one is queried and which are
+    // not of one group, as (lower item << 32 | higher item), in no particular order.
+    std::span<const uint64_t> pairs() const { return pairList; }
 
 private:
     static constexpr uint32_t kChunkItems = 6;
@@ -69,7 +67,6 @@ private:
     enum class Listing : uint8_t { None, InCells, Oversized };
 
     CellRange rangeOf(const Aabb& box) const;
-    int32_t cellCoordinate(float value) const;
     static uint32_t cellHash(int32_t x, int32_t y, int32_t z) {
         return uint32_t(x) * 73856093u ^ uint32_t(y) * 19349663u ^ uint32_t(z) * 83492791u;
     }
@@ -86,17 +83,31 @@ private:
     void removeFromBucket(uint32_t bucket, uint32_t item);
     uint32_t takeChunk();
 
+    // Brings the listings up to date and marks the items whose pairs are to be found again.
+    void relistChanged();
+    bool isChanged(uint32_t item) const { return allChanged || itemMoved[item]; }
+    // Takes the item's pairs to be found again, and keeps the list of queried items up to date.
+    void markChanged(uint32_t item);
+    void toggleQueried(uint32_t item);
+    void leaveQueried(uint32_t item);
+    // Drops the pairs of changed or gone items, then finds the changed items' pairs.
+    void mendPairs();
+    void addPair(uint32_t a, uint32_t b);
+    void findPairsOf(uint32_t self);
+    // The pairs of a queried item that did not change with the changed items that are not queried.
+    void findChangedUnqueried(uint32_t self);
     uint32_t nextStamp();
     // The items overlapping `self` and not of its group into `found`.
-    void gather(uint32_t self, std::span<const uint32_t> groups);
+    void gather(uint32_t self);
 
     float cell = 4.0f;
     float inverseCell = 0.25f;
     std::span<const Aabb> itemBounds;
     std::span<const uint8_t> itemPresent;
-    bool swept = false;        // the sweep answers the queries of this update
-    bool cellsCurrent = false; // the table lists every present item (false after a swept update)
-    AxisSweep sweep;
+    std::span<const uint8_t> itemQueried;
+    std::span<const uint32_t> itemGroups;
+    std::span<const uint8_t> itemMoved;
+    bool cellsCurrent = false; // the table lists every present item (false after a new cell size)
     uint32_t bucketMask = 0;
     std::vector<uint32_t> heads; // per bucket: its first chunk, or kNoChunk
     std::vector<Chunk> chunks;
@@ -108,6 +119,14 @@ private:
     std::vector<uint32_t> stamps; // last query that visited each item
     std::vector<uint32_t> found;  // the current query's items
     uint32_t stamp = 0;
+    bool allChanged = false;            // every item is listed afresh in this update
+    std::vector<uint32_t> changedItems; // the present items whose pairs are found again, in slot order
+    size_t changedCount = 0;
+    size_t changedQueried = 0; // of those, the queried ones
+    static constexpr uint32_t kNotQueried = UINT32_MAX;
+    std::vector<uint32_t> queriedAt;    // per item: its place in queriedItems
+    std::vector<uint32_t> queriedItems; // the listed items that are queried, in no particular order
+    std::vector<uint64_t> pairList;
 };
 
 template <class Each> void BroadphaseGrid::forEachCell(const CellRange& range, Each&& each) {
@@ -115,20 +134,4 @@ template <class Each> void BroadphaseGrid::forEachCell(const CellRange& range, E
         for (int32_t y = range.lo[1]; y <= range.hi[1]; ++y)
             for (int32_t z = range.lo[2]; z <= range.hi[2]; ++z)
                 each(x, y, z);
-}
-
-template <class Visit>
-void BroadphaseGrid::forEachPair(std::span<const uint8_t> queried, std::span<const uint32_t> groups,
-                                 Visit&& visit) {
-    if (swept) {
-        sweep.forEachPair(queried, groups, visit);
-        return;
-    }
-    for (uint32_t item = 0; item < queried.size(); ++item) {
-        if (!queried[item] || listed[item] == Listing::None) continue;
-        gather(item, groups);
-        // A pair of two queried items is met from both; the lower one's query takes it.
-        for (const uint32_t other : found)
-            if (!queried[other] || other > item) visit(item, other);
-    }
 }

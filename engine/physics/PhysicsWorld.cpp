@@ -177,7 +177,9 @@ bool PhysicsWorld::isTrigger(ColliderHandle collider) const {
 }
 
 void PhysicsWorld::setGroup(ColliderHandle collider, uint32_t group) {
-    if (isLiveCollider(collider)) colliderGroups[collider.index] = group;
+    if (!isLiveCollider(collider) || colliderGroups[collider.index] == group) return;
+    colliderGroups[collider.index] = group;
+    colliderMoved[collider.index] = 1; // its pairs are found again
 }
 
 void PhysicsWorld::step(float h, std::vector<TriggerEntry>& entries) {
@@ -516,7 +518,8 @@ void PhysicsWorld::placeMovedColliders() {
 // The pair is owned by its trigger, or by the lower slot when both are triggers. Entries come by owner
 // slot, and each owner's by partner slot.
 void PhysicsWorld::findEntries(std::vector<TriggerEntry>& entries) {
-    grid.update(colliderBounds, colliderPool.liveFlags(), colliderMoved);
+    // Only triggers are queried, and the broadphase leaves out the pairs of one group.
+    grid.update(colliderBounds, colliderPool.liveFlags(), colliderMoved, triggerFlags, colliderGroups);
     std::fill(colliderMoved.begin(), colliderMoved.end(), uint8_t{0});
     const auto owns = [this](uint32_t owner, uint32_t partner) {
         const ColliderLink link = colliderLinks[owner];
@@ -524,14 +527,15 @@ void PhysicsWorld::findEntries(std::vector<TriggerEntry>& entries) {
         return link.trigger && !(other.trigger && partner < owner) && link.body != other.body;
     };
     ownedPairs.clear();
-    // Only triggers are queried, and the broadphase leaves out the pairs of one group.
-    grid.forEachPair(triggerFlags, colliderGroups, [&](uint32_t a, uint32_t b) {
+    for (const uint64_t pair : grid.pairs()) {
+        const uint32_t a = uint32_t(pair >> 32);
+        const uint32_t b = uint32_t(pair);
         if (owns(a, b)) {
-            ownedPairs.push_back(uint64_t(a) << 32 | b);
+            ownedPairs.push_back(pair);
         } else if (owns(b, a)) {
             ownedPairs.push_back(uint64_t(b) << 32 | a);
         }
-    });
+    }
     std::sort(ownedPairs.begin(), ownedPairs.end());
     history.beginStep();
     for (const uint64_t pair : ownedPairs) {

@@ -180,7 +180,7 @@ private:
     std::vector<WorldShape> colliderShapes;
     std::vector<Aabb> colliderBounds;
     std::vector<uint8_t> colliderStale;   // its own pose or scale set since it was last placed
-    std::vector<uint8_t> colliderMoved;   // its bounds changed since the broadphase last saw them
+    std::vector<uint8_t> colliderMoved;   // its bounds or group changed since the broadphase last saw them
     std::vector<uint8_t> colliderCentred; // a sphere centred on its body: it follows by its centre alone
 
     BroadphaseGrid grid;
