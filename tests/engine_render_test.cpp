@@ -204,6 +204,34 @@ TEST_F(RenderTest, SpecksLitAtTheirVerticesShowTheColourOfTheSameSurfaceLitAtEac
     EXPECT_NEAR(speck.b, plate.b, 8);
 }
 
+// A model with a simplified copy (glow_far, green where glow is red) is drawn as that copy where it is
+// under 16 pixels across on the framebuffer (64 pixels, 60 degrees: a unit 8 ahead is about 7 pixels),
+// whatever its distance or scale makes of it.
+TEST_F(RenderTest, AModelSmallOnScreenIsDrawnAsItsSimplifiedCopy) {
+    useFixtures();
+    const struct {
+        const char* what;
+        const char* position;
+        const char* scale;
+        bool far;
+    } cases[] = {
+        {"near, 28 pixels", "[0, 0, 2]", "[1, 1, 1]", false},
+        {"far, 7 pixels", "[0, 0, 8]", "[1, 1, 1]", true},
+        {"near but scaled down, 6 pixels", "[0, 0, 2]", "[0.2, 0.2, 0.2]", true},
+        {"far but stretched along one axis, 28 pixels", "[0, 0, 8]", "[4, 0.3, 0.3]", false},
+    };
+    for (const auto& c : cases) {
+        load(std::string(R"({"name": "glow", "position": )") + c.position + R"(, "scale": )" + c.scale +
+             R"(, "mesh": {"mesh": "glow"}})");
+        draw();
+        const Pixel p = at(kSize / 2, kSize / 2);
+        if (c.far)
+            EXPECT_GT(p.g, p.r + 60) << c.what << ": the green copy";
+        else
+            EXPECT_GT(p.r, p.g + 60) << c.what << ": the red model";
+    }
+}
+
 TEST_F(RenderTest, AdditiveParticlesBrightenWhatIsBehindThem) {
     const std::string wall = R"({"name": "wall", "position": [0, 0, 6], "scale": [20, 20, 1],
                                  "mesh": {"mesh": "cube", "color": [0.2, 0.2, 0.6, 1]}})";

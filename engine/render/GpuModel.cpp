@@ -8,7 +8,9 @@ GpuModel::GpuModel(const GlApi& gl, const Model& model) {
     for (const ModelPart& part : model.parts) {
         parts_.push_back({std::make_unique<GpuMesh>(gl, part.mesh), part.material});
         translucent_ = translucent_ || part.material.baseColor.a < 1.0f;
-        for (const MeshVertex& v : part.mesh.vertices)
+        for (const MeshVertex& v : part.mesh.vertices) {
             radius_ = std::max(radius_, glm::length(v.position));
+            reach_ = glm::max(reach_, glm::abs(v.position));
+        }
     }
 }

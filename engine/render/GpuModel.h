@@ -1,6 +1,8 @@
 #pragma once
-// A model in GPU memory: one mesh and one material per part, and the model's images as textures.
+// A model in GPU memory: one mesh and one material per part, and the model's images as textures. It may
+// hold a simplified copy of itself, drawn in its place where it is only a few pixels across.
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/model/MeshData.h"
@@ -23,10 +25,17 @@ public:
     bool translucent() const { return translucent_; }
     // The farthest any vertex lies from the model's origin.
     float radius() const { return radius_; }
+    // The farthest any vertex lies from the origin along each axis of the model's space.
+    Vec3 reach() const { return reach_; }
+    // The simplified copy, or nullptr.
+    const GpuModel* far() const { return far_.get(); }
+    void setFar(std::unique_ptr<GpuModel> far) { far_ = std::move(far); }
 
 private:
     std::vector<Part> parts_;
     std::vector<std::unique_ptr<GlTexture>> images_;
     bool translucent_ = false;
     float radius_ = 0.0f;
+    Vec3 reach_{0.0f};
+    std::unique_ptr<GpuModel> far_;
 };

@@ -248,10 +248,9 @@ const GpuModel* SceneRenderer::model(std::string_view name) {
     try {
         // A window's scene reads its models whole; a run that did not decode them reads them now.
         if (const Model* kept = assets_.loadedModel(name); kept != nullptr && !kept->parts.empty())
-            return models_.emplace(std::string(name), std::make_unique<GpuModel>(gl_, *kept))
-                .first->second.get();
+            return models_.emplace(std::string(name), makeModel(*kept)).first->second.get();
         const Model data = assets_.readModel(name);
-        return models_.emplace(std::string(name), std::make_unique<GpuModel>(gl_, data)).first->second.get();
+        return models_.emplace(std::string(name), makeModel(data)).first->second.get();
     } catch (const std::exception& e) {
         unknownMeshes_.emplace(name);
         Log::warning("mesh \"" + std::string(name) + "\" is not drawn: " + e.what());
@@ -259,7 +258,23 @@ const GpuModel* SceneRenderer::model(std::string_view name) {
     }
 }
 
+std::unique_ptr<GpuModel> SceneRenderer::makeModel(const Model& data) const {
+    auto gpu = std::make_unique<GpuModel>(gl_, data);
+    const std::string farName = data.name + "_far";
+    try {
+        if (assets_.hasModelFile(farName))
+            gpu->setFar(std::make_unique<GpuModel>(gl_, assets_.readModel(farName)));
+    } catch (const std::exception& e) {
+        Log::warning("mesh \"" + farName + "\" is not drawn, \"" + data.name + "\" stands in: " + e.what());
+    }
+    return gpu;
+}
+
 namespace {
+// Below this size on screen a model with a simplified copy is drawn as that copy: its facets are then
+// a pixel or two, and a CPU rasteriser sets up every triangle however small.
+constexpr float kFarPixels = 16.0f;
+
 std::array<int, 4> mapsOf(const Material& m) {
     return {m.baseColorTexture, m.metallicRoughnessTexture, m.normalTexture, m.emissiveTexture};
 }
@@ -374,7 +389,23 @@ void SceneRenderer::addInstance(const SceneObject& object, const GpuModel& model
     if (!inView(world, largestScale(world), Vec3(0.0f), model.radius())) return;
     const bool usual = glm::determinant(viewProjection * world) < 0.0f;
     const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(world)));
-    batched_.push_back({&model, usual, batched_.size(), {world, normal, object.mesh->color}});
+    batched_.push_back({&detailFor(model, world, viewProjection),
+                        usual,
+                        batched_.size(),
+                        {world, normal, object.mesh->color}});
+}
+
+const GpuModel& SceneRenderer::detailFor(const GpuModel& model, const Mat4& world,
+                                         const Mat4& viewProjection) const {
+    if (model.far() == nullptr) return model;
+    // The model's largest reach along one of its axes, in the world, seen at its depth.
+    const Vec3 reach = model.reach();
+    const float largest =
+        std::max({glm::length(Vec3(world[0])) * reach.x, glm::length(Vec3(world[1])) * reach.y,
+                  glm::length(Vec3(world[2])) * reach.z});
+    const float depth = (viewProjection * world[3]).w;
+    if (depth <= 0.0f) return model;
+    return 2.0f * largest * pixelsPerUnit_ / depth < kFarPixels ? *model.far() : model;
 }
 
 void SceneRenderer::drawInstances(const Mat4& viewProjection) {
@@ -543,7 +574,7 @@ void SceneRenderer::prepareModels() {
         const Model* const next = modelsToPrepare_.back();
         modelsToPrepare_.pop_back();
         if (next->parts.empty() || models_.contains(next->name)) continue;
-        models_.emplace(next->name, std::make_unique<GpuModel>(gl_, *next));
+        models_.emplace(next->name, makeModel(*next));
         return;
     }
 }
@@ -565,6 +596,7 @@ void SceneRenderer::draw(const Scene& scene, const DrawTarget& target) {
     const Mat4 projection = view.projectionMatrix();
     const Mat4 viewProjection = projection * view.viewMatrix();
     setView(viewProjection);
+    pixelsPerUnit_ = projection[1][1] * viewport.y * 0.5f;
 
     gl_.Disable(GL_CULL_FACE);
     culled_ = GL_NONE;

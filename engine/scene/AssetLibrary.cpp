@@ -288,6 +288,10 @@ Model AssetLibrary::readModel(std::string_view name) const {
                             [this](const std::string& file) { return readFile("Assets/Meshes/" + file); });
 }
 
+bool AssetLibrary::hasModelFile(std::string_view name) const {
+    return AssetFile::exists(AssetFile::join(dataDir_, checkedPath("Meshes", name, ".glb")));
+}
+
 std::vector<const Model*> AssetLibrary::loadedModels() const {
     std::vector<const Model*> list;
     for (const auto& [name, model] : models_)

@@ -78,6 +78,8 @@ public:
     void decodeModels(bool decode) { decodeModels_ = decode; }
     // The same, read afresh each call (for a renderer that keeps only its GPU copy).
     Model readModel(std::string_view name) const;
+    // Whether the data folder has the model file Assets/Meshes/NAME.glb.
+    bool hasModelFile(std::string_view name) const;
     // Every model read so far (with no parts where a run does not decode them); each stays, unchanged,
     // as long as the library. The count grows as scene loads read more.
     std::vector<const Model*> loadedModels() const;

@@ -10,6 +10,7 @@ mesh it stands in for, so the templates' scales and colliders stay as they are:
   drone, mini_* within a unit cube
   big_enemy     2 long along z, radius about 0.5
   gold_nugget   drawn with the gold template's scale (0.6, 0.6, 0.15), so it is 4x deeper here
+  *_far         a model's simplified copy, drawn in its place where it is small on screen
   beam_*        a unit cube's space, stretched by the beam's scale
   beacon        a unit cube's space
   stars_*       flat sheets of stars for layers under the playfield (world units, not scaled)
@@ -382,13 +383,13 @@ def big_enemy():
     glb.write(os.path.join(OUT, "big_enemy.glb"), [hull, armour, glow])
 
 
-def gold_nugget():
+def gold_nugget(name, subdiv):
     rng = random.Random(11)
     bumps = lumps(rng, 12, 0.3)
     gold = Builder(Material("gold", (1.0, 0.7, 0.22), metallic=1.0, roughness=0.2, emissive=(0.3, 0.18, 0.02)))
     # The template squashes z to a quarter of x and y; stretch it back here.
-    displaced_body(gold, 0.3, lambda d: 1.0 + bumps(d), subdiv=2, stretch=(1.0, 0.8, 4.0), smooth=False)
-    glb.write(os.path.join(OUT, "gold_nugget.glb"), [gold])
+    displaced_body(gold, 0.3, lambda d: 1.0 + bumps(d), subdiv=subdiv, stretch=(1.0, 0.8, 4.0), smooth=False)
+    glb.write(os.path.join(OUT, name + ".glb"), [gold])
 
 
 def beam(name, color, core):
@@ -445,7 +446,9 @@ def main():
     mini_enemy("mini_crab", (0.2, 0.55, 0.75), (0.3, 0.9, 1.0), pincers=True)
     mini_enemy("mini_star", (0.75, 0.2, 0.45), (1.0, 0.3, 0.7), pincers=False)
     big_enemy()
-    gold_nugget()
+    gold_nugget("gold_nugget", 2)
+    # The same lumps on a coarser sphere (80 faces, not 320), for nuggets a few pixels across.
+    gold_nugget("gold_nugget_far", 1)
     beacon()
     star_layer("stars_near", 31, 1200, 110, (-110, 230), 0.07)
     star_layer("stars_mid", 32, 2000, 200, (-150, 380), 0.22)
