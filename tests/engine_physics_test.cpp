@@ -8,6 +8,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <numeric>
 #include <ostream>
 #include <random>
 #include <set>
@@ -1020,15 +1021,17 @@ TEST(PhysicsBroadphaseGrid, ListedAfreshTheTableKeepsItsSize) {
         bounds[i] = Aabb{centre - Vec3(1.0f), centre + Vec3(1.0f)};
     }
     const std::vector<uint8_t> all(many, 1);
+    std::vector<uint32_t> every(many);
+    std::iota(every.begin(), every.end(), 0u);
     const std::vector<uint32_t> groups(many, 0);
     BroadphaseGrid grid;
     grid.setCellSize(2.0f);
-    grid.update(bounds, all, all, all, groups);
+    grid.update(bounds, all, all, every, all, groups);
     const size_t first = grid.bucketCount();
     for (int round = 0; round < 4; ++round) {
         grid.setCellSize(2.0f);
-        grid.update(bounds, all, all, all, groups);
-        grid.update(bounds, all, all, all, groups);
+        grid.update(bounds, all, all, every, all, groups);
+        grid.update(bounds, all, all, every, all, groups);
         EXPECT_EQ(grid.bucketCount(), first) << "round " << round;
     }
 }

@@ -134,7 +134,8 @@ ColliderHandle PhysicsWorld::createCollider(const ColliderShape& shape, bool isT
     storeAt(colliderShapes, slot, WorldShape{});
     storeAt(colliderBounds, slot, Aabb{});
     storeAt(colliderStale, slot, uint8_t{0});
-    storeAt(colliderMoved, slot, uint8_t{0});
+    // A slot given up in this step keeps its flag: it is listed once for the broadphase.
+    if (slot == colliderMoved.size()) colliderMoved.push_back(0);
     storeAt(colliderCentred, slot, uint8_t{0});
     storeAt(triggerFlags, slot, uint8_t{isTrigger});
     if (body.valid()) linkToBody(slot, body.index);
@@ -146,6 +147,7 @@ void PhysicsWorld::destroyCollider(ColliderHandle collider) {
     if (!isLiveCollider(collider)) return;
     unlinkFromBody(collider.index);
     triggerFlags[collider.index] = 0;
+    flagMoved(collider.index); // the broadphase lets it go
     colliderPool.release(collider.index);
 }
 
@@ -179,7 +181,7 @@ bool PhysicsWorld::isTrigger(ColliderHandle collider) const {
 void PhysicsWorld::setGroup(ColliderHandle collider, uint32_t group) {
     if (!isLiveCollider(collider) || colliderGroups[collider.index] == group) return;
     colliderGroups[collider.index] = group;
-    colliderMoved[collider.index] = 1; // its pairs are found again
+    flagMoved(collider.index); // its pairs are found again
 }
 
 void PhysicsWorld::step(float h, std::vector<TriggerEntry>& entries) {
@@ -467,6 +469,7 @@ void PhysicsWorld::reserveMore(uint32_t moreBodies, uint32_t moreColliders) {
     colliderBounds.reserve(colliderCount);
     colliderStale.reserve(colliderCount);
     colliderMoved.reserve(colliderCount);
+    movedColliders.reserve(colliderCount);
     colliderCentred.reserve(colliderCount);
     grid.reserve(colliderCount);
     history.reservePairs(colliderCount * kPairsPerCollider);
@@ -479,7 +482,7 @@ void PhysicsWorld::placeCollider(uint32_t slot) {
     colliderShapes[slot] = placedShape(slot);
     colliderBounds[slot] = colliderShapes[slot].bounds();
     colliderStale[slot] = 0;
-    colliderMoved[slot] = 1;
+    flagMoved(slot);
     colliderCentred[slot] = colliderLinks[slot].body != kNone &&
                             colliderShapes[slot].kind == ShapeKind::Sphere && record.onBodyOrigin &&
                             record.shape.center == Vec3(0.0f);
@@ -490,7 +493,13 @@ void PhysicsWorld::followBody(uint32_t slot) {
     WorldShape& shape = colliderShapes[slot];
     shape.center = bodyMotions[colliderLinks[slot].body].pose.position;
     colliderBounds[slot] = shape.bounds();
+    flagMoved(slot);
+}
+
+void PhysicsWorld::flagMoved(uint32_t slot) {
+    if (colliderMoved[slot]) return;
     colliderMoved[slot] = 1;
+    movedColliders.push_back(slot);
 }
 
 // Poses set since the last step are placed here once, however often they were set.
@@ -519,8 +528,11 @@ void PhysicsWorld::placeMovedColliders() {
 // slot, and each owner's by partner slot.
 void PhysicsWorld::findEntries(std::vector<TriggerEntry>& entries) {
     // Only triggers are queried, and the broadphase leaves out the pairs of one group.
-    grid.update(colliderBounds, colliderPool.liveFlags(), colliderMoved, triggerFlags, colliderGroups);
-    std::fill(colliderMoved.begin(), colliderMoved.end(), uint8_t{0});
+    grid.update(colliderBounds, colliderPool.liveFlags(), colliderMoved, movedColliders, triggerFlags,
+                colliderGroups);
+    for (const uint32_t slot : movedColliders)
+        colliderMoved[slot] = 0;
+    movedColliders.clear();
     const auto owns = [this](uint32_t owner, uint32_t partner) {
         const ColliderLink link = colliderLinks[owner];
         const ColliderLink other = colliderLinks[partner];

@@ -137,6 +137,7 @@ private:
     // Places a centred sphere, not stale itself, whose body moved in this step.
     void followBody(uint32_t slot);
     void placeMovedColliders();
+    void flagMoved(uint32_t slot);
     void findEntries(std::vector<TriggerEntry>& entries);
     void linkToBody(uint32_t slot, uint32_t body);
     void unlinkFromBody(uint32_t slot);
@@ -180,7 +181,9 @@ private:
     std::vector<WorldShape> colliderShapes;
     std::vector<Aabb> colliderBounds;
     std::vector<uint8_t> colliderStale;   // its own pose or scale set since it was last placed
-    std::vector<uint8_t> colliderMoved;   // its bounds or group changed since the broadphase last saw them
+    std::vector<uint8_t> colliderMoved;   // it came or went, or its bounds or group changed, since the
+                                          // broadphase last saw it
+    std::vector<uint32_t> movedColliders; // the slots flagged so, each once
     std::vector<uint8_t> colliderCentred; // a sphere centred on its body: it follows by its centre alone
 
     BroadphaseGrid grid;
