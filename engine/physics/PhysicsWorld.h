@@ -98,7 +98,8 @@ private:
         bool moved = false;      // moved in the current step, by the step or by a pose set before it
         bool translated = false; // of that, its position changed (or may have: a pose was set)
         uint32_t firstCollider = kNone;
-        uint32_t spinLane = kNone; // its lane while it only turns
+        uint32_t spinLane = kNone;     // its lane while it only turns
+        uint32_t turningColliders = 0; // of its colliders, those that turning it moves
     };
     struct ColliderRecord {
         ColliderShape shape;
@@ -136,8 +137,12 @@ private:
     void placeCollider(uint32_t slot);
     // Places a centred sphere, not stale itself, whose body moved in this step.
     void followBody(uint32_t slot);
+    // Places the colliders of the bodies that moved in this step, and those whose own pose was set.
     void placeMovedColliders();
+    // Places a collider, not stale itself, of a body that moved in this step.
+    void followMovedBody(uint32_t slot, const BodyState& body);
     void flagMoved(uint32_t slot);
+    void setTurns(uint32_t slot, bool turns);
     void findEntries(std::vector<TriggerEntry>& entries);
     void linkToBody(uint32_t slot, uint32_t body);
     void unlinkFromBody(uint32_t slot);
@@ -171,7 +176,8 @@ private:
     void copyLane(size_t from, size_t to);
     static void turnBlock(SpinBlock& block, float h);
     std::vector<SpinBlock> spinBlocks;
-    size_t spinners = 0; // lanes in use, the empty ones among them included
+    std::vector<uint32_t> movedBodies; // this step's bodies whose colliders may have moved, each once
+    size_t spinners = 0;               // lanes in use, the empty ones among them included
     size_t emptyLanes = 0;
 
     HandlePool colliderPool;
@@ -180,11 +186,15 @@ private:
     std::vector<uint32_t> colliderGroups; // 0: none
     std::vector<WorldShape> colliderShapes;
     std::vector<Aabb> colliderBounds;
-    std::vector<uint8_t> colliderStale;   // its own pose or scale set since it was last placed
+    std::vector<uint8_t> colliderStale; // its own pose or scale set since it was last placed
+    // The slots made stale, each once (a slot whose collider was replaced and posed again before a
+    // step may come twice; the second time finds it placed).
+    std::vector<uint32_t> staleColliders;
     std::vector<uint8_t> colliderMoved;   // it came or went, or its bounds or group changed, since the
                                           // broadphase last saw it
     std::vector<uint32_t> movedColliders; // the slots flagged so, each once
     std::vector<uint8_t> colliderCentred; // a sphere centred on its body: it follows by its centre alone
+    std::vector<uint8_t> colliderTurns;   // on a body, turning it moves it: not centred, or stale
 
     BroadphaseGrid grid;
     OverlapHistory history;
