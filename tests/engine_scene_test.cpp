@@ -264,6 +264,37 @@ TEST_F(SceneTest, ObjectsDestroyedInOneFrameLeaveTheRestInCreationOrder) {
     EXPECT_EQ(objects, left);
 }
 
+// A tag's revision changes whenever its list does (an object takes the tag, or leaves by another tag or
+// at the end of the frame that destroyed it), never to a value it had before, and with nothing else.
+TEST_F(SceneTest, TagRevisionChangesWithItsListAndNothingElse) {
+    EXPECT_EQ(scene->tagRevision("rock"), 0u);
+    std::vector<uint64_t> seen{0};
+    const auto changed = [&] {
+        const uint64_t now = scene->tagRevision("rock");
+        const bool fresh = std::find(seen.begin(), seen.end(), now) == seen.end();
+        seen.push_back(now);
+        return fresh;
+    };
+    SceneObject& a = scene->createObject("a");
+    a.setTag("rock");
+    EXPECT_TRUE(changed());
+    SceneObject& b = scene->createObject("b");
+    b.setTag("ice");
+    runFrames(*scene, 1, 0.02f);
+    EXPECT_EQ(scene->tagRevision("rock"), seen.back()) << "another tag's list and a frame";
+    b.setTag("rock");
+    EXPECT_TRUE(changed());
+    a.destroy();
+    EXPECT_EQ(scene->tagRevision("rock"), seen.back()) << "listed until the end of its frame";
+    runFrames(*scene, 1, 0.02f);
+    EXPECT_TRUE(changed());
+    b.setTag("ice");
+    EXPECT_TRUE(changed());
+    b.setTag("rock");
+    EXPECT_TRUE(changed());
+    EXPECT_EQ(scene->findAllWithTag("rock").size(), 1u);
+}
+
 TEST_F(SceneTest, TriggerEntriesReachTheColliderObjectAndItsBodyObject) {
     loadTestScene(*scene, R"({ "scene": "s", "objects": [
         { "name": "mover", "position": [0, 0, -5], "rigidbody": { "mass": 1 },

@@ -4,8 +4,6 @@
 
 namespace {
 
-// The outputs are those of the particles' program, so that a CPU rasteriser shares its triangle set-up
-// code (compiled at every launch) between the two.
 constexpr const char* kVertexShader = R"(
 in vec3 a_position;
 in vec2 a_uv;
@@ -37,6 +35,10 @@ void main() {
 constexpr GLuint kColorAttribute = 3;
 
 } // namespace
+
+const char* ImageProgram::vertexShader() {
+    return kVertexShader;
+}
 
 ImageProgram::ImageProgram(const GlApi& gl)
     : gl_(gl), program_(gl, "image", kVertexShader, kFragmentShader),

@@ -20,6 +20,11 @@ public:
     // Throws std::runtime_error when it does not build.
     explicit ImageProgram(const GlApi& gl);
 
+    // The vertex stage ("u_transform" carries positions to clip space), which the particles' program
+    // shares: with the same outputs, a CPU rasteriser shares its triangle set-up code (compiled at every
+    // launch) between the two.
+    static const char* vertexShader();
+
     // Makes it the program in use, with vertex positions carried to clip space by `transform`.
     void use(const Mat4& transform, Rows rows) const;
     // The colour of a draw whose vertices have none (no "a_color" array): the same on every vertex.

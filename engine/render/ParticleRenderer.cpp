@@ -2,23 +2,10 @@
 
 #include <cstddef>
 
+#include "engine/render/ImageProgram.h"
 #include "engine/scene/ParticleSystem.h"
 
 namespace {
-
-constexpr const char* kVertexShader = R"(
-in vec3 a_position;
-in vec2 a_uv;
-in vec4 a_color;
-uniform mat4 u_viewProjection;
-out vec2 v_uv;
-out vec4 v_color;
-void main() {
-    v_uv = a_uv;
-    v_color = a_color;
-    gl_Position = u_viewProjection * vec4(a_position, 1.0);
-}
-)";
 
 // A soft disc: full in the middle, fading to nothing at the rim.
 constexpr const char* kFragmentShader = R"(
@@ -40,8 +27,8 @@ const Vec2 kCorner[kCorners] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1
 } // namespace
 
 ParticleRenderer::ParticleRenderer(const GlApi& gl)
-    : gl_(gl), shader_(gl, "particles", kVertexShader, kFragmentShader),
-      viewProjectionAt_(shader_.uniform("u_viewProjection")), buffer_(gl) {
+    : gl_(gl), shader_(gl, "particles", ImageProgram::vertexShader(), kFragmentShader),
+      viewProjectionAt_(shader_.uniform("u_transform")), buffer_(gl) {
     constexpr GLsizei stride = sizeof(Vertex);
     buffer_.attribute(0, 3, stride, offsetof(Vertex, position));
     buffer_.attribute(2, 2, stride, offsetof(Vertex, uv));

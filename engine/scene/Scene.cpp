@@ -82,16 +82,16 @@ SceneObject& Scene::createFromTemplate(const ObjectDesc& part) {
 }
 
 void Scene::listScript(Script& script) {
-    const ScriptClass& cls = script.scriptClass();
-    unstarted_.push_back(&script);
-    if (cls.hasFrameStep) frameStepScripts_.push_back(&script);
-    if (cls.hasPhysicsStep) physicsStepScripts_.push_back(&script);
-    if (cls.hasGuiPass) guiPassScripts_.push_back(&script);
+    const unsigned lists = listsOf(script) | kUnstartedList;
+    const auto all = scriptLists();
+    for (size_t i = 0; i < all.size(); ++i)
+        if (lists & (1u << i)) all[i]->push_back(&script);
 }
 
-bool Scene::isListed(const Script& script) {
+unsigned Scene::listsOf(const Script& script) {
     const ScriptClass& cls = script.scriptClass();
-    return !script.started() || cls.hasFrameStep || cls.hasPhysicsStep || cls.hasGuiPass;
+    return (script.started() ? 0u : kUnstartedList) | (cls.hasFrameStep ? 2u : 0u) |
+           (cls.hasPhysicsStep ? 4u : 0u) | (cls.hasGuiPass ? 8u : 0u);
 }
 
 bool Scene::keepForReuse(std::unique_ptr<SceneObject>& o) {
@@ -599,12 +599,15 @@ void Scene::dropReleased() {
     releasedByCreation_.clear();
     releasedByAddress_.clear();
     releasedScripts_.clear();
+    unsigned releasedLists = 0; // the script lists that hold a released script
     for (const std::unique_ptr<SceneObject>& o : released_) {
         releasedByCreation_.push_back(o.get());
         releasedByAddress_.push_back(o.get());
-        // Only a script that is listed for a step can be in the lists below.
-        for (const std::unique_ptr<Script>& s : o->scripts())
-            if (isListed(*s)) releasedScripts_.push_back(s.get());
+        for (const std::unique_ptr<Script>& s : o->scripts()) {
+            const unsigned lists = listsOf(*s);
+            if (lists != 0) releasedScripts_.push_back(s.get());
+            releasedLists |= lists;
+        }
     }
     std::sort(releasedByCreation_.begin(), releasedByCreation_.end(), createdBefore);
     dropInOrder(ordered_, releasedByCreation_, createdBefore);
@@ -617,10 +620,12 @@ void Scene::dropReleased() {
     };
     physics_.forget(gone);
     ui_.forget(gone);
-    for (std::vector<Script*>* list : scriptLists())
-        std::erase_if(*list, [this](const Script* s) {
-            return std::binary_search(releasedScripts_.begin(), releasedScripts_.end(), s);
-        });
+    const auto lists = scriptLists();
+    for (size_t i = 0; i < lists.size(); ++i)
+        if (releasedLists & (1u << i))
+            std::erase_if(*lists[i], [this](const Script* s) {
+                return std::binary_search(releasedScripts_.begin(), releasedScripts_.end(), s);
+            });
     for (TagList* list : releasedTags_) {
         dropInOrder(list->objects, releasedByCreation_, createdBefore);
         list->revision = ++tagRevisions_;

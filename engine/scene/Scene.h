@@ -211,8 +211,10 @@ private:
     SceneObject& placeInSlot(std::unique_ptr<SceneObject> object, std::string_view name);
     // Lists a script just attached (or renewed on a reused object) for the steps it takes part in.
     void listScript(Script& script);
-    // Whether the script is in one of the step lists: it has a step, or it has not started.
-    static bool isListed(const Script& script);
+    // The step lists that may hold the script, as bits in the order of scriptLists(): the unstarted
+    // list while it has not started, and the lists of the steps its class takes part in.
+    static constexpr unsigned kUnstartedList = 1;
+    static unsigned listsOf(const Script& script);
     // Keeps a destroyed template object for the next spawn of its part; false when it cannot be kept.
     bool keepForReuse(std::unique_ptr<SceneObject>& object);
     // Tops up the spares of every template of this load that asks for some, and of its parts.

@@ -67,7 +67,9 @@ ObjectId ScenePhysics::objectOf(ColliderHandle collider) const {
 void ScenePhysics::remove(SceneObject& o) {
     for (const ColliderHandle c : o.colliders())
         world_.destroyCollider(c);
-    if (o.hasBody()) world_.destroyBody(o.bodyHandle());
+    if (!o.hasBody()) return;
+    world_.destroyBody(o.bodyHandle());
+    bodiesRemoved_ = true;
 }
 
 // Indexing: placing an object's colliders marks its children, which may be appended.

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/physics/PhysicsWorld.h"
@@ -46,7 +47,8 @@ public:
     void remove(SceneObject& object);
     // Forgets the objects `gone` says are gone (their bodies were destroyed with them).
     template <class Gone> void forget(const Gone& gone) {
-        std::erase_if(bodies_, [this](const BodyLink& link) { return !world_.isValid(link.body); });
+        if (std::exchange(bodiesRemoved_, false))
+            std::erase_if(bodies_, [this](const BodyLink& link) { return !world_.isValid(link.body); });
         std::erase_if(dirty_, gone);
     }
 
@@ -71,6 +73,7 @@ private:
     SceneKey key_;
     PhysicsWorld world_;
     std::vector<BodyLink> bodies_;
+    bool bodiesRemoved_ = false; // a body went since the last forget()
     std::vector<SceneObject*> dirty_;
     std::vector<TriggerEntry> entries_;
     std::unordered_map<std::string, uint32_t, StringHash, std::equal_to<>> groups_;
