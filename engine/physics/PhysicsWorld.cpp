@@ -59,10 +59,6 @@ BodySettings& PhysicsWorld::settings(BodyHandle body) {
     return bodySettings[body.index];
 }
 
-Vec3 PhysicsWorld::velocity(BodyHandle body) const {
-    return isLiveBody(body) ? bodyMotions[body.index].velocity : Vec3(0.0f);
-}
-
 void PhysicsWorld::setVelocity(BodyHandle body, const Vec3& velocity) {
     if (!isLiveBody(body)) return;
     leaveSpinners(body.index);

@@ -29,7 +29,10 @@ public:
     void setBodyPose(BodyHandle body, const Pose& pose);
     // Drag and the other settings may be changed at any time.
     BodySettings& settings(BodyHandle body);
-    Vec3 velocity(BodyHandle body) const;
+    // Inline: the autopilot reads every target's each frame, and the targets their own.
+    Vec3 velocity(BodyHandle body) const {
+        return isLiveBody(body) ? bodyMotions[body.index].velocity : Vec3(0.0f);
+    }
     // Takes effect at once and wakes the body.
     void setVelocity(BodyHandle body, const Vec3& velocity);
     // rad/s about world axes.
