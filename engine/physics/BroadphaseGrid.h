@@ -100,8 +100,8 @@ private:
     // The items overlapping `self` and not of its group into `found`.
     void gather(uint32_t self);
 
-    float cell = 4.0f;
-    float inverseCell = 0.25f;
+    float cell = 8.0f;
+    float inverseCell = 0.125f;
     std::span<const Aabb> itemBounds;
     std::span<const uint8_t> itemPresent;
     std::span<const uint8_t> itemQueried;

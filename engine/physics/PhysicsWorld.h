@@ -67,7 +67,8 @@ public:
     // Default (0, -9.81, 0); applied only to bodies with useGravity.
     void setGravity(const Vec3& g) { gravity = g; }
     Vec3 gravityVector() const { return gravity; }
-    // Edge length of the broadphase cells, default 4; about twice the size of a typical collider is best.
+    // Edge length of the broadphase cells, default 8 (a field of small pieces with bigger bodies moving
+    // through it: a moving body then covers one or two cells).
     void setCellSize(float size) { grid.setCellSize(size); }
 
     // One fixed step of length h. Appends every trigger entry that began in this step to `entries`,
