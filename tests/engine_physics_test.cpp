@@ -8,6 +8,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <numeric>
 #include <ostream>
 #include <random>
 #include <set>
@@ -697,6 +698,22 @@ TEST_F(PhysicsWorldTest, LongBorderBoxCatchesBodiesAlongItsLength) {
     EXPECT_EQ(entered, std::vector<int>({-105, -40, 0, 63, 108}));
 }
 
+// A collider set off the centre of a body that only turns rides round with the turn from then on.
+TEST_F(PhysicsWorldTest, ColliderSetOffTheCentreOfATurningBodyRidesTheTurn) {
+    const BodyHandle body = world.createBody(freeBody(), at(Vec3(10, 0, 0)));
+    const ColliderHandle rider = world.createCollider(sphere(0.5f), false, body, Pose{}, Vec3(1.0f), 0);
+    world.setAngularVelocity(body, Vec3(0, kPi / 2, 0));
+    // A quarter turn a step; beside the body on either side of x, where the rider comes after two more.
+    for (const float x : {8.0f, 12.0f})
+        world.createCollider(sphere(0.3f), true, BodyHandle{}, at(Vec3(x, 0, 0)), Vec3(1.0f), 0);
+    EXPECT_TRUE(step(1.0f).empty());
+    world.setColliderPose(rider, at(Vec3(0, 0, 2)), Vec3(1.0f));
+    EXPECT_TRUE(step(1.0f).empty()); // half way round: at (10, 0, -2)
+    const std::vector<TriggerEntry> round = step(1.0f);
+    ASSERT_EQ(round.size(), 1u);
+    EXPECT_EQ(round[0].a, rider);
+}
+
 // Bodies sent to a position that is not a number, or to infinity, meet nothing, and the others among
 // which they lay still meet each other.
 TEST_F(PhysicsWorldTest, BodiesLostToNanOrInfinityHideNothingFromTheRest) {
@@ -1020,15 +1037,17 @@ TEST(PhysicsBroadphaseGrid, ListedAfreshTheTableKeepsItsSize) {
         bounds[i] = Aabb{centre - Vec3(1.0f), centre + Vec3(1.0f)};
     }
     const std::vector<uint8_t> all(many, 1);
+    std::vector<uint32_t> every(many);
+    std::iota(every.begin(), every.end(), 0u);
     const std::vector<uint32_t> groups(many, 0);
     BroadphaseGrid grid;
     grid.setCellSize(2.0f);
-    grid.update(bounds, all, all, all, groups);
+    grid.update(bounds, all, all, every, all, groups);
     const size_t first = grid.bucketCount();
     for (int round = 0; round < 4; ++round) {
         grid.setCellSize(2.0f);
-        grid.update(bounds, all, all, all, groups);
-        grid.update(bounds, all, all, all, groups);
+        grid.update(bounds, all, all, every, all, groups);
+        grid.update(bounds, all, all, every, all, groups);
         EXPECT_EQ(grid.bucketCount(), first) << "round " << round;
     }
 }

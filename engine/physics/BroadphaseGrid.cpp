@@ -82,8 +82,8 @@ void BroadphaseGrid::reserve(size_t items) {
 }
 
 void BroadphaseGrid::update(std::span<const Aabb> bounds, std::span<const uint8_t> present,
-                            std::span<const uint8_t> moved, std::span<const uint8_t> queried,
-                            std::span<const uint32_t> groups) {
+                            std::span<const uint8_t> moved, std::span<const uint32_t> touched,
+                            std::span<const uint8_t> queried, std::span<const uint32_t> groups) {
     itemBounds = bounds;
     itemPresent = present;
     itemQueried = queried;
@@ -99,7 +99,7 @@ void BroadphaseGrid::update(std::span<const Aabb> bounds, std::span<const uint8_
         relistAll();
         cellsCurrent = true;
     } else {
-        relistChanged();
+        relistChanged(touched);
     }
     mendPairs();
 }
@@ -131,23 +131,21 @@ void BroadphaseGrid::leaveQueried(uint32_t item) {
     queriedAt[item] = kNotQueried;
 }
 
-void BroadphaseGrid::relistChanged() {
-    // Slots past the last update's are new; slots past `present` (none, as the world uses it) are gone.
+void BroadphaseGrid::relistChanged(std::span<const uint32_t> touched) {
+    // Slots past the last update's are new.
     if (listed.size() < itemPresent.size()) {
         listed.resize(itemPresent.size(), Listing::None);
         ranges.resize(itemPresent.size());
         queriedAt.resize(itemPresent.size(), kNotQueried);
     }
-    for (uint32_t item = 0; item < listed.size(); ++item) {
-        const bool isPresent = item < itemPresent.size() && itemPresent[item];
+    for (const uint32_t item : touched) {
         const Listing was = listed[item];
-        if (!isPresent) {
+        if (!itemPresent[item]) {
             if (was == Listing::None) continue;
             unlist(item);
             leaveQueried(item);
             continue;
         }
-        if (was != Listing::None && !itemMoved[item]) continue;
         markChanged(item);
         const CellRange range = rangeOf(itemBounds[item]);
         if (was == Listing::InCells && range == ranges[item]) continue;

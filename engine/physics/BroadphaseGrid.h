@@ -3,7 +3,7 @@
 // kept from one update to the next. An item is listed again only when the cells its bounds cover change,
 // and only the items that changed are looked up for their pairs: a pair of two items that stayed as they
 // were keeps what it was. So a step in which most items stay put (a field of gold lying where it fell)
-// costs a look at every item's flags, a query of the few that moved, and little else.
+// costs a query of the few that moved, and little else.
 // Cells are centred on multiples of the cell size, so a playfield on the plane y = 0 keeps its
 // colliders in one layer of cells. An item is listed in every cell its bounds cover; an item that
 // would cover more than kMaxCellsPerItem cells (a playfield edge, a big static trigger) is kept in a
@@ -25,12 +25,12 @@ public:
     float cellSize() const { return cell; }
 
     // Lists item i for every i whose `present` flag is set, with bounds[i], and brings the pairs up to
-    // date. `moved` flags the items that changed since the last update: their bounds, their `queried`
-    // flag or their group (`groups`, 0 for none), or the item itself (a slot given to a new item, so an
-    // item that was not listed before is flagged too).
+    // date. `moved` flags the items that changed since the last update, and `touched` lists each of them
+    // once: those that came or went, and those whose bounds, `queried` flag or group (`groups`, 0 for
+    // none) changed, or that are another item than before (a slot given to a new item).
     void update(std::span<const Aabb> bounds, std::span<const uint8_t> present,
-                std::span<const uint8_t> moved, std::span<const uint8_t> queried,
-                std::span<const uint32_t> groups);
+                std::span<const uint8_t> moved, std::span<const uint32_t> touched,
+                std::span<const uint8_t> queried, std::span<const uint32_t> groups);
     // Makes room for `items` items, each in a few cells and a few pairs.
     void reserve(size_t items);
     // The hashed table's size: it follows how many cells the listed items take.
@@ -84,7 +84,7 @@ private:
     uint32_t takeChunk();
 
     // Brings the listings up to date and marks the items whose pairs are to be found again.
-    void relistChanged();
+    void relistChanged(std::span<const uint32_t> touched);
     bool isChanged(uint32_t item) const { return allChanged || itemMoved[item]; }
     // Takes the item's pairs to be found again, and keeps the list of queried items up to date.
     void markChanged(uint32_t item);
@@ -100,8 +100,8 @@ private:
     // The items overlapping `self` and not of its group into `found`.
     void gather(uint32_t self);
 
-    float cell = 4.0f;
-    float inverseCell = 0.25f;
+    float cell = 8.0f;
+    float inverseCell = 0.125f;
     std::span<const Aabb> itemBounds;
     std::span<const uint8_t> itemPresent;
     std::span<const uint8_t> itemQueried;
@@ -120,7 +120,7 @@ private:
     std::vector<uint32_t> found;  // the current query's items
     uint32_t stamp = 0;
     bool allChanged = false;            // every item is listed afresh in this update
-    std::vector<uint32_t> changedItems; // the present items whose pairs are found again, in slot order
+    std::vector<uint32_t> changedItems; // the present items whose pairs are found again
     size_t changedCount = 0;
     size_t changedQueried = 0; // of those, the queried ones
     static constexpr uint32_t kNotQueried = UINT32_MAX;

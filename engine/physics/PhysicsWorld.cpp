@@ -59,10 +59,6 @@ BodySettings& PhysicsWorld::settings(BodyHandle body) {
     return bodySettings[body.index];
 }
 
-Vec3 PhysicsWorld::velocity(BodyHandle body) const {
-    return isLiveBody(body) ? bodyMotions[body.index].velocity : Vec3(0.0f);
-}
-
 void PhysicsWorld::setVelocity(BodyHandle body, const Vec3& velocity) {
     if (!isLiveBody(body)) return;
     leaveSpinners(body.index);
@@ -134,8 +130,10 @@ ColliderHandle PhysicsWorld::createCollider(const ColliderShape& shape, bool isT
     storeAt(colliderShapes, slot, WorldShape{});
     storeAt(colliderBounds, slot, Aabb{});
     storeAt(colliderStale, slot, uint8_t{0});
-    storeAt(colliderMoved, slot, uint8_t{0});
+    // A slot given up in this step keeps its flag: it is listed once for the broadphase.
+    if (slot == colliderMoved.size()) colliderMoved.push_back(0);
     storeAt(colliderCentred, slot, uint8_t{0});
+    storeAt(colliderTurns, slot, uint8_t{0});
     storeAt(triggerFlags, slot, uint8_t{isTrigger});
     if (body.valid()) linkToBody(slot, body.index);
     placeCollider(slot);
@@ -146,6 +144,7 @@ void PhysicsWorld::destroyCollider(ColliderHandle collider) {
     if (!isLiveCollider(collider)) return;
     unlinkFromBody(collider.index);
     triggerFlags[collider.index] = 0;
+    flagMoved(collider.index); // the broadphase lets it go
     colliderPool.release(collider.index);
 }
 
@@ -159,7 +158,9 @@ void PhysicsWorld::setColliderPose(ColliderHandle collider, const Pose& pose, co
     record.pose = pose;
     record.onBodyOrigin = isOrigin(pose);
     record.scale = scale;
+    if (!colliderStale[collider.index]) staleColliders.push_back(collider.index);
     colliderStale[collider.index] = 1;
+    setTurns(collider.index, true); // until it is placed
 }
 
 uint64_t PhysicsWorld::userData(ColliderHandle collider) const {
@@ -179,7 +180,7 @@ bool PhysicsWorld::isTrigger(ColliderHandle collider) const {
 void PhysicsWorld::setGroup(ColliderHandle collider, uint32_t group) {
     if (!isLiveCollider(collider) || colliderGroups[collider.index] == group) return;
     colliderGroups[collider.index] = group;
-    colliderMoved[collider.index] = 1; // its pairs are found again
+    flagMoved(collider.index); // its pairs are found again
 }
 
 void PhysicsWorld::step(float h, std::vector<TriggerEntry>& entries) {
@@ -222,7 +223,10 @@ void PhysicsWorld::integrate(float h) {
         state.posed = false;
         // A body in a lane moves by no more than a zero step, which it took when it joined.
         if (state.spinLane != kNone) continue;
-        if (!live[body] || state.sleeping || bodySettings[body].kinematic) continue;
+        if (!live[body] || state.sleeping || bodySettings[body].kinematic) {
+            if (state.moved) movedBodies.push_back(body);
+            continue;
+        }
         BodyMotion& motion = bodyMotions[body];
         const BodySettings& settings = bodySettings[body];
         if (std::exchange(state.pending, false)) applyPending(motion, h);
@@ -230,6 +234,8 @@ void PhysicsWorld::integrate(float h) {
             // At rest without gravity there is nothing to add and no drag to apply.
             takeMove(motion, settings, motion.velocity, h);
             joinSpinners(body);
+            // A pose set before the step moved it; turnSpinners lists it if its turn moves a collider.
+            if (state.moved && state.turningColliders == 0) movedBodies.push_back(body);
             continue;
         }
         moveBody(motion, settings, h);
@@ -237,6 +243,7 @@ void PhysicsWorld::integrate(float h) {
         const bool translated = !isZero(motion.velocity);
         state.translated = state.translated || translated;
         state.moved = state.moved || translated || !isZero(motion.angularVelocity);
+        if (state.moved) movedBodies.push_back(body);
     }
     turnSpinners(h);
 }
@@ -432,6 +439,7 @@ void PhysicsWorld::turnSpinners(float h) {
                 motion.pose.rotation = Quat(block.qw[i], block.qx[i], block.qy[i], block.qz[i]);
                 state.moved = true;
             }
+            if (state.moved && state.turningColliders > 0) movedBodies.push_back(body);
         }
     }
 }
@@ -458,6 +466,7 @@ void PhysicsWorld::reserveMore(uint32_t moreBodies, uint32_t moreColliders) {
     bodyMotions.reserve(bodies);
     bodySettings.reserve(bodies);
     bodyStates.reserve(bodies);
+    movedBodies.reserve(bodies);
     spinBlocks.reserve(spinBlocksFor(bodies));
     colliderPool.reserve(colliderCount);
     colliders.reserve(colliderCount);
@@ -466,8 +475,11 @@ void PhysicsWorld::reserveMore(uint32_t moreBodies, uint32_t moreColliders) {
     colliderShapes.reserve(colliderCount);
     colliderBounds.reserve(colliderCount);
     colliderStale.reserve(colliderCount);
+    staleColliders.reserve(colliderCount);
     colliderMoved.reserve(colliderCount);
+    movedColliders.reserve(colliderCount);
     colliderCentred.reserve(colliderCount);
+    colliderTurns.reserve(colliderCount);
     grid.reserve(colliderCount);
     history.reservePairs(colliderCount * kPairsPerCollider);
     triggerFlags.reserve(colliderCount);
@@ -479,10 +491,11 @@ void PhysicsWorld::placeCollider(uint32_t slot) {
     colliderShapes[slot] = placedShape(slot);
     colliderBounds[slot] = colliderShapes[slot].bounds();
     colliderStale[slot] = 0;
-    colliderMoved[slot] = 1;
+    flagMoved(slot);
     colliderCentred[slot] = colliderLinks[slot].body != kNone &&
                             colliderShapes[slot].kind == ShapeKind::Sphere && record.onBodyOrigin &&
                             record.shape.center == Vec3(0.0f);
+    setTurns(slot, !colliderCentred[slot]);
 }
 
 // A sphere centred on its body only takes the body's position, its radius staying.
@@ -490,27 +503,55 @@ void PhysicsWorld::followBody(uint32_t slot) {
     WorldShape& shape = colliderShapes[slot];
     shape.center = bodyMotions[colliderLinks[slot].body].pose.position;
     colliderBounds[slot] = shape.bounds();
+    flagMoved(slot);
+}
+
+// Keeps each body's count of the colliders that turning it moves.
+void PhysicsWorld::setTurns(uint32_t slot, bool turns) {
+    if (colliderTurns[slot] == turns) return;
+    colliderTurns[slot] = turns;
+    const uint32_t body = colliderLinks[slot].body;
+    if (body != kNone) bodyStates[body].turningColliders += turns ? 1u : uint32_t(-1);
+}
+
+void PhysicsWorld::flagMoved(uint32_t slot) {
+    if (colliderMoved[slot]) return;
     colliderMoved[slot] = 1;
+    movedColliders.push_back(slot);
+}
+
+// A collider whose own pose and scale stay follows its body; a sphere centred on the body stays where it
+// is while its body only turns.
+void PhysicsWorld::followMovedBody(uint32_t slot, const BodyState& body) {
+    if (!colliderCentred[slot]) {
+        placeCollider(slot);
+    } else if (body.translated) {
+        followBody(slot);
+    }
 }
 
 // Poses set since the last step are placed here once, however often they were set.
 void PhysicsWorld::placeMovedColliders() {
     const std::span<const uint8_t> live = colliderPool.liveFlags();
-    for (uint32_t slot = 0; slot < live.size(); ++slot) {
-        if (!live[slot]) continue;
-        const uint32_t body = colliderLinks[slot].body;
-        if (colliderStale[slot]) {
-            placeCollider(slot);
-        } else if (body != kNone && bodyStates[body].moved) {
-            // A collider whose own pose and scale stay follows its body; a sphere centred on the body
-            // stays where it is while its body only turns.
-            if (!colliderCentred[slot]) {
-                placeCollider(slot);
-            } else if (bodyStates[body].translated) {
-                followBody(slot);
-            }
+    // Walking a moved body's colliders costs more for each than a look at every collider in turn: when
+    // most bodies moved, every collider is looked at.
+    if (movedBodies.size() * 2 > live.size()) {
+        for (uint32_t slot = 0; slot < live.size(); ++slot) {
+            if (!live[slot] || colliderStale[slot]) continue;
+            const uint32_t body = colliderLinks[slot].body;
+            if (body != kNone && bodyStates[body].moved) followMovedBody(slot, bodyStates[body]);
+        }
+    } else {
+        for (const uint32_t body : movedBodies) {
+            const BodyState& state = bodyStates[body];
+            for (uint32_t slot = state.firstCollider; slot != kNone; slot = colliders[slot].nextInBody)
+                if (!colliderStale[slot]) followMovedBody(slot, state);
         }
     }
+    movedBodies.clear();
+    for (const uint32_t slot : staleColliders)
+        if (live[slot] && colliderStale[slot]) placeCollider(slot);
+    staleColliders.clear();
 }
 
 // A pair can enter when one of the two is a trigger, one has a body, they are not on the same body and
@@ -519,8 +560,11 @@ void PhysicsWorld::placeMovedColliders() {
 // slot, and each owner's by partner slot.
 void PhysicsWorld::findEntries(std::vector<TriggerEntry>& entries) {
     // Only triggers are queried, and the broadphase leaves out the pairs of one group.
-    grid.update(colliderBounds, colliderPool.liveFlags(), colliderMoved, triggerFlags, colliderGroups);
-    std::fill(colliderMoved.begin(), colliderMoved.end(), uint8_t{0});
+    grid.update(colliderBounds, colliderPool.liveFlags(), colliderMoved, movedColliders, triggerFlags,
+                colliderGroups);
+    for (const uint32_t slot : movedColliders)
+        colliderMoved[slot] = 0;
+    movedColliders.clear();
     const auto owns = [this](uint32_t owner, uint32_t partner) {
         const ColliderLink link = colliderLinks[owner];
         const ColliderLink other = colliderLinks[partner];
@@ -562,6 +606,7 @@ void PhysicsWorld::linkToBody(uint32_t slot, uint32_t body) {
 void PhysicsWorld::unlinkFromBody(uint32_t slot) {
     const uint32_t body = colliderLinks[slot].body;
     if (body == kNone) return;
+    setTurns(slot, false);
     ColliderRecord& record = colliders[slot];
     if (record.previousInBody != kNone) {
         colliders[record.previousInBody].nextInBody = record.nextInBody;

@@ -29,7 +29,10 @@ public:
     void setBodyPose(BodyHandle body, const Pose& pose);
     // Drag and the other settings may be changed at any time.
     BodySettings& settings(BodyHandle body);
-    Vec3 velocity(BodyHandle body) const;
+    // Inline: the autopilot reads every target's each frame, and the targets their own.
+    Vec3 velocity(BodyHandle body) const {
+        return isLiveBody(body) ? bodyMotions[body.index].velocity : Vec3(0.0f);
+    }
     // Takes effect at once and wakes the body.
     void setVelocity(BodyHandle body, const Vec3& velocity);
     // rad/s about world axes.
@@ -64,7 +67,8 @@ public:
     // Default (0, -9.81, 0); applied only to bodies with useGravity.
     void setGravity(const Vec3& g) { gravity = g; }
     Vec3 gravityVector() const { return gravity; }
-    // Edge length of the broadphase cells, default 4; about twice the size of a typical collider is best.
+    // Edge length of the broadphase cells, default 8 (a field of small pieces with bigger bodies moving
+    // through it: a moving body then covers one or two cells).
     void setCellSize(float size) { grid.setCellSize(size); }
 
     // One fixed step of length h. Appends every trigger entry that began in this step to `entries`,
@@ -98,7 +102,8 @@ private:
         bool moved = false;      // moved in the current step, by the step or by a pose set before it
         bool translated = false; // of that, its position changed (or may have: a pose was set)
         uint32_t firstCollider = kNone;
-        uint32_t spinLane = kNone; // its lane while it only turns
+        uint32_t spinLane = kNone;     // its lane while it only turns
+        uint32_t turningColliders = 0; // of its colliders, those that turning it moves
     };
     struct ColliderRecord {
         ColliderShape shape;
@@ -136,7 +141,12 @@ private:
     void placeCollider(uint32_t slot);
     // Places a centred sphere, not stale itself, whose body moved in this step.
     void followBody(uint32_t slot);
+    // Places the colliders of the bodies that moved in this step, and those whose own pose was set.
     void placeMovedColliders();
+    // Places a collider, not stale itself, of a body that moved in this step.
+    void followMovedBody(uint32_t slot, const BodyState& body);
+    void flagMoved(uint32_t slot);
+    void setTurns(uint32_t slot, bool turns);
     void findEntries(std::vector<TriggerEntry>& entries);
     void linkToBody(uint32_t slot, uint32_t body);
     void unlinkFromBody(uint32_t slot);
@@ -170,7 +180,8 @@ private:
     void copyLane(size_t from, size_t to);
     static void turnBlock(SpinBlock& block, float h);
     std::vector<SpinBlock> spinBlocks;
-    size_t spinners = 0; // lanes in use, the empty ones among them included
+    std::vector<uint32_t> movedBodies; // this step's bodies whose colliders may have moved, each once
+    size_t spinners = 0;               // lanes in use, the empty ones among them included
     size_t emptyLanes = 0;
 
     HandlePool colliderPool;
@@ -179,9 +190,15 @@ private:
     std::vector<uint32_t> colliderGroups; // 0: none
     std::vector<WorldShape> colliderShapes;
     std::vector<Aabb> colliderBounds;
-    std::vector<uint8_t> colliderStale;   // its own pose or scale set since it was last placed
-    std::vector<uint8_t> colliderMoved;   // its bounds or group changed since the broadphase last saw them
+    std::vector<uint8_t> colliderStale; // its own pose or scale set since it was last placed
+    // The slots made stale, each once (a slot whose collider was replaced and posed again before a
+    // step may come twice; the second time finds it placed).
+    std::vector<uint32_t> staleColliders;
+    std::vector<uint8_t> colliderMoved;   // it came or went, or its bounds or group changed, since the
+                                          // broadphase last saw it
+    std::vector<uint32_t> movedColliders; // the slots flagged so, each once
     std::vector<uint8_t> colliderCentred; // a sphere centred on its body: it follows by its centre alone
+    std::vector<uint8_t> colliderTurns;   // on a body, turning it moves it: not centred, or stale
 
     BroadphaseGrid grid;
     OverlapHistory history;
