@@ -204,7 +204,7 @@ TEST_F(RenderTest, SpecksLitAtTheirVerticesShowTheColourOfTheSameSurfaceLitAtEac
     EXPECT_NEAR(speck.b, plate.b, 8);
 }
 
-// A model with a simplified copy (glow_far, green where glow is red) is drawn as that copy where it is
+// A model with a simplified copy (glow_coarse, green where glow is red) is drawn as that copy where it is
 // under 16 pixels across on the framebuffer (64 pixels, 60 degrees: a unit 8 ahead is about 7 pixels),
 // whatever its distance or scale makes of it.
 TEST_F(RenderTest, AModelSmallOnScreenIsDrawnAsItsSimplifiedCopy) {

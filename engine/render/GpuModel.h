@@ -28,8 +28,8 @@ public:
     // The farthest any vertex lies from the origin along each axis of the model's space.
     Vec3 reach() const { return reach_; }
     // The simplified copy, or nullptr.
-    const GpuModel* far() const { return far_.get(); }
-    void setFar(std::unique_ptr<GpuModel> far) { far_ = std::move(far); }
+    const GpuModel* coarse() const { return coarse_.get(); }
+    void setCoarse(std::unique_ptr<GpuModel> coarse) { coarse_ = std::move(coarse); }
 
 private:
     std::vector<Part> parts_;
@@ -37,5 +37,5 @@ private:
     bool translucent_ = false;
     float radius_ = 0.0f;
     Vec3 reach_{0.0f};
-    std::unique_ptr<GpuModel> far_;
+    std::unique_ptr<GpuModel> coarse_;
 };

@@ -260,12 +260,13 @@ const GpuModel* SceneRenderer::model(std::string_view name) {
 
 std::unique_ptr<GpuModel> SceneRenderer::makeModel(const Model& data) const {
     auto gpu = std::make_unique<GpuModel>(gl_, data);
-    const std::string farName = data.name + "_far";
+    const std::string coarseName = data.name + "_coarse";
     try {
-        if (assets_.hasModelFile(farName))
-            gpu->setFar(std::make_unique<GpuModel>(gl_, assets_.readModel(farName)));
+        if (assets_.hasModelFile(coarseName))
+            gpu->setCoarse(std::make_unique<GpuModel>(gl_, assets_.readModel(coarseName)));
     } catch (const std::exception& e) {
-        Log::warning("mesh \"" + farName + "\" is not drawn, \"" + data.name + "\" stands in: " + e.what());
+        Log::warning("mesh \"" + coarseName + "\" is not drawn, \"" + data.name +
+                     "\" stands in: " + e.what());
     }
     return gpu;
 }
@@ -273,7 +274,7 @@ std::unique_ptr<GpuModel> SceneRenderer::makeModel(const Model& data) const {
 namespace {
 // Below this size on screen a model with a simplified copy is drawn as that copy: its facets are then
 // a pixel or two, and a CPU rasteriser sets up every triangle however small.
-constexpr float kFarPixels = 16.0f;
+constexpr float kCoarsePixels = 16.0f;
 
 std::array<int, 4> mapsOf(const Material& m) {
     return {m.baseColorTexture, m.metallicRoughnessTexture, m.normalTexture, m.emissiveTexture};
@@ -397,7 +398,7 @@ void SceneRenderer::addInstance(const SceneObject& object, const GpuModel& model
 
 const GpuModel& SceneRenderer::detailFor(const GpuModel& model, const Mat4& world,
                                          const Mat4& viewProjection) const {
-    if (model.far() == nullptr) return model;
+    if (model.coarse() == nullptr) return model;
     // The model's largest reach along one of its axes, in the world, seen at its depth.
     const Vec3 reach = model.reach();
     const float largest =
@@ -405,7 +406,7 @@ const GpuModel& SceneRenderer::detailFor(const GpuModel& model, const Mat4& worl
                   glm::length(Vec3(world[2])) * reach.z});
     const float depth = (viewProjection * world[3]).w;
     if (depth <= 0.0f) return model;
-    return 2.0f * largest * pixelsPerUnit_ / depth < kFarPixels ? *model.far() : model;
+    return 2.0f * largest * pixelsPerUnit_ / depth < kCoarsePixels ? *model.coarse() : model;
 }
 
 void SceneRenderer::drawInstances(const Mat4& viewProjection) {

@@ -95,9 +95,9 @@ private:
     // Draws the picture again unless it is current, copies it into `target` and clears that one's depth.
     void copyPicture(const DrawTarget& target, const Mat4& viewProjection);
     const GpuModel* model(std::string_view name);
-    // The GPU copy of a model, with the simplified copy that NAME_far.glb holds, if there is one.
+    // The GPU copy of a model, with the simplified copy that NAME_coarse.glb holds, if there is one.
     std::unique_ptr<GpuModel> makeModel(const Model& data) const;
-    // The model to draw for an object of `world`: its simplified copy where it is under kFarPixels across.
+    // The model to draw for an object of `world`: its simplified copy where it is under kCoarsePixels across.
     const GpuModel& detailFor(const GpuModel& model, const Mat4& world, const Mat4& viewProjection) const;
     // Gives one model the library has read, and this renderer has not, its GPU copy; from the frame
     // after the one in which the library has more.

@@ -10,7 +10,7 @@ mesh it stands in for, so the templates' scales and colliders stay as they are:
   drone, mini_* within a unit cube
   big_enemy     2 long along z, radius about 0.5
   gold_nugget   drawn with the gold template's scale (0.6, 0.6, 0.15), so it is 4x deeper here
-  *_far         a model's simplified copy, drawn in its place where it is small on screen
+  *_coarse      a model's simplified copy, drawn in its place where it is small on screen
   beam_*        a unit cube's space, stretched by the beam's scale
   beacon        a unit cube's space
   stars_*       flat sheets of stars for layers under the playfield (world units, not scaled)
@@ -448,7 +448,7 @@ def main():
     big_enemy()
     gold_nugget("gold_nugget", 2)
     # The same lumps on a coarser sphere (80 faces, not 320), for nuggets a few pixels across.
-    gold_nugget("gold_nugget_far", 1)
+    gold_nugget("gold_nugget_coarse", 1)
     beacon()
     star_layer("stars_near", 31, 1200, 110, (-110, 230), 0.07)
     star_layer("stars_mid", 32, 2000, 200, (-150, 380), 0.22)

@@ -8,7 +8,7 @@ broken.glb      the first half of box.glb
 specks.glb      a 4x4 grid of specks 0.2 across (with two more specks 30 to each side, so that the part
                 is a spread of specks) on the game's left of the origin, and a plate of the same
                 material 1 across on its right, both facing -z
-glow.glb        a glowing red unit box, and glow_far.glb, its simplified copy, the same box glowing green
+glow.glb        a glowing red unit box, and glow_coarse.glb, its simplified copy, the same box glowing green
 """
 import os
 import sys
@@ -61,7 +61,7 @@ def main():
     write_box(os.path.join(OUT, "no_texture.glb"), "missing.png")
     write_specks(os.path.join(OUT, "specks.glb"))
     write_glow(os.path.join(OUT, "glow.glb"), (1.0, 0.0, 0.0))
-    write_glow(os.path.join(OUT, "glow_far.glb"), (0.0, 1.0, 0.0))
+    write_glow(os.path.join(OUT, "glow_coarse.glb"), (0.0, 1.0, 0.0))
     data = open(os.path.join(OUT, "box.glb"), "rb").read()
     with open(os.path.join(OUT, "broken.glb"), "wb") as f:
         f.write(data[: len(data) // 2])
