@@ -112,6 +112,43 @@ int closedWindingOf(const std::vector<MeshVertex>& vertices) {
     return volume > 0.0f ? 1 : -1;
 }
 
+// A vertex compared bit for bit.
+using VertexBits = std::array<uint32_t, sizeof(MeshVertex) / sizeof(uint32_t)>;
+
+VertexBits bitsOf(const MeshVertex& v) {
+    static_assert(sizeof(MeshVertex) % sizeof(uint32_t) == 0);
+    VertexBits b;
+    std::memcpy(b.data(), &v, sizeof(MeshVertex));
+    return b;
+}
+
+// The distinct vertices of `corners`, in the order of their first use, and for each corner the index
+// of its vertex.
+std::pair<std::vector<MeshVertex>, std::vector<uint32_t>> indexed(const std::vector<MeshVertex>& corners) {
+    std::vector<std::pair<VertexBits, uint32_t>> sorted;
+    sorted.reserve(corners.size());
+    for (size_t i = 0; i < corners.size(); ++i)
+        sorted.emplace_back(bitsOf(corners[i]), uint32_t(i));
+    std::sort(sorted.begin(), sorted.end());
+    // Each corner's first corner with the same vertex.
+    std::vector<uint32_t> firstOf(corners.size());
+    for (size_t i = 0; i < sorted.size(); ++i)
+        firstOf[sorted[i].second] = i > 0 && sorted[i].first == sorted[i - 1].first
+                                        ? firstOf[sorted[i - 1].second]
+                                        : sorted[i].second;
+    std::vector<MeshVertex> vertices;
+    std::vector<uint32_t> indices(corners.size());
+    std::vector<uint32_t> vertexOf(corners.size());
+    for (size_t i = 0; i < corners.size(); ++i) {
+        if (firstOf[i] == i) {
+            vertexOf[i] = uint32_t(vertices.size());
+            vertices.push_back(corners[i]);
+        }
+        indices[i] = vertexOf[firstOf[i]];
+    }
+    return {std::move(vertices), std::move(indices)};
+}
+
 // How much longer the mesh's longest extent is, at the least, than the longest edge of any of its
 // triangles when it is a spread of specks.
 constexpr float kSpeckRatio = 200.0f;
@@ -134,9 +171,18 @@ GpuMesh::GpuMesh(const GlApi& gl, const MeshData& data)
     : gl_(gl), buffer_(gl), count_(GLsizei(data.vertices.size())) {
     closedWinding_ = closedWindingOf(data.vertices);
     specks_ = areSpecks(data.vertices);
-    std::vector<MeshVertex> vertices = data.vertices;
-    if (!vertices.empty()) pieces_ = split(vertices);
+    std::vector<MeshVertex> corners = data.vertices;
+    if (!corners.empty()) pieces_ = split(corners);
+    const auto [vertices, indices] = indexed(corners);
     buffer_.upload(vertices.data(), vertices.size() * sizeof(MeshVertex), GL_STATIC_DRAW);
+    if (vertices.size() <= 0x10000) {
+        std::vector<uint16_t> shortIndices(indices.begin(), indices.end());
+        buffer_.indices(shortIndices.data(), shortIndices.size() * sizeof(uint16_t));
+    } else {
+        indexType_ = GL_UNSIGNED_INT;
+        indexSize_ = sizeof(uint32_t);
+        buffer_.indices(indices.data(), indices.size() * sizeof(uint32_t));
+    }
     constexpr GLsizei stride = sizeof(MeshVertex);
     buffer_.attribute(0, 3, stride, offsetof(MeshVertex, position));
     buffer_.attribute(1, 3, stride, offsetof(MeshVertex, normal));
@@ -150,11 +196,12 @@ void GpuMesh::draw() const {
 
 void GpuMesh::draw(GLint first, GLsizei count) const {
     buffer_.bind();
-    gl_.DrawArrays(GL_TRIANGLES, first, count);
+    gl_.DrawElements(GL_TRIANGLES, count, indexType_,
+                     reinterpret_cast<const void*>(size_t(first) * indexSize_));
 }
 
 void GpuMesh::drawInstanced(const InstanceBuffer& instances, size_t first, GLsizei count) const {
     buffer_.bind();
     instances.attach(first);
-    gl_.DrawArraysInstanced(GL_TRIANGLES, 0, count_, count);
+    gl_.DrawElementsInstanced(GL_TRIANGLES, count_, indexType_, nullptr, count);
 }

@@ -1,5 +1,7 @@
 #pragma once
-// A mesh in GPU memory: one vertex array with position (0), normal (1) and uv (2), drawn as triangles.
+// A mesh in GPU memory: one vertex array with position (0), normal (1) and uv (2), drawn as indexed
+// triangles. Each distinct vertex is stored once, so the corners triangles share are shaded once (a
+// smooth rock's 3 840 corners are 642 vertices); draws count the triangles' corners, in their order.
 // A mesh of many triangles spread wide (a sheet of stars) is kept in pieces, each a run of its triangles
 // with a bounding sphere, so that the pieces out of view can be left out: a CPU rasteriser spends as
 // much on a vertex out of view as on one in it.
@@ -41,7 +43,9 @@ public:
 private:
     const GlApi& gl_;
     VertexBuffer buffer_;
-    GLsizei count_ = 0;
+    GLsizei count_ = 0; // corners
+    GLenum indexType_ = GL_UNSIGNED_SHORT;
+    size_t indexSize_ = 2; // bytes
     std::vector<Piece> pieces_;
     int closedWinding_ = 0;
     bool specks_ = false;

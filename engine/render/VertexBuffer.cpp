@@ -11,6 +11,7 @@ VertexBuffer::VertexBuffer(const GlApi& gl, size_t streams)
 
 VertexBuffer::~VertexBuffer() {
     gl_.DeleteBuffers(GLsizei(streams_), vbo_.data());
+    if (ebo_ != 0) gl_.DeleteBuffers(1, &ebo_);
     gl_.DeleteVertexArrays(1, &vao_);
 }
 
@@ -26,6 +27,12 @@ void VertexBuffer::attribute(GLuint index, GLint size, GLsizei stride, size_t of
 
 void VertexBuffer::upload(const void* data, size_t bytes, GLenum usage) const {
     gl_.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes), data, usage);
+}
+
+void VertexBuffer::indices(const void* data, size_t bytes) {
+    if (ebo_ == 0) gl_.GenBuffers(1, &ebo_);
+    gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo_);
+    gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(bytes), data, GL_STATIC_DRAW);
 }
 
 void VertexBuffer::stream(const void* data, size_t bytes, size_t index) {

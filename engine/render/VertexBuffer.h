@@ -1,6 +1,6 @@
 #pragma once
 // One vertex array with its own array buffers (streams) of interleaved float attributes: one, or two
-// where some attributes are kept apart from the rest.
+// where some attributes are kept apart from the rest; and, when it is given indices, an index buffer.
 #include <array>
 #include <cstddef>
 
@@ -24,6 +24,8 @@ public:
     void attribute(GLuint index, GLint size, GLsizei stride, size_t offset) const;
     // Replaces the buffer's contents; the buffer must be bound.
     void upload(const void* data, size_t bytes, GLenum usage) const;
+    // Gives the array an index buffer holding `bytes` of indices; the array must be bound.
+    void indices(const void* data, size_t bytes);
     // Writes data drawn once per frame at the start of stream `index`'s buffer, whose store is kept and
     // only grows, so a steady frame asks the driver for no new memory; that buffer must be bound.
     void stream(const void* data, size_t bytes, size_t index = 0);
@@ -33,5 +35,6 @@ private:
     GLuint vao_ = 0;
     size_t streams_;
     std::array<GLuint, kMaxStreams> vbo_{};
+    GLuint ebo_ = 0;
     std::array<size_t, kMaxStreams> capacity_{}; // bytes of the store stream() writes into
 };
