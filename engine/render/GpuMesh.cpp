@@ -136,15 +136,16 @@ std::pair<std::vector<MeshVertex>, std::vector<uint32_t>> indexed(const std::vec
         firstOf[sorted[i].second] = i > 0 && sorted[i].first == sorted[i - 1].first
                                         ? firstOf[sorted[i - 1].second]
                                         : sorted[i].second;
+    // A corner that is the first of its vertex adds it; a later one takes the index its first took.
     std::vector<MeshVertex> vertices;
     std::vector<uint32_t> indices(corners.size());
-    std::vector<uint32_t> vertexOf(corners.size());
     for (size_t i = 0; i < corners.size(); ++i) {
-        if (firstOf[i] == i) {
-            vertexOf[i] = uint32_t(vertices.size());
-            vertices.push_back(corners[i]);
+        if (firstOf[i] != i) {
+            indices[i] = indices[firstOf[i]];
+            continue;
         }
-        indices[i] = vertexOf[firstOf[i]];
+        indices[i] = uint32_t(vertices.size());
+        vertices.push_back(corners[i]);
     }
     return {std::move(vertices), std::move(indices)};
 }
@@ -180,7 +181,6 @@ GpuMesh::GpuMesh(const GlApi& gl, const MeshData& data)
         buffer_.indices(shortIndices.data(), shortIndices.size() * sizeof(uint16_t));
     } else {
         indexType_ = GL_UNSIGNED_INT;
-        indexSize_ = sizeof(uint32_t);
         buffer_.indices(indices.data(), indices.size() * sizeof(uint32_t));
     }
     constexpr GLsizei stride = sizeof(MeshVertex);
@@ -197,7 +197,7 @@ void GpuMesh::draw() const {
 void GpuMesh::draw(GLint first, GLsizei count) const {
     buffer_.bind();
     gl_.DrawElements(GL_TRIANGLES, count, indexType_,
-                     reinterpret_cast<const void*>(size_t(first) * indexSize_));
+                     reinterpret_cast<const void*>(size_t(first) * indexSize()));
 }
 
 void GpuMesh::drawInstanced(const InstanceBuffer& instances, size_t first, GLsizei count) const {

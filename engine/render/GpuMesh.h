@@ -5,6 +5,7 @@
 // A mesh of many triangles spread wide (a sheet of stars) is kept in pieces, each a run of its triangles
 // with a bounding sphere, so that the pieces out of view can be left out: a CPU rasteriser spends as
 // much on a vertex out of view as on one in it.
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -41,11 +42,12 @@ public:
     static bool areSpecks(const std::vector<MeshVertex>& vertices);
 
 private:
+    size_t indexSize() const { return indexType_ == GL_UNSIGNED_INT ? sizeof(uint32_t) : sizeof(uint16_t); }
+
     const GlApi& gl_;
     VertexBuffer buffer_;
     GLsizei count_ = 0; // corners
     GLenum indexType_ = GL_UNSIGNED_SHORT;
-    size_t indexSize_ = 2; // bytes
     std::vector<Piece> pieces_;
     int closedWinding_ = 0;
     bool specks_ = false;

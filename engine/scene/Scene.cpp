@@ -90,8 +90,8 @@ void Scene::listScript(Script& script) {
 
 unsigned Scene::listsOf(const Script& script) {
     const ScriptClass& cls = script.scriptClass();
-    return (script.started() ? 0u : kUnstartedList) | (cls.hasFrameStep ? 2u : 0u) |
-           (cls.hasPhysicsStep ? 4u : 0u) | (cls.hasGuiPass ? 8u : 0u);
+    return (script.started() ? 0u : kUnstartedList) | (cls.hasFrameStep ? kFrameStepList : 0u) |
+           (cls.hasPhysicsStep ? kPhysicsStepList : 0u) | (cls.hasGuiPass ? kGuiPassList : 0u);
 }
 
 bool Scene::keepForReuse(std::unique_ptr<SceneObject>& o) {

@@ -214,6 +214,9 @@ private:
     // The step lists that may hold the script, as bits in the order of scriptLists(): the unstarted
     // list while it has not started, and the lists of the steps its class takes part in.
     static constexpr unsigned kUnstartedList = 1;
+    static constexpr unsigned kFrameStepList = 2;
+    static constexpr unsigned kPhysicsStepList = 4;
+    static constexpr unsigned kGuiPassList = 8;
     static unsigned listsOf(const Script& script);
     // Keeps a destroyed template object for the next spawn of its part; false when it cannot be kept.
     bool keepForReuse(std::unique_ptr<SceneObject>& object);
